@@ -1,0 +1,112 @@
+#include "app/driver.h"
+
+#include "input/derivations.h"
+#include "input/entry.h"
+#include "model/model.h"
+#include "report/report.h"
+#include "texts/screens.h"
+
+namespace nbl {
+
+namespace {
+
+constexpr std::string_view kContinueQuestion =
+    "CONTINUE INTRODUCTION?  Type 'Y' to continue or 'N' to begin inputs: ";
+
+bool ContinueIntroduction(Console& c) {
+  c.PrintLine();
+  c.PrintText(kContinueQuestion);
+  return c.AskYesNo();
+}
+
+void Introduction(Console& c) {
+  IntroPage1(c);
+  if (!ContinueIntroduction(c)) return;
+  IntroPage2(c);
+  if (!ContinueIntroduction(c)) return;
+  IntroPage3(c);
+  if (!ContinueIntroduction(c)) return;
+  IntroPage4(c);
+  c.PrintLine();
+  c.PrintText("==>> TYPE ANY CHARACTER TO BEGIN INPUTS");
+  c.WaitAnyKey();
+}
+
+void BeginInputsHeader(Console& c) {
+  c.ClearScreen();
+  c.PrintLine("BEGIN INPUTS:");
+  c.PrintLine();
+  c.PrintLine(" *>SET WINDSCREEN, HOOD, & AP CAP WEIGHTS TO 0 TO GET OLD 'TARNWICK' RESULTS<*");
+  c.PrintLine();
+  c.PrintLine("EXCEPT AS NOTED BELOW, ALL INPUTS ARE ROUNDED TO NEAREST 3 DECIMAL PLACES.");
+  c.PrintLine("DECAPPING PLATE THICKNESS INPUT CAN BE TO 4 DECIMAL PLACES.");
+  c.PrintLine("VELOCITIES ARE IN WHOLE NUMBERS ONLY (PREVENTS ROUNDING ERROR EFFECTS).");
+  c.PrintLine();
+  c.PrintLine("Press ENTER with no entry to repeat last legal number (must enter a 'Y or N').");
+  c.PrintLine();
+}
+
+}  // namespace
+
+void RunPass(RunState& s, Console& c) {
+  ProjectileAndPlateEntry(s, c);
+  if (WindscreenAndHoodEntry(s, c) == Next::CapEntry) {
+    if (ApCapEntry(s, c) == Next::IntactAndEdge) CapIntactAndEdgeEntry(s, c);
+  }
+  NblAndVelocityEntry(s, c);
+
+  PenetratorWeight(s);
+  c.PrintLine();
+  c.PrintText("==>> TYPE ANY CHARACTER TO PRINT OUTPUTS");
+  c.WaitAnyKey();
+  BaselineLimit(s);
+  CoveringEffects(s);
+  // A True NBL below 1 ft/sec, or a result beyond the single range, leaves
+  // nothing to divide by or print: the report says so and nothing more.
+  if (!HasBallisticLimit(s)) {
+    ReportNoLimit(c);
+    return;
+  }
+  if (s.USERNBL <= 0) NoseFirstLimit(s);
+  BaseFirstState(s);
+  KeDensity(s);
+  ReportLimits(s, c);
+  ReportOutcome(s, c);
+}
+
+void ProgramDriver(Console& c) {
+  c.SetUp();
+  c.ClearScreen();
+  TitleText(c);
+  RunState s;
+  LoadStartUpValues(s);
+  // The model tables are constant data: there is nothing to fill.
+  Introduction(c);
+  BeginInputsHeader(c);
+  for (;;) {
+    RunPass(s, c);
+    c.PrintLine();
+    c.PrintText(">>>>**** ANOTHER RUN (Y or N)? ");
+    if (!c.AskYesNo()) break;
+    c.ClearScreen();
+  }
+  c.Flush();
+}
+
+SessionEnd RunSession(Console& c) {
+  try {
+    ProgramDriver(c);
+    return SessionEnd::Finished;
+  } catch (const EndOfInput&) {
+    try {
+      c.EndOpenLine();
+    } catch (const OutputClosed&) {
+      return SessionEnd::OutputClosed;
+    }
+    return SessionEnd::InputEnded;
+  } catch (const OutputClosed&) {
+    return SessionEnd::OutputClosed;
+  }
+}
+
+}  // namespace nbl

@@ -1,0 +1,26 @@
+#pragma once
+#include "app/run_state.h"
+#include "console/console.h"
+
+namespace nbl {
+
+// The program: start-up, introduction, begin-inputs header, then run passes
+// until the user declines another run. Returns when the program ends; the end
+// of input throws EndOfInput and a closed output OutputClosed.
+void ProgramDriver(Console& c);
+
+// One run pass: the dialogue, the model and the report, up to (not including)
+// the another-run question.
+void RunPass(RunState& s, Console& c);
+
+enum class SessionEnd {
+  Finished,     // the final No
+  InputEnded,   // the input ended before the session did
+  OutputClosed  // the reader of the output went away
+};
+
+// ProgramDriver with the ways out caught: the end of input ends an open line
+// first. Nothing here exits the process, so a whole session can run in-process.
+SessionEnd RunSession(Console& c);
+
+}  // namespace nbl

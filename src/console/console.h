@@ -1,0 +1,96 @@
+#pragma once
+// The console: the only way the program talks to its user.
+//
+// Contract (every face):
+//   PrintText / PrintLine / PrintNumber / PrintNumberLine write text, lines and
+//   numbers in the standard numeric form; ClearScreen blanks the screen;
+//   EnterLine writes a prompt and returns one typed line, trimmed of blanks;
+//   AskYesNo waits for Y, y, N or n and echoes "Yes" or "No" on the open line;
+//   WaitAnyKey waits for one key and echoes nothing.
+//
+// Escape sequences written, only when the output is a terminal whose TERM is
+// set and not "dumb":
+//   ESC [ 95 m          colour 13 (bright magenta), at set-up, unless NO_COLOR
+//   ESC [ 8 ; 43 ; 80 t request for an 80x43 screen, at set-up (a request only)
+//   ESC [ H ESC [ 2 J   clear screen
+//   ESC [ 0 m           colour reset, when the console closes
+// Without them ClearScreen ends an open line with "\n" and writes a form feed.
+//
+// Output is buffered and flushed before every read, so a prompt is on the
+// screen before the program waits. The end of input at any read throws
+// EndOfInput; a write to a closed output throws OutputClosed. Both unwind to
+// the session's caller, which restores the terminal.
+#include <string>
+#include <string_view>
+
+namespace nbl {
+
+struct EndOfInput {};
+struct OutputClosed {};
+
+struct OutputMode {
+  bool escapes = false;  // clear and size sequences
+  bool colour = false;   // the colour sequence as well
+};
+
+// Decides the output mode from the standard output and the environment.
+OutputMode DetectOutputMode();
+
+class Console {
+ public:
+  explicit Console(OutputMode mode) : mode_(mode) {}
+  virtual ~Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void PrintText(std::string_view text);
+  void PrintLine(std::string_view text = {});
+  void PrintNumber(float x);
+  void PrintNumberLine(float x);
+  void ClearScreen();
+  std::string EnterLine(std::string_view prompt);
+  bool AskYesNo();
+  void WaitAnyKey();
+
+  // Start-up set-up: colour 13, then the 80x43 request.
+  void SetUp();
+  // Ends a line left open (used when a session stops early).
+  void EndOpenLine();
+  void Flush();
+
+  // Called with every number printed in the standard numeric form (not with
+  // echoed input). Lets a checker watch what the program computes.
+  void SetNumberObserver(void (*observer)(void* context, float x), void* context) {
+    number_observer_ = observer;
+    number_context_ = context;
+  }
+
+  const OutputMode& mode() const { return mode_; }
+
+ protected:
+  // Key codes returned by ReadKey: a byte or plain character 0..255, or kOtherKey
+  // for a key that produces no character of its own (function and cursor keys,
+  // Alt combinations, non-ASCII characters).
+  static constexpr int kOtherKey = 256;
+
+  void Write(std::string_view bytes);
+  // Sends out buffered bytes. Throws OutputClosed when the reader is gone.
+  virtual void Emit(std::string_view bytes) = 0;
+  // Reads one entry line and echoes it. Throws EndOfInput.
+  virtual std::string ReadEntry() = 0;
+  // Takes the next key. Throws EndOfInput.
+  virtual int ReadKey() = 0;
+
+ private:
+  OutputMode mode_;
+  std::string buffer_;
+  bool line_open_ = false;
+  void (*number_observer_)(void*, float) = nullptr;
+  void* number_context_ = nullptr;
+};
+
+// Writes every byte to a file descriptor, retrying on EINTR and short writes.
+// Throws OutputClosed on EPIPE or any other write failure.
+void WriteAll(int fd, std::string_view bytes);
+
+}  // namespace nbl

@@ -1,0 +1,60 @@
+#include "console/script_console.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace nbl {
+
+ScriptConsole::ScriptConsole(int in_fd, int out_fd, OutputMode mode)
+    : Console(mode), in_fd_(in_fd), out_fd_(out_fd) {}
+
+ScriptConsole::~ScriptConsole() {
+  try {
+    if (mode().colour) {
+      PrintText("\x1b[0m");
+    }
+    Flush();
+  } catch (const OutputClosed&) {
+  }
+}
+
+void ScriptConsole::Emit(std::string_view bytes) { WriteAll(out_fd_, bytes); }
+
+int ScriptConsole::ReadByte() {
+  if (in_pos_ == in_len_) {
+    ssize_t n;
+    do {
+      n = ::read(in_fd_, in_buf_, sizeof in_buf_);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return -1;
+    in_pos_ = 0;
+    in_len_ = static_cast<std::size_t>(n);
+  }
+  return static_cast<unsigned char>(in_buf_[in_pos_++]);
+}
+
+std::string ScriptConsole::ReadEntry() {
+  std::string line;
+  bool any = false;
+  for (;;) {
+    const int b = ReadByte();
+    if (b < 0) {
+      if (!any) throw EndOfInput{};
+      break;
+    }
+    any = true;
+    if (b == '\n') break;
+    line.push_back(static_cast<char>(b));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  PrintLine(line);
+  return line;
+}
+
+int ScriptConsole::ReadKey() {
+  const int b = ReadByte();
+  if (b < 0) throw EndOfInput{};
+  return b;
+}
+
+}  // namespace nbl

@@ -1,0 +1,40 @@
+#pragma once
+// Scripted console: used when standard input is not a terminal, so that a key
+// script can be piped in and whole sessions checked.
+//   - Keys are the bytes of the input.
+//   - EnterLine reads up to and including "\n" (a "\r" just before it is
+//     dropped), writes the line as read and "\n". A last line without "\n" is
+//     still taken as a typed line.
+//   - AskYesNo drops every byte other than Y, y, N and n (newlines too).
+//   - WaitAnyKey takes exactly one byte.
+//   - The end of input at any read throws EndOfInput.
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace nbl {
+
+class ScriptConsole : public Console {
+ public:
+  // Reads keys from in_fd and writes to out_fd.
+  ScriptConsole(int in_fd, int out_fd, OutputMode mode);
+  ~ScriptConsole() override;
+
+ protected:
+  explicit ScriptConsole(OutputMode mode) : Console(mode) {}
+  void Emit(std::string_view bytes) override;
+  std::string ReadEntry() override;
+  int ReadKey() override;
+  // The next input byte, or -1 at the end of input.
+  virtual int ReadByte();
+
+ private:
+  int in_fd_ = -1;
+  int out_fd_ = -1;
+  char in_buf_[4096];
+  std::size_t in_pos_ = 0;
+  std::size_t in_len_ = 0;
+};
+
+}  // namespace nbl

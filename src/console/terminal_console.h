@@ -1,0 +1,48 @@
+#pragma once
+// The real terminal: used when standard input is a terminal.
+//
+// Key mode, entered once at start-up and left on every way out: no canonical
+// mode, no echo, no IEXTEN; VMIN 1, VTIME 0; ISIG and output processing kept;
+// set with TCSANOW (never TCSAFLUSH, which would drop keys typed ahead).
+//
+// Keys are decoded by structure, each one key in every read:
+//   CSI     ESC [ params(0x30-0x3F)* intermediates(0x20-0x2F)* final(0x40-0x7E)
+//   SS3     ESC O x
+//   Linux console F1-F5: ESC [ [ x
+//   Alt-x   ESC x
+//   ESC     alone, after a short poll finds nothing more
+//   UTF-8   one multi-byte character
+// Such keys are dropped by AskYesNo, end WaitAnyKey and are ignored by
+// EnterLine, whose line editor takes printable characters (echoed), Backspace
+// (0x7F or 0x08), Ctrl-U (erase the entry) and Enter (CR or LF); other control
+// keys are ignored. Ctrl-D is an ordinary key.
+//
+// A read of 0 bytes or EIO means the terminal is gone: EndOfInput.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT restore the terminal and re-raise;
+// SIGTSTP restores and stops, SIGCONT re-enters the key mode.
+#include <string>
+#include <termios.h>
+
+#include "console/console.h"
+
+namespace nbl {
+
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole(int in_fd, int out_fd, OutputMode mode);
+  ~TerminalConsole() override;  // restores the terminal and the colour
+
+ protected:
+  void Emit(std::string_view bytes) override;
+  std::string ReadEntry() override;
+  int ReadKey() override;
+
+ private:
+  int ReadByte(int timeout_ms);  // -1: nothing within the timeout
+  int in_fd_;
+  int out_fd_;
+  bool raw_ = false;
+  struct termios saved_ {};
+};
+
+}  // namespace nbl

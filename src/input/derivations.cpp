@@ -1,0 +1,163 @@
+#include "input/derivations.h"
+
+#include <cmath>
+
+#include "input/rounding.h"
+
+namespace nbl {
+
+void LoadStartUpValues(RunState& s) {
+  s = RunState{};
+  s.D = 3.0f;
+  s.WT = 15.0f;
+  s.T = 3.0f;
+  s.PQF = 1.0f;
+  s.PE = 25.0f;
+  s.OB = 0.0f;
+  s.WSPCT = 0.0f;
+  s.WSMULT = 1.0f;
+  s.HOODPCT = 0.0f;
+  s.CAPPCT = 0.0f;
+  s.CAPNO = 0.0f;
+  s.SOFTCAP = 0.0f;
+  s.CAPMULT = 0.6f;
+  s.DECAPT = 0.0805f;
+  s.SHATMULT = 1.0f;
+  s.SHATNORM = 0.66f;
+  s.INTACTCAP = 0.0f;
+  s.INTMULT = 1.0f;
+  s.EDGEALLOW = 0.0f;
+  s.EDGEDROP = -12.0f;
+  s.EDGEMULT = 1.0f;
+  s.USERNBL = 0.0f;
+  s.V = 1500.0f;
+  s.CAPBASEPCT = CAP1BASEPCT;
+}
+
+void CapReset(RunState& s) {
+  s.CAPPCT = 0.0f;
+  s.CAPNO = 0.0f;
+  s.CAPBASEPCT = CAP1BASEPCT;
+  s.SOFTCAP = 0.0f;
+  s.CAPMULT = 0.6f;
+  s.DECAPT = 0.0805f;
+  s.DECAPPED = 0.0f;
+  s.CAPSHAT = 0.0f;
+  s.SHATMULT = 1.0f;
+  s.SHATNORM = 0.66f;
+  s.SHATOB = 0.0f;
+  s.INTMULT = 1.0f;
+  s.EDGEALLOW = 1.0f;
+  s.EDGEDROP = -12.0f;
+  s.EDGEMULT = 1.0f;
+  s.EDGEON = 0.0f;
+  s.EDGEDROPUSED = 0.0f;
+}
+
+void PlateCalibers(RunState& s) {
+  const float td = s.T / s.D;
+  s.TD = RoundPlaces(td, 3);
+}
+
+void ClampPlate(RunState& s) {
+  if (s.TD >= 6.0f) {
+    s.T = static_cast<float>(static_cast<double>(s.D) * 5.99999);
+    PlateCalibers(s);
+  }
+}
+
+void WeightAndScale(RunState& s) {
+  s.WD3 = s.WT / (s.D * s.D * s.D);
+  const float d3 = s.D / 3.0f;
+  s.SCALE = std::sqrt(1.0f - 0.04f * std::log(d3));
+}
+
+void ClampObliquity(RunState& s) {
+  if (s.OB == 80.0f) s.OB = 79.9999f;
+}
+
+void ObliquityAndExactPlate(RunState& s) {
+  s.OBR = static_cast<float>(static_cast<double>(s.OB) * 3.1415927 / 180.0);
+  s.COSOB = std::cos(s.OBR);
+  s.COS2OB = s.COSOB * s.COSOB;
+  s.TDEXACT = s.T / s.D;
+}
+
+void CapBaseWeight(RunState& s) { s.CAPBASEPCT = s.CAPNO == 2.0f ? CAP2BASEPCT : CAP1BASEPCT; }
+
+void DecappedByThickness(RunState& s) { s.DECAPPED = s.TD >= s.DECAPT ? 1.0f : 0.0f; }
+
+void ShatterThicknessFromNormal(RunState& s) {
+  // SHATNORM * TMK35SHAT / 0.66 to 3 places, with 1000/0.66 held as a single.
+  constexpr float kThousandOver066 = 1515.1515f;
+  s.SHATOB = RoundThousandths(kThousandOver066 * s.SHATNORM * s.TMK35SHAT);
+}
+
+void ShatterThicknessAtObliquity(RunState& s) {
+  // Cap #1's shatter plate falls linearly to 55 degrees, more slowly to 65,
+  // and is constant above.
+  float t;
+  if (s.OB > 65.0f) {
+    t = 0.42f;
+  } else if (s.OB > 55.0f) {
+    t = 0.44f - 0.002f * (s.OB - 55.0f);
+  } else {
+    t = 0.66f - 0.004f * s.OB;
+  }
+  s.TMK35SHAT = RoundPlaces(t, 3);
+  ShatterThicknessFromNormal(s);
+}
+
+void DecappedByShatter(RunState& s) {
+  if (s.TD >= s.SHATOB) s.DECAPPED = 1.0f;
+}
+
+float DefaultShatterThickness(const RunState& s) {
+  if (s.SOFTCAP == 1.0f) return 0.33f;
+  return s.CAPNO == 1.0f ? 0.66f : 0.528f;
+}
+
+void EdgeEffectOff(RunState& s) {
+  s.EDGEALLOW = 0.0f;
+  s.EDGEMULT = 1.0f;
+  s.EDGEON = 0.0f;
+  s.EDGEDROP = -12.0f;
+  s.EDGEDROPUSED = 0.0f;
+}
+
+namespace {
+
+// Minimum plate, calibers, for the cap edge effect against STS of 25 %
+// elongation, at 50, 55, ..., 80 degrees.
+constexpr float EdgeThicknessTable[] = {0.5f, 0.35f, 0.25f, 0.185f, 0.15f, 0.125f, 0.106f};
+
+float EdgeTableAt(int ob) { return EdgeThicknessTable[(ob - 50) / 5]; }
+
+}  // namespace
+
+void EdgeEffectOccurs(RunState& s) {
+  if (s.OB < 50.0f) {
+    s.EDGEON = 0.0f;  // EDGEMINT keeps its earlier value: it is not used
+    return;
+  }
+  int a;
+  if (s.OB > 75.0f) {
+    a = 80;
+  } else if (s.OB > 70.0f) {
+    a = 75;
+  } else if (s.OB > 65.0f) {
+    a = 70;
+  } else if (s.OB > 60.0f) {
+    a = 65;
+  } else if (s.OB > 55.0f) {
+    a = 60;
+  } else {
+    a = 55;
+  }
+  const float c = EdgeTableAt(a);
+  const float b = EdgeTableAt(a - 5);
+  s.EDGEMINT = ((b - c) * (static_cast<float>(a) - s.OB) / 5.0f + c) * s.EDGEMULT * s.PE / 25.0f;
+  s.EDGEON = s.TD >= s.EDGEMINT ? 1.0f : 0.0f;
+}
+
+}  // namespace nbl

@@ -1,0 +1,46 @@
+#pragma once
+// Quantities the dialogue works out from its entries. Shared by the dialogue
+// and by any other front end that fills a run state, so that both apply the
+// same rules.
+#include "app/run_state.h"
+
+namespace nbl {
+
+// Every field of the run parameters and the start-up run-state values.
+void LoadStartUpValues(RunState& s);
+
+// Puts every AP cap entry and result back to its fixed value (INTACTCAP is
+// left as it is; EDGEALLOW becomes 1).
+void CapReset(RunState& s);
+
+// TD = T/D rounded to 3 places, from the T in force.
+void PlateCalibers(RunState& s);
+// A plate of 6 calibers or more becomes D x 5.99999 (TD then 6).
+void ClampPlate(RunState& s);
+// WD3 and SCALE, after the diameter and weight.
+void WeightAndScale(RunState& s);
+// An obliquity of exactly 80 becomes 79.9999.
+void ClampObliquity(RunState& s);
+// OBR, COSOB, COS2OB and TDEXACT, after the obliquity.
+void ObliquityAndExactPlate(RunState& s);
+
+// CAPBASEPCT from the cap number.
+void CapBaseWeight(RunState& s);
+// DECAPPED = 1 when TD is at least the decapping thickness, else 0.
+void DecappedByThickness(RunState& s);
+// TMK35SHAT at the obliquity, then SHATOB from SHATNORM.
+void ShatterThicknessAtObliquity(RunState& s);
+// SHATOB again, from the SHATNORM now in force and the TMK35SHAT in place.
+void ShatterThicknessFromNormal(RunState& s);
+// DECAPPED = 1 when the plate shatters the cap (TD >= SHATOB); else unchanged.
+void DecappedByShatter(RunState& s);
+// The shatter thickness at normal installed by an entry of 0 or less.
+float DefaultShatterThickness(const RunState& s);
+
+// The edge effect switched off: EDGEALLOW 0, EDGEMULT 1, EDGEON 0, EDGEDROP -12,
+// EDGEDROPUSED 0.
+void EdgeEffectOff(RunState& s);
+// EDGEMINT (from 50 degrees on) and EDGEON for an allowed edge effect.
+void EdgeEffectOccurs(RunState& s);
+
+}  // namespace nbl

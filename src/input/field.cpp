@@ -1,0 +1,73 @@
+#include "input/field.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/number_form.h"
+#include "input/rounding.h"
+
+namespace nbl {
+
+void EchoValue(Console& c, const Echo& echo, float value) {
+  if (value == 0.0f && !echo.zero_message.empty()) {
+    c.PrintLine(echo.zero_message);
+    return;
+  }
+  if (echo.label.empty()) return;
+  c.PrintText(echo.label);
+  if (echo.singular.empty()) {
+    c.PrintNumberLine(value);
+    return;
+  }
+  const bool singular = echo.plural.empty() || value <= 1.0f;
+  c.PrintNumber(value);
+  c.PrintLine(singular ? echo.singular : echo.plural);
+}
+
+namespace {
+
+float Rounded(const Field& f, float entered) {
+  if (f.places == kWhole) return entered;
+  const int places = (f.places_below_one >= 0 && entered < 1.0f) ? f.places_below_one : f.places;
+  return RoundPlaces(entered, places);
+}
+
+bool Whole(float x) { return std::floor(x) == x; }
+
+}  // namespace
+
+Entry RunField(RunState& s, Console& c, const Field& f) {
+  float& value = s.*f.value;
+  for (;;) {
+    if (f.before_prompt) f.before_prompt(s);
+    const std::string text = c.EnterLine(f.prompt);
+    if (f.after_entry) f.after_entry(c);
+    if (text.empty()) {
+      if (f.no_value_yet && f.no_value_yet(s)) continue;
+      EchoValue(c, f.echo, value);
+      return Entry::Kept;
+    }
+    const float entered = NumberFromText(text);
+    value = entered;
+    bool legal = std::isfinite(entered);
+    if (legal && f.places == kWhole) legal = Whole(entered);
+    if (legal) {
+      if (f.tested == Tested::Entered) {
+        legal = f.legal(s, entered);
+        if (legal) value = Rounded(f, entered);
+      } else {
+        value = Rounded(f, entered);
+        legal = f.legal(s, value);
+      }
+      legal = legal && std::isfinite(value);
+    }
+    if (!legal) {
+      value = f.reset;
+      continue;
+    }
+    if (f.accepted) f.accepted(s, c, entered);
+    return Entry::Typed;
+  }
+}
+
+}  // namespace nbl

@@ -1,0 +1,67 @@
+#pragma once
+// The numeric-field protocol: every numeric input of the dialogue is one Field
+// value run by RunField.
+//
+//   1. EnterLine with the prompt.
+//   2. Empty entry: the value in force is kept and echoed (not tested again).
+//   3. Typed entry: the field takes NumberFromText of the text at once, then the
+//      legality test and the rounding in the field's order.
+//   4. Illegal value: the field takes its reset value, nothing is printed and
+//      only the prompt is shown again.
+//   5. Legal value: no echo, only the field's own messages and replacements.
+//
+// An entry that is not a finite single, or whose rounding is not, is illegal
+// at every field: no infinity or NaN reaches the model.
+#include <string_view>
+
+#include "app/run_state.h"
+#include "console/console.h"
+
+namespace nbl {
+
+inline constexpr int kWhole = -1;  // whole-number field: not rounded, must be whole
+
+enum class Tested {
+  Entered,  // the legality test sees the entered value, then it is rounded
+  Rounded,  // the value is rounded first, then tested
+};
+
+// The echo of an empty entry: label, value, unit word. The unit word is the
+// singular for a value of at most 1. No unit words: label and value end the
+// line. No label: no echo (the stage prints what the field needs). A field
+// where 0 means "absent" prints its zero message instead of echoing 0.
+struct Echo {
+  std::string_view label = {};
+  std::string_view singular = {};
+  std::string_view plural = {};
+  std::string_view zero_message = {};
+};
+
+struct Field {
+  std::string_view prompt = {};
+  float RunState::*value = nullptr;
+  int places = 3;             // decimal places, or kWhole
+  int places_below_one = -1;  // places for an entry below 1 (the weight), if not -1
+  Tested tested = Tested::Entered;
+  // The legality test; may set quantities derived from the value (TD).
+  bool (*legal)(RunState&, float) = nullptr;
+  float reset = 0;
+  Echo echo = {};
+  // Empty entry while the field has no legal value yet: ask again silently.
+  bool (*no_value_yet)(const RunState&) = nullptr;
+  // Before every showing of the prompt, repeats included.
+  void (*before_prompt)(RunState&) = nullptr;
+  // After every entry, before it is examined.
+  void (*after_entry)(Console&) = nullptr;
+  // A legal typed value: the field's replacements and messages.
+  void (*accepted)(RunState&, Console&, float entered) = nullptr;
+};
+
+enum class Entry { Kept, Typed };
+
+Entry RunField(RunState& s, Console& c, const Field& f);
+
+// Prints "label value unit" with the unit chosen by the value.
+void EchoValue(Console& c, const Echo& echo, float value);
+
+}  // namespace nbl

@@ -1,0 +1,43 @@
+#pragma once
+// The ballistic model: plain functions over the run state. None of them prints
+// or reads; each sets the named quantities of the run state it computes.
+#include "app/run_state.h"
+
+namespace nbl {
+
+// --- Baseline M79 ballistic limit -------------------------------------------
+// Sets OBTABV, OBFAC and, when OB >= 45, OTDI and OTDF.
+void ObliquityFactor(RunState& s);
+// Sets M79RANGE, ACOEF, BEXP, SINFAC.
+void M79RangeLookup(RunState& s);
+// ObliquityFactor, M79RangeLookup, then M79NBL.
+void BaselineLimit(RunState& s);
+
+// --- Nose coverings and the True NBL -----------------------------------------
+// Penetrator weight and first fate flags: PENWT, WSGONE, HOODGONE.
+void PenetratorWeight(RunState& s);
+// Covering effects, final fate flags, TNRAW, TN, M79INT, VINT. May run CapReset.
+void CoveringEffects(RunState& s);
+
+// --- Penetration outcome -------------------------------------------------------
+// NFRAW and NF; only called without a user NBL.
+void NoseFirstLimit(RunState& s);
+// BFSTATE from OB, USERNBL, TN, NF, VINT.
+void BaseFirstState(RunState& s);
+// KED and KEDN.
+void KeDensity(RunState& s);
+// VTN, and NFTN for the base-first states.
+void OutcomeRatios(RunState& s);
+// ENBLRAW, ENBL, ENTN; VREF = ENBLRAW.
+void EnergyLimit(RunState& s);
+// DEF and EX from V, VREF, OB.
+void ExitAngles(RunState& s);
+// VR from V, VREF, PENWT, WT, DEF.
+void RemainingVelocity(RunState& s);
+
+// True when the run has a ballistic limit the report can show: TN at least 1
+// and every quantity the report prints finite. Tested right after
+// CoveringEffects, before any ratio is worked out.
+bool HasBallisticLimit(const RunState& s);
+
+}  // namespace nbl

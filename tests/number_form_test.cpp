@@ -1,0 +1,114 @@
+// The standard numeric form, the reading of typed numbers and the rounding
+// of entries: the single-precision corners the dialogue and report rely on.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "console/number_form.h"
+#include "input/rounding.h"
+
+namespace nbl {
+namespace {
+
+struct FormCase {
+  float value;
+  const char* form;
+};
+
+class NumberFormTest : public testing::TestWithParam<FormCase> {};
+
+TEST_P(NumberFormTest, PrintsSignPlaceSevenDigitsAndTrailingBlank) {
+  EXPECT_EQ(NumberForm(GetParam().value), GetParam().form);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, NumberFormTest,
+    testing::Values(FormCase{3.0f, " 3 "}, FormCase{1500.0f, " 1500 "}, FormCase{0.5f, " .5 "},
+                    FormCase{0.001f, " .001 "}, FormCase{13.9f, " 13.9 "},
+                    FormCase{79.9999f, " 79.9999 "}, FormCase{5.99999f, " 5.99999 "},
+                    FormCase{1.0f / 3.0f, " .3333333 "}, FormCase{0.0805f, " .0805 "},
+                    FormCase{-12.0f, "-12 "}, FormCase{0.0f, " 0 "}, FormCase{-0.0f, " 0 "},
+                    FormCase{0.12345f, " .12345 "}, FormCase{17.99997f, " 17.99997 "},
+                    FormCase{.9476f, " .9476 "}, FormCase{-0.5f, "-.5 "},
+                    FormCase{1583.0f, " 1583 "}, FormCase{24724.0f, " 24724 "},
+                    FormCase{9999999.0f, " 9999999 "}, FormCase{10000000.0f, " 1E+07 "},
+                    FormCase{15000000.0f, " 1.5E+07 "}, FormCase{-2.5e9f, "-2.5E+09 "},
+                    FormCase{3.4e38f, " 3.4E+38 "}, FormCase{0.0001f, " 1E-04 "},
+                    FormCase{0.00012345f, " 1.2345E-04 "},
+                    // 2/3 rounds up in the seventh digit; 0.1 as a single is 0.100000001.
+                    FormCase{2.0f / 3.0f, " .6666667 "}, FormCase{0.1f, " .1 "},
+                    FormCase{123.456f, " 123.456 "}, FormCase{-11999.9f, "-11999.9 "}));
+
+struct TextCase {
+  const char* text;
+  float value;
+};
+
+class NumberFromTextTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(NumberFromTextTest, ReadsTheNumberAtTheStart) {
+  EXPECT_EQ(NumberFromText(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NumberFromTextTest,
+    testing::Values(TextCase{"abc", 0.0f}, TextCase{"", 0.0f}, TextCase{"-", 0.0f},
+                    TextCase{".", 0.0f}, TextCase{"-.", 0.0f}, TextCase{"2.5E1", 25.0f},
+                    TextCase{"2.5e1", 25.0f}, TextCase{" 7", 7.0f}, TextCase{"\t7", 7.0f},
+                    TextCase{"3.5 inches", 3.5f}, TextCase{"-12", -12.0f}, TextCase{"+4", 4.0f},
+                    TextCase{".5", 0.5f}, TextCase{"5.", 5.0f}, TextCase{"1.2.3", 1.2f},
+                    TextCase{"2E", 2.0f}, TextCase{"2E+", 2.0f}, TextCase{"2Ex", 2.0f},
+                    TextCase{"1e-2", 0.01f}, TextCase{"0x10", 0.0f}, TextCase{"inf", 0.0f},
+                    TextCase{"nan", 0.0f}, TextCase{"1,5", 1.0f}, TextCase{"- 5", 0.0f},
+                    // The nearest single to the decimal, not a double rounded twice.
+                    TextCase{"0.0301", 0.0301f}, TextCase{"1.0005", 1.0005f}));
+
+TEST(NumberFromText, BeyondTheSingleRangeIsInfinite) {
+  EXPECT_TRUE(std::isinf(NumberFromText("1e39")));
+  EXPECT_TRUE(std::isinf(NumberFromText("-1e39")));
+  EXPECT_EQ(NumberFromText("1e-50"), 0.0f);
+}
+
+struct RoundCase {
+  float x;
+  int places;
+  float rounded;
+};
+
+class RoundPlacesTest : public testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundPlacesTest, FloorOfScaledPlusHalfHeldAsSingle) {
+  const auto& c = GetParam();
+  EXPECT_EQ(RoundPlaces(c.x, c.places), c.rounded) << c.x << " to " << c.places;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, RoundPlacesTest,
+    testing::Values(RoundCase{3.14159f, 3, 3.142f}, RoundCase{0.0005f, 3, 0.001f},
+                    RoundCase{0.0004f, 3, 0.0f},
+                    // 1.0005 as a single lies just below 1.0005: the sum stays below 1001.
+                    RoundCase{1.0005f, 3, 1.0f}, RoundCase{2.0005f, 3, 2.001f},
+                    RoundCase{-11999.9f, 0, -12000.0f}, RoundCase{0.123456f, 5, 0.12346f},
+                    RoundCase{1.2345f, 3, 1.235f}, RoundCase{0.000004f, 5, 0.0f},
+                    RoundCase{25.0004f, 3, 25.0f}, RoundCase{25.0006f, 3, 25.001f},
+                    RoundCase{79.9996f, 3, 80.0f}, RoundCase{0.03014f, 4, 0.0301f},
+                    RoundCase{-0.0004f, 3, 0.0f}, RoundCase{1583.06f, 0, 1583.0f},
+                    RoundCase{0.94755f, 4, 0.9476f}));
+
+TEST(RoundPlaces, LeavesTheSingleRangeForHugeValues) {
+  EXPECT_TRUE(std::isinf(RoundPlaces(1e37f, 3)));
+  EXPECT_TRUE(std::isfinite(RoundPlaces(1e34f, 3)));
+}
+
+TEST(RoundThousandths, RoundsTheShatterThickness) {
+  // 1000/0.66 held as a single, times the thickness at normal and cap #1's
+  // value at the obliquity: 0.66 at 45 degrees gives 0.48, 0.528 gives 0.384.
+  EXPECT_EQ(RoundThousandths(1515.1515f * 0.66f * 0.48f), 0.48f);
+  EXPECT_EQ(RoundThousandths(1515.1515f * 0.528f * 0.48f), 0.384f);
+  EXPECT_EQ(RoundThousandths(1515.1515f * 0.33f * 0.42f), 0.21f);
+}
+
+}  // namespace
+}  // namespace nbl
