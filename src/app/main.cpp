@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "When standard input is not a terminal it reads its keys from standard\n"
     "input as a script: one line per numeric entry, a single Y or N per\n"
     "question, one byte per key pause. For example:\n"
-    "  printf 'n\\n\\n\\n\\n\\n\\n\\n\\n\\n\\n\\n\\nxn' | nbl\n";
+    "  printf 'n\\n\\n\\n\\n\\n\\n\\n\\n\\n\\n\\nxn' | nbl\n";
 
 }  // namespace
 

@@ -1,0 +1,126 @@
+// Whole sessions of the built program in scripted mode: each
+// transcripts/NAME.keys is fed to nbl on standard input, its standard output
+// compared byte for byte with NAME.out, its exit status with NAME.status (0
+// when that file is absent). Adding a case is adding two files.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+struct Result {
+  std::string out;
+  int status = -1;
+};
+
+// Runs nbl with the key file as standard input and TERM unset.
+Result RunNbl(const fs::path& keys) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open(keys.c_str(), O_RDONLY);
+    dup2(in, STDIN_FILENO);
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    const int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, STDERR_FILENO);
+    close(pipe_fds[0]);
+    unsetenv("TERM");
+    execl(NBL_BINARY, "nbl", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  Result result;
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(pipe_fds[0], buf, sizeof buf)) > 0) result.out.append(buf, static_cast<std::size_t>(n));
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+// Splits on "\n", keeping form feeds visible as "<FF>".
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (c == '\f') {
+      line += "<FF>";
+    } else {
+      line += c;
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+  const auto e = Lines(expected), a = Lines(actual);
+  const std::size_t n = std::min(e.size(), a.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (e[i] != a[i]) {
+      return "line " + std::to_string(i + 1) + ":\n  expected: [" + e[i] + "]\n  actual:   [" + a[i] + "]";
+    }
+  }
+  return "expected " + std::to_string(e.size()) + " lines, got " + std::to_string(a.size()) +
+         (a.size() > n ? "; first extra: [" + a[n] + "]" : "; first missing: [" + e[n] + "]");
+}
+
+std::vector<std::string> CaseNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(NBL_TRANSCRIPTS)) {
+    if (entry.path().extension() == ".keys") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Transcript : public testing::TestWithParam<std::string> {};
+
+TEST_P(Transcript, MatchesExpectedOutputAndStatus) {
+  const fs::path dir(NBL_TRANSCRIPTS);
+  const fs::path expected_out = dir / (GetParam() + ".out");
+  ASSERT_TRUE(fs::exists(expected_out)) << "missing " << expected_out;
+  const std::string expected = ReadFile(expected_out);
+  int expected_status = 0;
+  if (fs::exists(dir / (GetParam() + ".status"))) {
+    expected_status = std::stoi(ReadFile(dir / (GetParam() + ".status")));
+  }
+  const Result result = RunNbl(dir / (GetParam() + ".keys"));
+  EXPECT_EQ(result.status, expected_status);
+  if (result.out != expected) {
+    ADD_FAILURE() << GetParam() << ": output differs at " << FirstDifference(expected, result.out);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, Transcript, testing::ValuesIn(CaseNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                           return name;
+                         });
+
+}  // namespace
