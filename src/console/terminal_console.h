@@ -15,17 +15,34 @@
 // Such keys are dropped by AskYesNo, end WaitAnyKey and are ignored by
 // EnterLine, whose line editor takes printable characters (echoed), Backspace
 // (0x7F or 0x08), Ctrl-U (erase the entry) and Enter (CR or LF); other control
-// keys are ignored. Ctrl-D is an ordinary key.
+// keys are ignored. Ctrl-D is an ordinary key. An entry stays on the row of its
+// prompt (it takes no more characters than fit before the last column), so
+// that Backspace never has to move back over a line wrap. Keys typed ahead stay
+// queued, unechoed, until a read takes them.
 //
 // A read of 0 bytes or EIO means the terminal is gone: EndOfInput.
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT restore the terminal and re-raise;
-// SIGTSTP restores and stops, SIGCONT re-enters the key mode.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT restore the terminal (settings and
+// colour) and re-raise, so the program dies of the signal; SIGTSTP restores and
+// stops; SIGCONT re-enters the key mode and the colour. A signal found ignored
+// at start-up stays ignored. The handlers are removed when the console closes.
+#include <csignal>
 #include <string>
 #include <termios.h>
 
 #include "console/console.h"
+#include "console/key_decoder.h"
 
 namespace nbl {
+
+// What the signal handlers need to put the terminal back and to enter the key
+// mode again.
+struct TerminalModes {
+  int in_fd = -1;
+  int out_fd = -1;
+  bool colour = false;
+  struct termios saved {};  // as found at start-up
+  struct termios keys {};   // the key mode
+};
 
 class TerminalConsole : public Console {
  public:
@@ -39,10 +56,21 @@ class TerminalConsole : public Console {
 
  private:
   int ReadByte(int timeout_ms);  // -1: nothing within the timeout
+  void InstallHandlers();
+  void RemoveHandlers();
+  void Restore();
+
   int in_fd_;
   int out_fd_;
   bool raw_ = false;
-  struct termios saved_ {};
+  TerminalModes modes_;
+  bool handlers_ = false;
+  struct sigaction previous_[6] {};  // the actions found, one per handled signal
+  KeyDecoder decoder_;
+  char in_buf_[256];
+  std::size_t in_pos_ = 0;
+  std::size_t in_len_ = 0;
+  int column_ = 0;  // of the cursor, as far as the output tells
 };
 
 }  // namespace nbl

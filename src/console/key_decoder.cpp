@@ -1,0 +1,109 @@
+#include "console/key_decoder.h"
+
+namespace nbl {
+
+namespace {
+
+constexpr int kEsc = 0x1b;
+
+bool InRange(int b, int low, int high) { return b >= low && b <= high; }
+
+}  // namespace
+
+int KeyDecoder::Take(int timeout_ms) {
+  if (held_ >= 0) {
+    const int b = held_;
+    held_ = -1;
+    return b;
+  }
+  return source_(timeout_ms);
+}
+
+int KeyDecoder::Next() {
+  const int b = Take(-1);
+  if (b == kEsc) return Escaped();
+  if (b < 0x80) return b;
+  return Utf8Rest(b);
+}
+
+// After ESC.
+int KeyDecoder::Escaped() {
+  const int b = Take(kFollowMs);
+  if (b < 0) return kEsc;
+  if (b == '[') return ControlSequence();
+  if (b == 'O') return Ss3();
+  if (b == kEsc) {
+    (void)Escaped();
+    return kNoCharacterKey;
+  }
+  if (b >= 0x80) (void)Utf8Rest(b);
+  return kNoCharacterKey;  // Alt-x
+}
+
+// After ESC [.
+int KeyDecoder::ControlSequence() {
+  int b = Take(kFollowMs);
+  if (b == '[') {  // the Linux console's F1-F5
+    (void)Take(kFollowMs);
+    return kNoCharacterKey;
+  }
+  while (InRange(b, 0x20, 0x3f)) b = Take(kFollowMs);
+  if (b >= 0 && !InRange(b, 0x40, 0x7e)) PutBack(b);
+  return kNoCharacterKey;
+}
+
+// After ESC O. A lone ESC O is Alt-O.
+int KeyDecoder::Ss3() {
+  int b = Take(kFollowMs);
+  while (InRange(b, 0x30, 0x3f)) b = Take(kFollowMs);
+  if (b >= 0 && !InRange(b, 0x40, 0x7e)) PutBack(b);
+  return kNoCharacterKey;
+}
+
+// The continuation bytes of a UTF-8 character whose first byte is lead. A
+// byte that cannot begin a character is a key of its own.
+int KeyDecoder::Utf8Rest(int lead) {
+  int more = 0;
+  if (InRange(lead, 0xc2, 0xdf)) {
+    more = 1;
+  } else if (InRange(lead, 0xe0, 0xef)) {
+    more = 2;
+  } else if (InRange(lead, 0xf0, 0xf4)) {
+    more = 3;
+  }
+  for (; more > 0; --more) {
+    const int b = Take(kFollowMs);
+    if (b < 0) break;
+    if (!InRange(b, 0x80, 0xbf)) {
+      PutBack(b);
+      break;
+    }
+  }
+  return kNoCharacterKey;
+}
+
+std::string EntryEditor::Apply(int key) {
+  if (done_) return {};
+  if (key == '\r' || key == '\n') {
+    done_ = true;
+    return "\n";
+  }
+  if (key == 0x7f || key == 0x08) {
+    if (text_.empty()) return {};
+    text_.pop_back();
+    return "\b \b";
+  }
+  if (key == 0x15) {  // Ctrl-U
+    std::string echo;
+    for (std::size_t i = 0; i < text_.size(); ++i) echo += "\b \b";
+    text_.clear();
+    return echo;
+  }
+  if (InRange(key, 0x20, 0x7e) && text_.size() < max_length_) {
+    text_.push_back(static_cast<char>(key));
+    return std::string(1, static_cast<char>(key));
+  }
+  return {};
+}
+
+}  // namespace nbl

@@ -1,0 +1,258 @@
+#include "console/terminal_console.h"
+
+#include <atomic>
+#include <cerrno>
+#include <iterator>
+#include <type_traits>
+#include <poll.h>
+#include <unistd.h>
+
+namespace nbl {
+
+namespace {
+
+// The settings the signal handlers put back. A handler is called with nothing
+// but the signal number, so the only way for it to reach the console's saved
+// settings is a pointer at file scope; it is set while a TerminalConsole is in
+// key mode and is the one piece of static state in the program.
+std::atomic<const TerminalModes*> g_active_modes{nullptr};
+static_assert(std::atomic<const TerminalModes*>::is_always_lock_free,
+              "the signal handlers read the pointer");
+
+constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+constexpr char kColour[] = "\x1b[95m";
+constexpr char kColourReset[] = "\x1b[0m";
+
+// The handlers use only async-signal-safe calls: tcsetattr, write, sigaction,
+// sigprocmask, raise.
+
+void WriteQuietly(int fd, const char* text, std::size_t size) {
+  if (::write(fd, text, size) < 0) {
+    // Nothing to be done about it in a handler.
+  }
+}
+
+void PutTerminalBack(const TerminalModes& m) {
+  tcsetattr(m.in_fd, TCSANOW, &m.saved);
+  if (m.colour) WriteQuietly(m.out_fd, kColourReset, sizeof kColourReset - 1);
+}
+
+void SetDefaultAction(int sig) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+struct sigaction HandlerAction(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  // One handler at a time: a stop must not cut into the re-raise of an end.
+  sigemptyset(&action.sa_mask);
+  for (int sig : kHandled) sigaddset(&action.sa_mask, sig);
+  return action;
+}
+
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT: put the terminal back, then die of the
+// signal, so that the shell sees it. The signal stays blocked until the
+// handler returns, and is then taken with its default action.
+extern "C" void OnEndSignal(int sig) {
+  if (const TerminalModes* m = g_active_modes.load()) PutTerminalBack(*m);
+  SetDefaultAction(sig);
+  raise(sig);
+}
+
+extern "C" void OnContinueSignal(int);
+
+// SIGTSTP: put the terminal back, then stop. The process stops inside raise;
+// the SIGCONT that wakes it is taken when this handler returns. A process
+// group with no shell to continue it is not stopped at all: raise returns at
+// once, and the key mode must come back all the same.
+extern "C" void OnStopSignal(int) {
+  const int saved_errno = errno;
+  if (const TerminalModes* m = g_active_modes.load()) PutTerminalBack(*m);
+  SetDefaultAction(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  OnContinueSignal(SIGCONT);
+  errno = saved_errno;
+}
+
+// SIGCONT: the key mode and the colour again, and the stop handler again.
+extern "C" void OnContinueSignal(int) {
+  const int saved_errno = errno;
+  if (const TerminalModes* m = g_active_modes.load()) {
+    tcsetattr(m->in_fd, TCSANOW, &m->keys);
+    if (m->colour) WriteQuietly(m->out_fd, kColour, sizeof kColour - 1);
+    const struct sigaction action = HandlerAction(OnStopSignal);
+    sigaction(SIGTSTP, &action, nullptr);
+  }
+  errno = saved_errno;
+}
+
+void (*HandlerFor(int sig))(int) {
+  if (sig == SIGTSTP) return OnStopSignal;
+  if (sig == SIGCONT) return OnContinueSignal;
+  return OnEndSignal;
+}
+
+sigset_t HandledSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kHandled) sigaddset(&set, sig);
+  return set;
+}
+
+}  // namespace
+
+static_assert(kNoCharacterKey == 256);
+
+TerminalConsole::TerminalConsole(int in_fd, int out_fd, OutputMode mode)
+    : Console(mode),
+      in_fd_(in_fd),
+      out_fd_(out_fd),
+      decoder_([this](int timeout_ms) { return ReadByte(timeout_ms); }) {
+  static_assert(kOtherKey == kNoCharacterKey);
+  modes_.in_fd = in_fd;
+  modes_.out_fd = out_fd;
+  modes_.colour = mode.colour;
+  if (tcgetattr(in_fd, &modes_.saved) != 0) return;
+  modes_.keys = modes_.saved;
+  modes_.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  modes_.keys.c_cc[VMIN] = 1;
+  modes_.keys.c_cc[VTIME] = 0;
+  // The handlers first, so that no signal can leave the key mode behind.
+  InstallHandlers();
+  // TCSANOW: keys typed before this point stay in the queue.
+  raw_ = tcsetattr(in_fd, TCSANOW, &modes_.keys) == 0;
+}
+
+TerminalConsole::~TerminalConsole() {
+  try {
+    if (mode().colour) Write(kColourReset);
+    Flush();
+  } catch (const OutputClosed&) {
+  }
+  // No handler may run between putting the terminal back and removing the
+  // handlers: a SIGCONT would enter the key mode again.
+  const sigset_t handled = HandledSet();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &handled, &before);
+  Restore();
+  RemoveHandlers();
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void TerminalConsole::InstallHandlers() {
+  static_assert(std::size(kHandled) == std::extent_v<decltype(previous_)>);
+  g_active_modes.store(&modes_);
+  for (std::size_t i = 0; i < std::size(kHandled); ++i) {
+    const int sig = kHandled[i];
+    sigaction(sig, nullptr, &previous_[i]);
+    // A signal the caller chose to ignore (nohup, a background job) stays
+    // ignored.
+    if (previous_[i].sa_handler == SIG_IGN && sig != SIGCONT) continue;
+    const struct sigaction action = HandlerAction(HandlerFor(sig));
+    sigaction(sig, &action, nullptr);
+  }
+  handlers_ = true;
+}
+
+void TerminalConsole::RemoveHandlers() {
+  if (!handlers_) return;
+  for (std::size_t i = 0; i < std::size(kHandled); ++i) {
+    sigaction(kHandled[i], &previous_[i], nullptr);
+  }
+  g_active_modes.store(nullptr);
+  handlers_ = false;
+}
+
+void TerminalConsole::Restore() {
+  if (!raw_) return;
+  tcsetattr(in_fd_, TCSANOW, &modes_.saved);
+  raw_ = false;
+}
+
+void TerminalConsole::Emit(std::string_view bytes) {
+  WriteAll(out_fd_, bytes);
+  // Follow the cursor's column (80 columns, automatic margins), for the room
+  // an entry has on its prompt's row.
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\n' || c == '\r') {
+      column_ = 0;
+    } else if (c == '\b') {
+      if (column_ > 0) --column_;
+    } else if (c == '\t') {
+      column_ = column_ / 8 * 8 + 8;
+      if (column_ > 79) column_ = 79;
+    } else if (c == 0x1b) {
+      // The program's own sequences are all CSI; only ESC [ H moves the
+      // cursor, to the top-left corner.
+      if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        std::size_t j = i + 2;
+        while (j < bytes.size() && (bytes[j] < 0x40 || bytes[j] > 0x7e)) ++j;
+        if (j < bytes.size() && bytes[j] == 'H') column_ = 0;
+        i = j;
+      }
+    } else if (c >= 0x20 && c != 0x7f && (c < 0x80 || c >= 0xc0)) {
+      if (column_ >= 80) column_ = 0;  // the pending wrap is taken
+      ++column_;
+    }
+  }
+}
+
+int TerminalConsole::ReadByte(int timeout_ms) {
+  if (in_pos_ < in_len_) return static_cast<unsigned char>(in_buf_[in_pos_++]);
+  for (;;) {
+    if (timeout_ms >= 0) {
+      struct pollfd p {};
+      p.fd = in_fd_;
+      p.events = POLLIN;
+      const int ready = ::poll(&p, 1, timeout_ms);
+      if (ready < 0) {
+        if (errno == EINTR) continue;
+        throw EndOfInput{};
+      }
+      if (ready == 0) return -1;
+    }
+    const ssize_t n = ::read(in_fd_, in_buf_, sizeof in_buf_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor left non-blocking by someone else: wait for a key.
+      struct pollfd p {};
+      p.fd = in_fd_;
+      p.events = POLLIN;
+      if (::poll(&p, 1, timeout_ms) == 0) return -1;
+      continue;
+    }
+    // 0 bytes, EIO or any other failure: the terminal is gone.
+    if (n <= 0) throw EndOfInput{};
+    in_pos_ = 0;
+    in_len_ = static_cast<std::size_t>(n);
+    return static_cast<unsigned char>(in_buf_[in_pos_++]);
+  }
+}
+
+std::string TerminalConsole::ReadEntry() {
+  // The entry stays on the prompt's row: the cursor never goes past the last
+  // column, so the "\b \b" of Backspace always lands on the right character.
+  const std::size_t room = column_ < 79 ? static_cast<std::size_t>(79 - column_) : 1;
+  EntryEditor editor(room);
+  while (!editor.done()) {
+    const std::string echo = editor.Apply(decoder_.Next());
+    if (!echo.empty()) {
+      Write(echo);
+      Flush();
+    }
+  }
+  return editor.text();
+}
+
+int TerminalConsole::ReadKey() { return decoder_.Next(); }
+
+}  // namespace nbl
