@@ -1,11 +1,14 @@
 // Whole sessions in-process on the in-memory console: what the user sees on
 // the 80x43 screen at each question, and how a session ends.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/driver.h"
 #include "console/fake_console.h"
+#include "texts/screens.h"
 
 namespace nbl {
 namespace {
@@ -89,6 +92,65 @@ TEST(Session, LastLineWithoutNewlineIsStillAnEntry) {
   EXPECT_EQ(RunSession(c), SessionEnd::InputEnded);
   EXPECT_NE(c.transcript().find("Projectile Diameter (Inches): 4.5\n\nWEIGHT CAN BE"), std::string::npos);
 }
+
+// How often a screen's first line appears in a transcript.
+int Shown(const std::string& transcript, std::string_view screen_name) {
+  for (const Screen& screen : AllScreens()) {
+    if (screen.name != screen_name) continue;
+    const std::string first = std::string(screen.lines.front()) + "\n";
+    int n = 0;
+    for (auto at = transcript.find(first); at != std::string::npos; at = transcript.find(first, at + 1)) ++n;
+    return n;
+  }
+  ADD_FAILURE() << "no screen " << screen_name;
+  return -1;
+}
+
+struct HelpCase {
+  const char* name;
+  std::string keys;  // after the first 'n' and up to the outputs pause
+  std::vector<std::string_view> shown;
+  std::vector<std::string_view> not_shown;
+};
+
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
+
+class HelpPlacement : public testing::TestWithParam<HelpCase> {};
+
+TEST_P(HelpPlacement, ShowsEachScreenOnceAtItsPlace) {
+  FakeConsole c("n" + GetParam().keys + "xn");
+  ASSERT_EQ(RunSession(c), SessionEnd::Finished);
+  for (auto name : GetParam().shown) EXPECT_EQ(Shown(c.transcript(), name), 1) << name;
+  for (auto name : GetParam().not_shown) EXPECT_EQ(Shown(c.transcript(), name), 0) << name;
+}
+
+// Six projectile lines, then the coverings.
+const std::string kPlate = std::string(6, '\n');
+const std::vector<std::string_view> kCapScreens = {"HelpCapMult", "HelpDecapping", "HelpCapEffects",
+                                                   "HelpShatterThickness", "HelpIntactCap"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, HelpPlacement,
+    testing::Values(
+        HelpCase{"NoWindscreen", kPlate + "\n\n\n\n\n",
+                 {"HelpActualPlateThickness", "HelpVelocities"},
+                 {"HelpWindscreenVariants", "HelpCapMult", "HelpCapEdge"}},
+        HelpCase{"WindscreenWithRejectedMultiplier", kPlate + "5\n0\n-2\n\n\n\n\n\n",
+                 {"HelpWindscreenVariants"}, {}},
+        HelpCase{"HoodShowsNoCapScreen", kPlate + "\n5\n\n\n",
+                 {"HelpActualPlateThickness", "HelpVelocities"},
+                 {"HelpCapMult", "HelpDecapping", "HelpCapEffects", "HelpShatterThickness",
+                  "HelpIntactCap", "HelpIntactMult", "HelpCapEdge"}},
+        HelpCase{"SoftCapWithoutIntact", kPlate + "\n\n20\n1\ny\n\n\nn\n\n", kCapScreens,
+                 {"HelpIntactMult", "HelpCapEdge"}},
+        HelpCase{"SoftCapWithIntact", kPlate + "\n\n20\n1\ny\n\n\ny\n\n\n", kCapScreens,
+                 {"HelpCapEdge"}},
+        HelpCase{"HardCapRejectedEntriesRepeatOnlyPrompts",
+                 kPlate + "\n\n20\n9\n1\nnn1\n\n0\n\n2\n\ny0\n\ny\n\n\n\n",
+                 {"HelpCapMult", "HelpDecapping", "HelpCapEffects", "HelpShatterThickness",
+                  "HelpIntactCap", "HelpIntactMult", "HelpCapEdge"},
+                 {}}),
+    [](const testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nbl
