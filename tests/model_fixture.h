@@ -1,0 +1,50 @@
+#pragma once
+// Run states for the model and report tests, built as the dialogue builds them.
+#include "app/run_state.h"
+#include "input/derivations.h"
+#include "model/model.h"
+
+namespace nbl::testing {
+
+struct Shot {
+  float D = 3.0f;
+  float WT = 15.0f;
+  float T = 3.0f;
+  float OB = 0.0f;
+  float PQF = 1.0f;
+  float PE = 25.0f;
+};
+
+// The start-up values with the given projectile and plate, and the quantities
+// the projectile and plate entry derives from them.
+inline RunState StateFor(const Shot& shot) {
+  RunState s;
+  LoadStartUpValues(s);
+  s.D = shot.D;
+  s.WT = shot.WT;
+  s.T = shot.T;
+  s.OB = shot.OB;
+  s.PQF = shot.PQF;
+  s.PE = shot.PE;
+  WeightAndScale(s);
+  PlateCalibers(s);
+  ClampObliquity(s);
+  ObliquityAndExactPlate(s);
+  return s;
+}
+
+// The model up to the True NBL, in the order the driver runs it.
+inline void ThroughTrueNbl(RunState& s) {
+  PenetratorWeight(s);
+  BaselineLimit(s);
+  CoveringEffects(s);
+}
+
+// The first outcome group, run before the report.
+inline void ThroughKeDensity(RunState& s) {
+  if (s.USERNBL <= 0.0f) NoseFirstLimit(s);
+  BaseFirstState(s);
+  KeDensity(s);
+}
+
+}  // namespace nbl::testing
