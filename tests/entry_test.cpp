@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
              Expect(&RunState::D, 3.0f, kDiameterPrompt, 2)},
         Case{"DiameterOfHalfAThousandthRoundsUp", Stage::Projectile, Plate(0, "0.0005\n"), nullptr,
              Expect(&RunState::D, 0.001f, kDiameterPrompt, 1)},
+        Case{"DiameterWhoseRoundingOverflowsIsIllegal", Stage::Projectile, Plate(0, "1e38\n\n"), nullptr,
+             Expect(&RunState::D, 3.0f, kDiameterPrompt, 2)},
         Case{"DiameterBeyondSingleRangeIsIllegal", Stage::Projectile, Plate(0, "1e39\n\n"), nullptr,
              Expect(&RunState::D, 3.0f, kDiameterPrompt, 2)},
         Case{"SmallWeightKeepsFivePlaces", Stage::Projectile, Plate(1, "0.123456\n"), nullptr,
@@ -225,6 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
              [](const RunState& s, const std::string&) { EXPECT_EQ(s.WSMULT, 1.0f); }},
         Case{"TinyMultiplierRoundsToZeroAndStays", Stage::Coverings, "10\n0.0004\n\n", nullptr,
              Expect(&RunState::WSMULT, 0.0f, kMultiplierPrompt, 1)},
+        Case{"MultiplierWhoseRoundingOverflowsIsIllegal", Stage::Coverings, "10\n1e38\n\n\n", nullptr,
+             Expect(&RunState::WSMULT, 1.0f, kMultiplierPrompt, 2)},
         Case{"ZeroMultiplierIsIllegal", Stage::Coverings, "10\n0\n-1\n\n\n", nullptr,
              [](const RunState& s, const std::string& t) {
                EXPECT_EQ(s.WSMULT, 1.0f);
