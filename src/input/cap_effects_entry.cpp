@@ -2,7 +2,7 @@
 // has no edge effect: its questions are not asked.
 #include "input/derivations.h"
 #include "input/entry.h"
-#include "input/field.h"
+#include "input/fields.h"
 #include "texts/screens.h"
 
 namespace nbl {
@@ -12,31 +12,6 @@ namespace {
 constexpr std::string_view kRestoringDefaults =
     "RESTORING DEFAULT DROP = -12% & THICKNESS MULTIPLIER = 1.00 FOR FUTURE RUN.";
 
-const Field kIntactMultiplier{
-    .prompt = "Intact AP Cap Effects Multiplier (to fit tests) (Default=1): ",
-    .value = &RunState::INTMULT,
-    .legal = [](RunState&, float v) { return v > 0.0f; },
-    .reset = 1.0f,
-    .echo = {"Intact AP Cap Multiplier Used is"},
-};
-
-// A drop: below 0, no lower limit.
-const Field kEdgeDrop{
-    .prompt = "% NBL Decrease for Cap Edge Effect (to fit tests) (Default=-12): ",
-    .value = &RunState::EDGEDROP,
-    .legal = [](RunState&, float v) { return v < 0.0f; },
-    .reset = -12.0f,
-    .echo = {"Cap Edge Effect % NBL Decrease Used is "},
-};
-
-const Field kEdgeMultiplier{
-    .prompt = "Cap Edge Effect Minimum Thickness Multiplier (0.1-2.0) (Default=1): ",
-    .value = &RunState::EDGEMULT,
-    .legal = [](RunState&, float v) { return v >= 0.1f && v <= 2.0f; },
-    .reset = 1.0f,
-    .echo = {"Cap Edge Effect Plate Thickness Multiplier Used is "},
-};
-
 }  // namespace
 
 void CapIntactAndEdgeEntry(RunState& s, Console& c) {
@@ -45,14 +20,13 @@ void CapIntactAndEdgeEntry(RunState& s, Console& c) {
   c.PrintLine();
   s.INTACTCAP = 0.0f;
   c.PrintText("Allow Intact Cap Effect (Y or N)? ");
-  if (c.AskYesNo()) {
-    s.INTACTCAP = 1.0f;
+  const bool intact = c.AskYesNo();
+  IntactCapAnswer(s, intact);
+  if (intact) {
     c.PrintLine();
     HelpIntactMult(c);
     c.PrintLine();
     RunField(s, c, kIntactMultiplier);
-  } else {
-    s.INTMULT = 1.0f;
   }
   c.PrintLine();
 
@@ -70,7 +44,7 @@ void CapIntactAndEdgeEntry(RunState& s, Console& c) {
     c.PrintLine(kRestoringDefaults);
     return;
   }
-  s.EDGEALLOW = 1.0f;
+  EdgeEffectAllowed(s);
   c.PrintLine();
   c.PrintLine("ENTER NEGATIVE VALUE -- EFFECT CANNOT MAKE PENETRATION MORE DIFFICULT.");
   c.PrintLine();

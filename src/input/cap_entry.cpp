@@ -2,68 +2,12 @@
 // decapping plate, shattered-cap multiplier and shatter plate at normal.
 #include "input/derivations.h"
 #include "input/entry.h"
-#include "input/field.h"
+#include "input/fields.h"
 #include "texts/screens.h"
 
 namespace nbl {
 
 namespace {
-
-bool AboveZero(RunState&, float v) { return v > 0.0f; }
-
-// Tested before rounding: 50.0004 is rejected, 0.0004 means no cap.
-const Field kCapWeight{
-    .prompt = "Percent AP Cap Weight (0-50): ",
-    .value = &RunState::CAPPCT,
-    .legal = [](RunState&, float v) { return v >= 0.0f && v <= 50.0f; },
-    .reset = 0.0f,
-    .echo = {"AP Cap Percent Used is", "percent", "", "No AP Cap."},
-    .accepted =
-        [](RunState& s, Console& c, float) {
-          if (s.CAPPCT == 0.0f) c.PrintLine("No AP Cap.");
-        },
-};
-
-// A whole 1 or 2. With no cap chosen yet, ENTER alone asks again.
-const Field kCapNumber{
-    .prompt = "Select AP Cap # --> 1 (6-in Mk 35-5) or 2 (Army 76mm M62): ",
-    .value = &RunState::CAPNO,
-    .places = kWhole,
-    .legal = [](RunState&, float v) { return v >= 1.0f && v <= 2.0f; },
-    .reset = 0.0f,
-    .echo = {"AP Cap # Used is"},
-    .no_value_yet = [](const RunState& s) { return s.CAPNO == 0.0f; },
-};
-
-// Four places; an illegal entry restores the default 0.0805, not 0.
-const Field kDecapping{
-    .prompt = "Decapping Plate Thickness in Calibers (0.0301-0.25; Default=0.0805): ",
-    .value = &RunState::DECAPT,
-    .places = 4,
-    .legal = [](RunState&, float v) { return v >= 0.0301f && v <= 0.25f; },
-    .reset = 0.0805f,
-    .echo = {"Decapping Plate Thickness Used is", "Caliber"},
-};
-
-const Field kShatterMultiplier{
-    .prompt = "Shattered AP Cap Effects Multiplier (to fit tests) (Default=1): ",
-    .value = &RunState::SHATMULT,
-    .legal = AboveZero,
-    .reset = 1.0f,
-    .echo = {"Shattered AP Cap Multiplier Used is"},
-};
-
-// At most 1; 0 or less installs the default of the chosen cap and hardness.
-const Field kShatterNormal{
-    .prompt = "AP Cap Shatter Plate Thickness in Calibers @ Normal (Maximum=1): ",
-    .value = &RunState::SHATNORM,
-    .legal = [](RunState&, float v) { return v <= 1.0f; },
-    .reset = 0.66f,
-    .accepted =
-        [](RunState& s, Console&, float entered) {
-          if (entered <= 0.0f) s.SHATNORM = DefaultShatterThickness(s);
-        },
-};
 
 void ShatterThicknessLine(Console& c, std::string_view label, float value) {
   c.PrintText(label);
@@ -79,7 +23,7 @@ Next ApCapEntry(RunState& s, Console& c) {
     CapReset(s);
     return Next::Velocities;
   }
-  s.HOODPCT = 0.0f;
+  CapReplacesHood(s);
   c.PrintLine(weight == Entry::Kept ? "AP Cap replaces Hood, so Hood Weight zeroed."
                                     : "AP Cap replaces any Hood, so Hood Weight zeroed.");
   c.PrintLine();
@@ -92,9 +36,9 @@ Next ApCapEntry(RunState& s, Console& c) {
   s.SOFTCAP = 0.0f;
   c.PrintLine();
   c.PrintText("Is AP Cap Soft/Tough = Under 350 Brinell Everywhere? (Y or N) ");
-  if (c.AskYesNo()) {
-    s.SOFTCAP = 1.0f;
-    s.CAPMULT = 0.5f;
+  const bool soft = c.AskYesNo();
+  bool notched = false;
+  if (soft) {
     c.PrintLine();
     c.PrintLine("SKIPPING AP CAP NOTCH/HARDNESS LOGIC");
   } else {
@@ -104,8 +48,9 @@ Next ApCapEntry(RunState& s, Console& c) {
     c.PrintLine("DEEPLY NOTCHED & THREADED UPPER EDGE, BUT MODERATE HARDNESS.  OTHERS VARIED.");
     c.PrintLine();
     c.PrintText("AP Cap Edge Deeply Notched Or Face Hardness >= 600 Brinell? (Y or N) ");
-    s.CAPMULT = c.AskYesNo() ? 0.75f : 0.6f;
+    notched = c.AskYesNo();
   }
+  CapHardness(s, soft, notched);
 
   c.PrintLine();
   HelpDecapping(c);

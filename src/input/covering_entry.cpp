@@ -2,54 +2,15 @@
 // every cap entry back to its default.
 #include "input/derivations.h"
 #include "input/entry.h"
-#include "input/field.h"
+#include "input/fields.h"
 #include "texts/screens.h"
 
 namespace nbl {
 
-namespace {
-
-// Tested after rounding, so -0.0004 is a legal "no windscreen".
-const Field kWindscreen{
-    .prompt = "Percent Windscreen Weight (0-25): ",
-    .value = &RunState::WSPCT,
-    .tested = Tested::Rounded,
-    .legal = [](RunState&, float v) { return v >= 0.0f && v <= 25.0f; },
-    .reset = 0.0f,
-    .echo = {"Windscreen Percent Used is", "percent", "", "No windscreen."},
-    .accepted =
-        [](RunState& s, Console& c, float) {
-          if (s.WSPCT == 0.0f) c.PrintLine("No windscreen.");
-        },
-};
-
-const Field kWindscreenMultiplier{
-    .prompt = "Windscreen Effects Multiplier (to fit tests) (Default=1): ",
-    .value = &RunState::WSMULT,
-    .legal = [](RunState&, float v) { return v > 0.0f; },
-    .reset = 1.0f,
-    .echo = {"Windscreen Effects Multiplier Used is"},
-};
-
-// Tested before rounding, so 50.0004 is rejected and 0.0004 means no hood.
-const Field kHood{
-    .prompt = "Percent Hood Weight (0-50): ",
-    .value = &RunState::HOODPCT,
-    .legal = [](RunState&, float v) { return v >= 0.0f && v <= 50.0f; },
-    .reset = 0.0f,
-    .echo = {"Hood Percent Used is", "percent", "", "No Hood."},
-    .accepted =
-        [](RunState& s, Console& c, float) {
-          if (s.HOODPCT == 0.0f) c.PrintLine("No Hood.");
-        },
-};
-
-}  // namespace
-
 Next WindscreenAndHoodEntry(RunState& s, Console& c) {
   RunField(s, c, kWindscreen);
   if (s.WSPCT == 0.0f) {
-    s.WSMULT = 1.0f;  // a later windscreen starts from 1
+    NoWindscreen(s);
   } else {
     c.PrintLine();
     HelpWindscreenVariants(c);

@@ -83,6 +83,20 @@ void ObliquityAndExactPlate(RunState& s) {
   s.TDEXACT = s.T / s.D;
 }
 
+void NoWindscreen(RunState& s) { s.WSMULT = 1.0f; }
+
+void CapReplacesHood(RunState& s) { s.HOODPCT = 0.0f; }
+
+void CapHardness(RunState& s, bool soft, bool notched) {
+  if (soft) {
+    s.SOFTCAP = 1.0f;
+    s.CAPMULT = 0.5f;
+  } else {
+    s.SOFTCAP = 0.0f;
+    s.CAPMULT = notched ? 0.75f : 0.6f;
+  }
+}
+
 void CapBaseWeight(RunState& s) { s.CAPBASEPCT = s.CAPNO == 2.0f ? CAP2BASEPCT : CAP1BASEPCT; }
 
 void DecappedByThickness(RunState& s) { s.DECAPPED = s.TD >= s.DECAPT ? 1.0f : 0.0f; }
@@ -116,6 +130,17 @@ float DefaultShatterThickness(const RunState& s) {
   if (s.SOFTCAP == 1.0f) return 0.33f;
   return s.CAPNO == 1.0f ? 0.66f : 0.528f;
 }
+
+void IntactCapAnswer(RunState& s, bool allowed) {
+  if (allowed) {
+    s.INTACTCAP = 1.0f;
+  } else {
+    s.INTACTCAP = 0.0f;
+    s.INTMULT = 1.0f;
+  }
+}
+
+void EdgeEffectAllowed(RunState& s) { s.EDGEALLOW = 1.0f; }
 
 void EdgeEffectOff(RunState& s) {
   s.EDGEALLOW = 0.0f;

@@ -24,6 +24,15 @@ void ClampObliquity(RunState& s);
 // OBR, COSOB, COS2OB and TDEXACT, after the obliquity.
 void ObliquityAndExactPlate(RunState& s);
 
+// No windscreen: WSMULT back to 1, so that a later windscreen starts from 1.
+void NoWindscreen(RunState& s);
+
+// A cap above 0 replaces any hood: HOODPCT = 0.
+void CapReplacesHood(RunState& s);
+// SOFTCAP and CAPMULT from the hardness answers: soft/tough 0.5; hard with a
+// deeply notched edge or a very hard face 0.75; otherwise 0.6. The notch
+// question is asked only of a hard cap.
+void CapHardness(RunState& s, bool soft, bool notched);
 // CAPBASEPCT from the cap number.
 void CapBaseWeight(RunState& s);
 // DECAPPED = 1 when TD is at least the decapping thickness, else 0.
@@ -37,6 +46,11 @@ void DecappedByShatter(RunState& s);
 // The shatter thickness at normal installed by an entry of 0 or less.
 float DefaultShatterThickness(const RunState& s);
 
+// INTACTCAP from the intact-cap answer; a No puts INTMULT back to 1.
+void IntactCapAnswer(RunState& s, bool allowed);
+
+// The edge effect allowed: EDGEALLOW = 1.
+void EdgeEffectAllowed(RunState& s);
 // The edge effect switched off: EDGEALLOW 0, EDGEMULT 1, EDGEON 0, EDGEDROP -12,
 // EDGEDROPUSED 0.
 void EdgeEffectOff(RunState& s);

@@ -34,40 +34,68 @@ float Rounded(const Field& f, float entered) {
 
 bool Whole(float x) { return std::floor(x) == x; }
 
+// The typed value through the field's test and rounding, in the field's
+// order. An illegal value leaves the reset value in the field.
+bool TestAndRound(RunState& s, const Field& f, float entered) {
+  float& value = s.*f.value;
+  value = entered;
+  bool legal = std::isfinite(entered);
+  if (legal && f.places == kWhole) legal = Whole(entered);
+  if (legal) {
+    if (f.tested == Tested::Entered) {
+      legal = f.legal(s, entered);
+      if (legal) value = Rounded(f, entered);
+    } else {
+      value = Rounded(f, entered);
+      legal = f.legal(s, value);
+    }
+    legal = legal && std::isfinite(value);
+  }
+  if (!legal) value = f.reset;
+  return legal;
+}
+
+// Takes what a field prints when it is applied without a dialogue.
+class SilentConsole final : public Console {
+ public:
+  SilentConsole() : Console(OutputMode{}) {}
+
+ protected:
+  void Emit(std::string_view) override {}
+  std::string ReadEntry() override { throw EndOfInput{}; }
+  int ReadKey() override { throw EndOfInput{}; }
+};
+
 }  // namespace
 
 Entry RunField(RunState& s, Console& c, const Field& f) {
-  float& value = s.*f.value;
   for (;;) {
     if (f.before_prompt) f.before_prompt(s);
     const std::string text = c.EnterLine(f.prompt);
     if (f.after_entry) f.after_entry(c);
     if (text.empty()) {
       if (f.no_value_yet && f.no_value_yet(s)) continue;
-      EchoValue(c, f.echo, value);
+      EchoValue(c, f.echo, s.*f.value);
       return Entry::Kept;
     }
     const float entered = NumberFromText(text);
-    value = entered;
-    bool legal = std::isfinite(entered);
-    if (legal && f.places == kWhole) legal = Whole(entered);
-    if (legal) {
-      if (f.tested == Tested::Entered) {
-        legal = f.legal(s, entered);
-        if (legal) value = Rounded(f, entered);
-      } else {
-        value = Rounded(f, entered);
-        legal = f.legal(s, value);
-      }
-      legal = legal && std::isfinite(value);
-    }
-    if (!legal) {
-      value = f.reset;
-      continue;
-    }
+    if (!TestAndRound(s, f, entered)) continue;
     if (f.accepted) f.accepted(s, c, entered);
     return Entry::Typed;
   }
+}
+
+bool ApplyEntry(RunState& s, const Field& f, std::optional<float> entered) {
+  if (f.before_prompt) f.before_prompt(s);
+  if (!entered) return !(f.no_value_yet && f.no_value_yet(s));
+  if (!TestAndRound(s, f, *entered)) return false;
+  if (f.accepted) {
+    // One for all calls: a console is not cheap to set up, and this one
+    // only drops what it is given.
+    static SilentConsole silent;
+    f.accepted(s, silent, *entered);
+  }
+  return true;
 }
 
 }  // namespace nbl

@@ -12,6 +12,7 @@
 //
 // An entry that is not a finite single, or whose rounding is not, is illegal
 // at every field: no infinity or NaN reaches the model.
+#include <optional>
 #include <string_view>
 
 #include "app/run_state.h"
@@ -60,6 +61,13 @@ struct Field {
 enum class Entry { Kept, Typed };
 
 Entry RunField(RunState& s, Console& c, const Field& f);
+
+// One entry of a field without a console, by the same rules as RunField:
+// no value is the empty entry, which keeps the value in force (and fails for
+// a field that has no legal value yet); a value is tested, rounded and
+// replaced in the field's order. The field's messages are not printed.
+// Returns false for an illegal value, which leaves the reset value in place.
+bool ApplyEntry(RunState& s, const Field& f, std::optional<float> entered);
 
 // Prints "label value unit" with the unit chosen by the value.
 void EchoValue(Console& c, const Echo& echo, float value);

@@ -1,0 +1,383 @@
+// nbl-table's options: names, units and legal ranges, the reading of values,
+// lists and ranges, and the checks that need no row.
+#include "app/table_options.h"
+
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+#include "input/derivations.h"
+#include "input/fields.h"
+
+namespace nbl::table {
+
+namespace {
+
+constexpr std::array<NumericOption, kInputCount> kNumericOptions{{
+    {"diameter", Input::Diameter, &kDiameter, "inches",
+     "above 0 once rounded to 3 places"},
+    {"weight", Input::Weight, &kWeight, "pounds",
+     "above 0 once rounded to 3 places (5 places below 1 pound)"},
+    {"plate", Input::Plate, &kThickness, "inches",
+     ".001 to 6 calibers as T/D rounded to 3 places (the plate is rounded to 3 places; 6 calibers is taken as D x 5.99999)"},
+    {"quality", Input::Quality, &kQuality, "T(STS)/T(plate)",
+     "above 0 once rounded to 3 places"},
+    {"elongation", Input::Elongation, &kElongation, "percent",
+     "10 or more, 3 places (above 25 is taken as 25)"},
+    {"obliquity", Input::Obliquity, &kObliquity, "degrees",
+     "0 to 80, 3 places (80 is taken as 79.9999)"},
+    {"windscreen", Input::Windscreen, &kWindscreen, "percent of the weight",
+     "0 to 25 once rounded to 3 places (0 = no windscreen)"},
+    {"windscreen-mult", Input::WindscreenMult, &kWindscreenMultiplier, "multiplier",
+     "above 0, 3 places"},
+    {"hood", Input::Hood, &kHood, "percent of the weight",
+     "0 to 50, 3 places (0 = no hood)"},
+    {"cap", Input::Cap, &kCapWeight, "percent of the weight",
+     "0 to 50, 3 places (0 = no AP cap)"},
+    {"cap-type", Input::CapType, &kCapNumber, "1 = 6-in Mk 35-5, 2 = Army 76mm M62",
+     "1 or 2"},
+    {"decap", Input::Decap, &kDecapping, "calibers",
+     "0.0301 to 0.25, 4 places"},
+    {"shatter-mult", Input::ShatterMult, &kShatterMultiplier, "multiplier",
+     "above 0, 3 places"},
+    {"shatter-normal", Input::ShatterNormal, &kShatterNormal, "calibers",
+     "at most 1, 3 places (0 or below = the cap's default: .66 cap 1, .528 cap 2, .33 soft/tough)"},
+    {"intact-mult", Input::IntactMult, &kIntactMultiplier, "multiplier",
+     "above 0, 3 places"},
+    {"edge-drop", Input::EdgeDrop, &kEdgeDrop, "percent NBL change",
+     "below 0, 3 places"},
+    {"edge-mult", Input::EdgeMult, &kEdgeMultiplier, "multiplier",
+     "0.1 to 2, 3 places"},
+    {"user-nbl", Input::UserNbl, &kUserNbl, "ft/sec",
+     "whole, at most 3500 (0 or below = the M79 computation)"},
+    {"velocity", Input::Velocity, &kVelocity, "ft/sec",
+     "whole, 1 to 3500"},
+}};
+
+constexpr std::array<FlagOption, kFlagCount> kFlagOptions{{
+    {"soft-cap", Flag::SoftCap, "the AP cap is soft/tough (under 350 Brinell everywhere)"},
+    {"notched-cap", Flag::NotchedCap,
+     "the hard cap's edge is deeply notched or its face is 600 Brinell or more"},
+    {"intact-cap", Flag::IntactCap, "allow the intact (tilted) cap effect"},
+    {"edge-effect", Flag::EdgeEffect, "allow the cap edge effect (hard caps)"},
+}};
+
+// A number as the tool accepts it: an optional sign, digits with at most one
+// point, at least one digit. Split into its integer digits at a scale.
+struct Decimal {
+  bool negative = false;
+  std::string digits;  // all digits, without the point, no leading zeros kept
+  int places = 0;      // digits after the point
+};
+
+std::optional<Decimal> ReadDecimal(std::string_view text) {
+  Decimal d;
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    d.negative = text[i] == '-';
+    ++i;
+  }
+  bool point = false;
+  int count = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      d.digits += c;
+      ++count;
+      if (point) ++d.places;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  return d;
+}
+
+float ToSingle(std::string_view text) {
+  const std::string s(text);
+  return std::strtof(s.c_str(), nullptr);
+}
+
+// A decimal as a whole number of units of 10^-places, if it fits.
+std::optional<long long> Scaled(const Decimal& d, int places) {
+  constexpr long long kMax = std::numeric_limits<long long>::max() / 10;
+  long long v = 0;
+  for (char c : d.digits) {
+    if (v > kMax) return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  for (int i = d.places; i < places; ++i) {
+    if (v > kMax) return std::nullopt;
+    v *= 10;
+  }
+  return d.negative ? -v : v;
+}
+
+// A whole number of units of 10^-places written out as a decimal.
+std::string Unscaled(long long v, int places) {
+  const bool negative = v < 0;
+  std::string digits = std::to_string(negative ? -v : v);
+  if (places > 0) {
+    if (static_cast<int>(digits.size()) <= places) {
+      digits.insert(0, static_cast<std::size_t>(places + 1) - digits.size(), '0');
+    }
+    digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
+  }
+  return (negative ? "-" : "") + digits;
+}
+
+[[noreturn]] void Fail(std::string message) { throw TableError{std::move(message)}; }
+
+std::string Quoted(std::string_view option, std::string_view text) {
+  return "--" + std::string(option) + " " + std::string(text);
+}
+
+void AddRange(std::string_view option, std::string_view item, std::vector<Value>& out,
+              std::uint64_t max_values) {
+  const std::size_t c1 = item.find(':');
+  const std::size_t c2 = item.find(':', c1 + 1);
+  if (c2 == std::string_view::npos || item.find(':', c2 + 1) != std::string_view::npos) {
+    Fail(Quoted(option, item) + ": a range is start:stop:step");
+  }
+  const std::string_view parts[3] = {item.substr(0, c1), item.substr(c1 + 1, c2 - c1 - 1),
+                                     item.substr(c2 + 1)};
+  Decimal d[3];
+  for (int i = 0; i < 3; ++i) {
+    const auto read = ReadDecimal(parts[i]);
+    if (!read) {
+      Fail(Quoted(option, item) + ": '" + std::string(parts[i]) +
+           "' is not a number (a range is start:stop:step of plain decimals)");
+    }
+    d[i] = *read;
+  }
+  int places = 0;
+  for (const Decimal& x : d) places = std::max(places, x.places);
+  std::optional<long long> v[3];
+  for (int i = 0; i < 3; ++i) {
+    v[i] = places <= 15 ? Scaled(d[i], places) : std::nullopt;
+    if (!v[i] || *v[i] > (1LL << 60) || *v[i] < -(1LL << 60)) {
+      Fail(Quoted(option, item) + ": the range has too many digits");
+    }
+  }
+  const long long start = *v[0], stop = *v[1], step = *v[2];
+  if (step <= 0) Fail(Quoted(option, item) + ": the step of a range must be above 0");
+  if (stop < start) Fail(Quoted(option, item) + ": the stop of a range must not be below its start");
+  const std::uint64_t count = static_cast<std::uint64_t>((stop - start) / step) + 1;
+  if (count > max_values || out.size() + count > max_values) {
+    Fail(Quoted(option, item) + ": more than " + std::to_string(max_values) +
+         " values (raise the limit with --max-rows N)");
+  }
+  for (std::uint64_t i = 0; i < count; ++i) {
+    Value value;
+    value.text = Unscaled(start + static_cast<long long>(i) * step, places);
+    value.number = ToSingle(value.text);
+    out.push_back(std::move(value));
+  }
+}
+
+void CheckValue(const NumericOption& o, const Value& v) {
+  // The plate's legal range depends on the diameter of the row.
+  if (o.input == Input::Plate) return;
+  RunState s;
+  LoadStartUpValues(s);
+  if (!ApplyEntry(s, *o.field, v.number)) {
+    Fail(Quoted(o.name, v.text) + ": legal is " + std::string(o.legal));
+  }
+}
+
+std::optional<std::uint64_t> ReadCount(std::string_view text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  std::uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+const std::array<NumericOption, kInputCount>& NumericOptions() { return kNumericOptions; }
+const std::array<FlagOption, kFlagCount>& FlagOptions() { return kFlagOptions; }
+
+const NumericOption& OptionOf(Input input) { return kNumericOptions[static_cast<int>(input)]; }
+
+std::string_view NameOf(Flag flag) { return kFlagOptions[static_cast<int>(flag)].name; }
+
+const Sweep* Request::Find(Input input) const {
+  for (const Sweep& s : sweeps)
+    if (s.input == input) return &s;
+  return nullptr;
+}
+
+std::vector<Value> ParseValues(std::string_view option, std::string_view text,
+                               std::uint64_t max_values) {
+  std::vector<Value> out;
+  if (text.empty()) Fail("--" + std::string(option) + " needs a value");
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', begin);
+    const std::string_view item =
+        text.substr(begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
+    if (item.empty()) Fail(Quoted(option, text) + ": an empty item in the list");
+    if (item.find(':') != std::string_view::npos) {
+      AddRange(option, item, out, max_values);
+    } else {
+      if (!ReadDecimal(item)) {
+        Fail(Quoted(option, text) + ": '" + std::string(item) +
+             "' is not a number (give a plain decimal, a list a,b,c or a range start:stop:step)");
+      }
+      if (out.size() + 1 > max_values) {
+        Fail(Quoted(option, text) + ": more than " + std::to_string(max_values) +
+             " values (raise the limit with --max-rows N)");
+      }
+      out.push_back(Value{ToSingle(item), std::string(item)});
+    }
+    if (comma == std::string_view::npos) break;
+    begin = comma + 1;
+  }
+  return out;
+}
+
+std::uint64_t RowCount(const Request& r) {
+  std::uint64_t n = 1;
+  for (const Sweep& s : r.sweeps) {
+    const std::uint64_t k = s.values.size();
+    if (k != 0 && n > std::numeric_limits<std::uint64_t>::max() / k) {
+      return std::numeric_limits<std::uint64_t>::max();
+    }
+    n *= k;
+  }
+  return n;
+}
+
+Request ParseArguments(const std::vector<std::string>& args) {
+  Request r;
+  // The values are read after --max-rows is known, wherever it stands.
+  struct Pending {
+    const NumericOption* option;
+    std::string text;
+  };
+  std::vector<Pending> pending;
+  std::array<bool, kInputCount> seen{};
+  bool format_seen = false, solve_seen = false, max_seen = false;
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+      Fail("'" + arg + "': not an option (try --help)");
+    }
+    std::string name = arg.substr(2);
+    std::optional<std::string> inline_value;
+    if (const std::size_t eq = name.find('='); eq != std::string::npos) {
+      inline_value = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    auto take_value = [&]() -> std::string {
+      if (inline_value) return *inline_value;
+      if (i + 1 >= args.size()) Fail("--" + name + " needs a value");
+      return args[++i];
+    };
+    auto no_value = [&]() {
+      if (inline_value) Fail("--" + name + " takes no value");
+    };
+    auto once = [&](bool& flag) {
+      if (flag) Fail("--" + name + " is given twice");
+      flag = true;
+    };
+
+    if (name == "help") {
+      no_value();
+      r.help = true;
+      continue;
+    }
+    if (name == "version") {
+      no_value();
+      r.version = true;
+      continue;
+    }
+    if (name == "format") {
+      once(format_seen);
+      const std::string v = take_value();
+      if (v == "csv") {
+        r.format = Format::Csv;
+      } else if (v == "text") {
+        r.format = Format::Text;
+      } else {
+        Fail("--format " + v + ": legal is csv or text");
+      }
+      continue;
+    }
+    if (name == "solve") {
+      once(solve_seen);
+      const std::string v = take_value();
+      if (v != "plate") Fail("--solve " + v + ": legal is plate");
+      r.solve_plate = true;
+      continue;
+    }
+    if (name == "max-rows") {
+      once(max_seen);
+      const std::string v = take_value();
+      const auto n = ReadCount(v);
+      if (!n || *n == 0) Fail("--max-rows " + v + ": legal is a whole number above 0");
+      r.max_rows = *n;
+      continue;
+    }
+    bool matched = false;
+    for (const FlagOption& f : kFlagOptions) {
+      if (name != f.name) continue;
+      no_value();
+      bool& flag = r.flags[static_cast<int>(f.flag)];
+      once(flag);
+      matched = true;
+      break;
+    }
+    if (matched) continue;
+    for (const NumericOption& o : kNumericOptions) {
+      if (name != o.name) continue;
+      once(seen[static_cast<int>(o.input)]);
+      pending.push_back({&o, take_value()});
+      matched = true;
+      break;
+    }
+    if (!matched) Fail("--" + name + ": unknown option (try --help)");
+  }
+  if (r.help || r.version) return r;
+
+  for (const Pending& p : pending) {
+    Sweep sweep{p.option->input, ParseValues(p.option->name, p.text, r.max_rows)};
+    for (const Value& v : sweep.values) CheckValue(*p.option, v);
+    r.sweeps.push_back(std::move(sweep));
+  }
+
+  // Answers that contradict each other, whatever the rows.
+  auto given = [&](Input in) { return r.Find(in) != nullptr; };
+  if (r.Has(Flag::SoftCap)) {
+    if (r.Has(Flag::NotchedCap)) Fail("--soft-cap with --notched-cap: a soft/tough cap is not notched or very hard");
+    if (r.Has(Flag::EdgeEffect)) Fail("--soft-cap with --edge-effect: a soft/tough cap has no edge effect");
+    if (given(Input::EdgeDrop)) Fail("--soft-cap with --edge-drop: a soft/tough cap has no edge effect");
+    if (given(Input::EdgeMult)) Fail("--soft-cap with --edge-mult: a soft/tough cap has no edge effect");
+  }
+  if (given(Input::IntactMult) && !r.Has(Flag::IntactCap)) {
+    Fail("--intact-mult without --intact-cap: the multiplier applies only to an allowed intact cap effect");
+  }
+  if (!r.Has(Flag::EdgeEffect)) {
+    if (given(Input::EdgeDrop)) Fail("--edge-drop without --edge-effect: the drop applies only to an allowed edge effect");
+    if (given(Input::EdgeMult)) Fail("--edge-mult without --edge-effect: the multiplier applies only to an allowed edge effect");
+  }
+  if (r.solve_plate && given(Input::Plate)) {
+    Fail("--solve plate with --plate: the plate is what --solve plate finds");
+  }
+
+  const std::uint64_t rows = RowCount(r);
+  if (rows > r.max_rows) {
+    Fail(std::string(rows == std::numeric_limits<std::uint64_t>::max() ? "too many" : std::to_string(rows)) +
+         " combinations: more than " + std::to_string(r.max_rows) +
+         " rows (raise the limit with --max-rows N)");
+  }
+  return r;
+}
+
+}  // namespace nbl::table

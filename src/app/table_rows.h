@@ -1,0 +1,74 @@
+#pragma once
+// The rows of nbl-table: each row is one fresh run from the start-up values
+// with the dialogue's rules applied to the row's entries, then the model in
+// the driver's order and the outcome computations on the report's paths.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/run_state.h"
+#include "app/table_options.h"
+
+namespace nbl::table {
+
+// The entries of one row: a value for each numeric option given (null for
+// ENTER alone, which keeps the start-up value) and the yes/no answers.
+struct RowEntries {
+  std::array<const Value*, kInputCount> values{};
+  std::array<bool, kFlagCount> flags{};
+
+  const Value* Of(Input input) const { return values.at(static_cast<std::size_t>(input)); }
+  bool Has(Flag f) const { return flags.at(static_cast<std::size_t>(f)); }
+};
+
+// Calls visit with the entries of every row, the last sweep varying fastest.
+void ForEachRow(const Request& r, const std::function<void(const RowEntries&)>& visit);
+
+// The dialogue of one run on a fresh state: every entry by its field's rules,
+// every derivation in the dialogue's order. False, with a message for the
+// user, for an illegal value or a contradiction within the row.
+bool EnterRow(const RowEntries& e, RunState& s, std::string* error);
+
+// A finished row: the state as the report leaves it and which parts of the
+// report it shows.
+struct Row {
+  RunState s;
+  bool limit = false;     // the model gives a ballistic limit
+  bool energy = false;    // the energy NBL is shown
+  bool exit = false;      // exit angle, deflection and remaining velocity are shown
+  bool solved = false;    // --solve plate: a plate was found
+};
+
+// Enters the row (the entries must be legal) and runs the model and the
+// outcome computations.
+Row EvaluateRow(const RowEntries& e);
+
+// --solve plate: the thickest plate, in steps of .001 inch up to 6 calibers,
+// whose True NBL is at or below the striking velocity; every plate is tried,
+// as the covering effects change with the plate. Without one, solved is
+// false and the state holds the row's entries at the start-up plate.
+Row SolvePlate(const RowEntries& e);
+
+// The number of plates the scan for a diameter tries, and the most it may.
+long long PlateSteps(float diameter);
+inline constexpr long long kMaxPlateSteps = 10000000;
+
+// Every row of the request entered once, without the model: the first row
+// fault found, or an empty text.
+std::string CheckRows(const Request& r);
+
+// A column of the output: a header name and the cell of a row; an empty cell
+// is a value the report would not show for that row.
+struct Column {
+  std::string name;
+  std::function<std::string(const Row&)> cell;
+};
+
+std::vector<Column> Columns(bool solve_plate);
+
+// A value as a plain decimal with at most the given places: no exponent, no
+// trailing zeros, a zero before the point (0.9476, 1583, 21.5).
+std::string Plain(float x, int places);
+
+}  // namespace nbl::table

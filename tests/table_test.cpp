@@ -1,0 +1,678 @@
+// nbl-table: its rows against the interactive dialogue's reports, its option
+// faults, its ranges and its plate solver.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/driver.h"
+#include "app/table_options.h"
+#include "app/table_output.h"
+#include "console/fake_console.h"
+#include "console/number_form.h"
+
+namespace nbl::table {
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+Result Table(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  Result r;
+  r.status = RunTable(args, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, sep)) parts.push_back(part);
+  if (!text.empty() && text.back() == sep) parts.emplace_back();
+  return parts;
+}
+
+using CsvRow = std::map<std::string, std::string>;
+
+std::vector<CsvRow> Csv(const std::string& text) {
+  std::vector<std::string> lines = Split(text, '\n');
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::vector<CsvRow> rows;
+  if (lines.empty()) return rows;
+  const std::vector<std::string> header = Split(lines[0], ',');
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> cells = Split(lines[i], ',');
+    EXPECT_EQ(cells.size(), header.size()) << lines[i];
+    CsvRow row;
+    for (std::size_t k = 0; k < header.size() && k < cells.size(); ++k) row[header[k]] = cells[k];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The rows of a call that must succeed.
+std::vector<CsvRow> Rows(const std::vector<std::string>& args) {
+  const Result r = Table(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  return Csv(r.out);
+}
+
+CsvRow OneRow(const std::vector<std::string>& args) {
+  const std::vector<CsvRow> rows = Rows(args);
+  EXPECT_EQ(rows.size(), 1u);
+  return rows.empty() ? CsvRow{} : rows[0];
+}
+
+// --- Agreement with the interactive program -------------------------------------
+
+// One impact: the options of nbl-table, which also say what to type at each
+// prompt of the dialogue.
+struct Impact {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> options;
+  std::vector<std::string> flags;
+  std::string verdict;  // the report ending the impact is there for
+};
+
+void PrintTo(const Impact& i, std::ostream* os) { *os << i.name; }
+
+std::string Option(const Impact& i, const std::string& name) {
+  for (const auto& [n, v] : i.options)
+    if (n == name) return v;
+  return "";
+}
+
+bool Flag(const Impact& i, const std::string& name) {
+  for (const std::string& f : i.flags)
+    if (f == name) return true;
+  return false;
+}
+
+bool Fitted(const Impact& i, const std::string& name) {
+  const std::string v = Option(i, name);
+  return !v.empty() && std::strtod(v.c_str(), nullptr) > 0;
+}
+
+std::vector<std::string> Arguments(const Impact& i) {
+  std::vector<std::string> args;
+  for (const auto& [n, v] : i.options) {
+    args.push_back("--" + n);
+    args.push_back(v);
+  }
+  for (const std::string& f : i.flags) args.push_back("--" + f);
+  return args;
+}
+
+// The key script of one run of the dialogue: a line per numeric prompt (the
+// option's value, or ENTER alone), a key per yes/no question, a key for the
+// outputs pause; the introduction declined first, another run declined last.
+std::string Keys(const Impact& i) {
+  std::string k = "n";
+  auto line = [&](const std::string& name) { k += Option(i, name) + "\n"; };
+  auto answer = [&](bool yes) { k += yes ? 'y' : 'n'; };
+  for (const char* name : {"diameter", "weight", "plate", "quality", "elongation", "obliquity", "windscreen"})
+    line(name);
+  if (Fitted(i, "windscreen")) line("windscreen-mult");
+  line("hood");
+  if (!Fitted(i, "hood")) {
+    line("cap");
+    if (Fitted(i, "cap")) {
+      line("cap-type");
+      const bool soft = Flag(i, "soft-cap");
+      answer(soft);
+      if (!soft) answer(Flag(i, "notched-cap"));
+      line("decap");
+      line("shatter-mult");
+      line("shatter-normal");
+      answer(Flag(i, "intact-cap"));
+      if (Flag(i, "intact-cap")) line("intact-mult");
+      if (!soft) {
+        answer(Flag(i, "edge-effect"));
+        if (Flag(i, "edge-effect")) {
+          line("edge-drop");
+          line("edge-mult");
+        }
+      }
+    }
+  }
+  line("user-nbl");
+  line("velocity");
+  return k + "xn";
+}
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// The numbers of a report text in the standard numeric form: an optional
+// minus, digits with a point, an optional exponent (1.5E+07).
+std::vector<std::string> Numbers(const std::string& text) {
+  std::vector<std::string> found;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t k = i;
+    if (text[k] == '-') ++k;
+    int digits = 0;
+    while (k < text.size() && (Digit(text[k]) || text[k] == '.')) digits += Digit(text[k++]);
+    if (digits == 0) {
+      ++i;
+      continue;
+    }
+    if (k + 1 < text.size() && text[k] == 'E' && (text[k + 1] == '+' || text[k + 1] == '-')) {
+      k += 2;
+      while (k < text.size() && Digit(text[k])) ++k;
+    }
+    found.push_back(text.substr(i, k - i));
+    i = k;
+  }
+  return found;
+}
+
+std::string After(const std::string& line, const std::string& label) {
+  const std::size_t at = line.find(label);
+  return at == std::string::npos ? std::string() : line.substr(at + label.size());
+}
+
+std::string FirstNumber(const std::string& text) {
+  const std::vector<std::string> n = Numbers(text);
+  return n.empty() ? std::string() : n[0];
+}
+
+std::string Fate(const std::string& line) {
+  for (const char* word : {"destroyed", "attached", "separated", "shattered", "decapped"})
+    if (line.find(word) != std::string::npos) return word;
+  return "?";
+}
+
+// What the report of one run shows, by the column names of nbl-table: numbers
+// as printed, fates and answers as the tool words them.
+std::map<std::string, std::string> ReportValues(const std::string& transcript) {
+  std::map<std::string, std::string> v;
+  const std::size_t begin = transcript.rfind("BEGIN OUTPUTS:");
+  if (begin == std::string::npos) return v;
+  std::istringstream in(transcript.substr(begin));
+  std::string line;
+  bool summary = false;
+  auto numbers = [&](const std::string& label, std::vector<std::string> names) {
+    const std::string rest = After(line, label);
+    const std::vector<std::string> n = Numbers(rest);
+    for (std::size_t k = 0; k < names.size() && k < n.size(); ++k)
+      if (!names[k].empty()) v[names[k]] = n[k];
+  };
+  auto starts = [&](const std::string& label) { return line.rfind(label, 0) == 0; };
+  while (std::getline(in, line)) {
+    if (starts("Actual Plate Thickness =")) numbers("=", {"plate", "plate_cal"});
+    if (starts("% Elongation =")) numbers("% Elongation =", {"elongation", "quality"});
+    if (starts("Projectile Diameter =")) numbers("=", {"diameter"});
+    if (starts("Projectile Full Weight =")) numbers("=", {"weight", "penetrator_weight"});
+    if (starts("Decapping Plate Thickness =")) numbers("=", {"", "decap"});
+    if (starts("****>>>> ")) summary = true;
+    if (starts("% Windscreen Weight =")) {
+      numbers("=", {"windscreen"});
+      v["windscreen_fate"] = Fate(line);
+    }
+    if (starts("Windscreen Effects Multiplier =")) numbers("=", {"windscreen_mult"});
+    if (starts("% Hood       Weight =")) {
+      numbers("=", {"hood"});
+      v["hood_fate"] = Fate(line);
+    }
+    if (starts("% AP Cap     Weight =")) {
+      numbers("=", {"cap"});
+      v["cap_fate"] = Fate(line);
+    }
+    if (starts("AP Cap #: ")) {
+      v["cap_type"] = line.substr(10, 1);
+      v["soft_cap"] = line.find("SOFT/TOUGH") != std::string::npos ? "yes" : "no";
+    }
+    if (starts("AP Cap Shatter Plate Thickness =")) numbers("=", {"", "shatter_plate"});
+    if (starts("Edge Effect % NBL Drop Entered =")) numbers("Entered =", {"edge_drop"});
+    if (starts("Edge Effect Minimum Thickness Used @ OB =") && line.find("UNDEFINED") == std::string::npos)
+      numbers("@ OB =", {"", "edge_plate"});
+    if (starts("Effect Multiplier: Intact=")) {
+      const std::string intact = After(line, "Intact=");
+      v["intact_cap"] = intact.rfind("INHBTD", 0) == 0 ? "no" : "yes";
+      if (v["intact_cap"] == "yes") v["intact_mult"] = FirstNumber(intact);
+      v["shatter_mult"] = FirstNumber(After(line, "--Shattered="));
+      const std::string edge = After(line, "--Edge Min Cal Thkns=");
+      v["edge_effect"] = edge.rfind("INHBTD", 0) == 0 ? "no" : "yes";
+      if (v["edge_effect"] == "yes") v["edge_mult"] = FirstNumber(edge);
+    }
+    if (starts("Striking Velocity (V) =")) numbers("(V) =", {"velocity", "obliquity"});
+    if (starts("***TRUE Navy Ballistic Limit   =")) numbers("=", {"true_nbl"});
+    if (starts("***User Navy Ballistic Limit   =")) numbers("=", {"user_nbl"});
+    if (starts("***M79  Navy Ballistic Limit   =")) numbers("=", {"m79_nbl"});
+    if (starts("***     Navy B.L. (Nose-First) =")) numbers("=", {"nose_first_nbl"});
+    if (starts("% NBL Change: ")) {
+      const std::pair<const char*, const char*> parts[] = {{"Windscrn=", "windscreen_change"},
+                                                           {"Hood=", "hood_change"},
+                                                           {"AP Cap=", "cap_change"},
+                                                           {"--Edge=", "edge_change"},
+                                                           {">TOTAL=", "total_change"}};
+      for (const auto& [label, name] : parts)
+        if (line.find(label) != std::string::npos) v[name] = FirstNumber(After(line, label));
+    }
+    if (starts("STRIKING VELOCITY/TRUE NBL (V/TN) Ratio =")) numbers("Ratio =", {"vtn"});
+    if (line.find("COMPLETE PENETRATION DID NOT OCCUR") != std::string::npos ||
+        line.find("NO PENETRATION POSSIBLE") != std::string::npos)
+      v["verdict"] = "none";
+    if (line.find("A NOSE-FIRST PENETRATION OCCURRED") != std::string::npos) v["verdict"] = "nose-first";
+    if (line.find("A BASE-FIRST PENETRATION OCCURRED") != std::string::npos) v["verdict"] = "base-first";
+    if (line.find("THE MODEL GIVES NO BALLISTIC LIMIT") != std::string::npos) v["verdict"] = "no-limit";
+    if (starts("True NBL Energy/Unit Hole Volume =")) numbers("=", {"ked"});
+    if (starts("DITTO X [COS(OB)]^2              =")) numbers("              =", {"kedn"});
+    if (starts("ENERGY NBL =")) numbers("ENERGY NBL =", {"energy_nbl"});
+    if (starts("Exit Angle (EX)              =")) numbers("=", {"exit_angle"});
+    if (starts("Deflection Angle (DEF=OB-EX) =")) numbers("OB-EX) =", {"deflection"});
+    if (starts("Remaining Velocity (VR)      =")) numbers("=", {"remaining_velocity"});
+  }
+  // The covering summary line stands for the weights of the absent coverings.
+  if (summary) {
+    for (const char* w : {"windscreen", "hood", "cap"})
+      if (!v.count(w)) v[w] = "0";
+  }
+  return v;
+}
+
+// A cell as the report would print it: the standard numeric form of the
+// number it reads as.
+std::string AsPrinted(const std::string& cell) {
+  if (cell.empty() || !Digit(cell.back())) return cell;
+  std::string n = NumberForm(std::strtof(cell.c_str(), nullptr));
+  n.erase(0, n.find_first_not_of(' '));
+  n.erase(n.find_last_not_of(' ') + 1);
+  return n;
+}
+
+// Inputs as used that the report does not print.
+bool NotInReport(const std::string& column) { return column == "notched_cap" || column == "shatter_normal"; }
+
+const std::vector<Impact> kImpacts = {
+    {"bare_no_penetration", {}, {}, "none"},
+    {"bare_perforation", {{"velocity", "2000"}}, {}, "nose-first"},
+    {"bare_at_the_limit", {{"obliquity", "30"}, {"velocity", "1691"}}, {}, "nose-first"},
+    {"windscreen_destroyed", {{"plate", "0.3"}, {"windscreen", "5.1"}, {"velocity", "1000"}}, {}, "nose-first"},
+    {"windscreen_no_effect", {{"plate", "0.06"}, {"windscreen", "5.1"}, {"velocity", "1000"}}, {}, "nose-first"},
+    {"windscreen_weak", {{"plate", "0.06"}, {"windscreen", "5.1"}, {"windscreen-mult", "0.5"}, {"velocity", "1000"}}, {}, "nose-first"},
+    {"hood_destroyed", {{"plate", "0.3"}, {"hood", "5.2"}, {"obliquity", "20"}}, {}, "nose-first"},
+    {"hood_separated", {{"plate", "0.27"}, {"hood", "5.2"}}, {}, "nose-first"},
+    {"hood_attached_user_nbl", {{"plate", "0.2"}, {"hood", "5.2"}, {"user-nbl", "1200"}, {"velocity", "2500"}}, {}, "nose-first"},
+    {"windscreen_and_hood", {{"plate", "0.15"}, {"windscreen", "3"}, {"windscreen-mult", "2"}, {"hood", "5"}, {"velocity", "300"}}, {}, "none"},
+    {"cap1_shattered", {{"obliquity", "30"}, {"cap", "20"}, {"cap-type", "1"}, {"velocity", "2500"}}, {}, "nose-first"},
+    {"cap1_shattered_above_limit_obliquity", {{"plate", "2"}, {"obliquity", "55"}, {"cap", "10"}, {"cap-type", "1"}, {"velocity", "2600"}}, {}, "nose-first"},
+    {"cap2_notched_shattered_edge_on", {{"plate", "1.2"}, {"obliquity", "60"}, {"cap", "20"}, {"cap-type", "2"}, {"shatter-normal", "0"}, {"velocity", "2500"}}, {"notched-cap", "edge-effect"}, "nose-first"},
+    {"cap2_edge_on_intact_not_shattered", {{"plate", "0.9"}, {"obliquity", "60"}, {"cap", "13.9"}, {"cap-type", "2"}, {"velocity", "2000"}}, {"intact-cap", "edge-effect"}, "nose-first"},
+    {"cap_soft_decapped_intact", {{"plate", "0.3"}, {"obliquity", "55"}, {"cap", "10"}, {"cap-type", "1"}, {"shatter-normal", "0"}, {"intact-mult", "2"}, {"velocity", "1000"}}, {"soft-cap", "intact-cap"}, "nose-first"},
+    {"cap_attached_thin_plate", {{"plate", "0.15"}, {"cap", "20"}, {"cap-type", "1"}, {"decap", "0.1"}, {"shatter-mult", "1.5"}, {"velocity", "500"}}, {}, "nose-first"},
+    {"cap_edge_below_50_degrees", {{"obliquity", "45"}, {"cap", "20"}, {"cap-type", "2"}, {"shatter-normal", "-1"}, {"edge-drop", "-5"}, {"edge-mult", "1.5"}}, {"edge-effect"}, "none"},
+    {"cap_edge_not_occurring", {{"plate", "0.3"}, {"obliquity", "70"}, {"cap", "20"}, {"cap-type", "1"}, {"velocity", "1500"}}, {"edge-effect"}, "nose-first"},
+    {"windscreen_and_cap", {{"plate", "2"}, {"obliquity", "20"}, {"windscreen", "5.1"}, {"cap", "20"}, {"cap-type", "2"}, {"velocity", "2000"}}, {}, "nose-first"},
+    {"user_nbl_high_obliquity", {{"obliquity", "60"}, {"user-nbl", "1500"}, {"velocity", "1800"}}, {}, "nose-first"},
+    {"no_band_no_penetration", {{"obliquity", "60"}}, {}, "none"},
+    {"no_band_perforation", {{"obliquity", "50"}, {"velocity", "2500"}}, {}, "nose-first"},
+    {"at_or_above_nose_first", {{"plate", "0.3"}, {"obliquity", "70"}, {"velocity", "1000"}}, {}, "nose-first"},
+    {"base_first", {{"plate", "0.3"}, {"obliquity", "75"}, {"velocity", "1050"}}, {}, "base-first"},
+    {"base_first_band_below_limit", {{"plate", "0.3"}, {"obliquity", "75"}, {"velocity", "1000"}}, {}, "none"},
+    {"true_nbl_above_3500", {{"plate", "18"}, {"obliquity", "70"}}, {}, "none"},
+    {"no_limit", {{"plate", "1"}, {"obliquity", "60"}, {"cap", "20"}, {"cap-type", "1"}, {"edge-drop", "-150"}}, {"edge-effect"}, "no-limit"},
+    {"replacements_and_small_shot", {{"diameter", "0.5"}, {"weight", "0.12345"}, {"plate", "0.1"}, {"quality", "1.2"}, {"elongation", "30"}, {"obliquity", "80"}, {"user-nbl", "-5"}, {"velocity", "3500"}}, {}, "nose-first"},
+};
+
+class Agreement : public testing::TestWithParam<Impact> {};
+
+TEST_P(Agreement, RowEqualsTheInteractiveReport) {
+  const Impact& impact = GetParam();
+  FakeConsole console(Keys(impact));
+  ASSERT_EQ(RunSession(console), SessionEnd::Finished) << "the key script did not fit the dialogue";
+  EXPECT_EQ(console.keys_left(), 0u);
+  const std::map<std::string, std::string> report = ReportValues(console.transcript());
+  ASSERT_EQ(report.count("verdict"), 1u) << console.transcript();
+  EXPECT_EQ(report.at("verdict"), impact.verdict) << "the impact no longer reaches its report ending";
+
+  const Result table = Table(Arguments(impact));
+  ASSERT_EQ(table.status, 0) << table.err;
+  const std::vector<CsvRow> rows = Csv(table.out);
+  ASSERT_EQ(rows.size(), 1u);
+  const CsvRow& row = rows[0];
+  EXPECT_EQ(row.at("verdict"), report.at("verdict"));
+  // The columns in output order: the limits and outcome start at the penetrator weight.
+  const std::vector<std::string> header = Split(table.out.substr(0, table.out.find('\n')), ',');
+  bool outcome = false;
+  for (const std::string& column : header) {
+    const std::string& cell = row.at(column);
+    if (column == "penetrator_weight") outcome = true;
+    if (report.at("verdict") == "no-limit") {
+      // The report shows nothing but the verdict: every limit and outcome is empty.
+      if (outcome && column != "verdict") {
+        EXPECT_EQ(cell, "") << column;
+      }
+      continue;
+    }
+    if (NotInReport(column)) continue;
+    const auto shown = report.find(column);
+    if (shown == report.end()) {
+      EXPECT_EQ(cell, "") << column << ": the report does not show it";
+    } else {
+      EXPECT_EQ(AsPrinted(cell), shown->second) << column << " (cell '" << cell << "')";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Impacts, Agreement, testing::ValuesIn(kImpacts),
+                         [](const testing::TestParamInfo<Impact>& info) { return info.param.name; });
+
+// --- Values from the model's own worked figures -----------------------------------
+
+TEST(TableRow, BaselineShotHasTheDocumentedLimits) {
+  const CsvRow r = OneRow({});
+  EXPECT_EQ(r.at("true_nbl"), "1583");
+  EXPECT_EQ(r.at("m79_nbl"), "1583");
+  EXPECT_EQ(r.at("vtn"), "0.9476");  // plain decimal, a zero before the point
+  EXPECT_EQ(r.at("verdict"), "none");
+  EXPECT_EQ(r.at("plate_cal"), "1");
+  EXPECT_EQ(r.at("nose_first_nbl"), "");
+  EXPECT_EQ(r.at("energy_nbl"), "");
+  EXPECT_EQ(r.at("exit_angle"), "");
+  EXPECT_EQ(r.at("total_change"), "");
+}
+
+TEST(TableRow, ExitAngleDeflectionAndRemainingVelocity) {
+  // A user NBL of 1500 with nothing else makes the True NBL exactly 1500.
+  const CsvRow r = OneRow({"--user-nbl", "1500", "--obliquity", "30", "--velocity", "2000"});
+  EXPECT_EQ(r.at("exit_angle"), "21.5");
+  EXPECT_EQ(r.at("deflection"), "8.5");
+  EXPECT_EQ(r.at("remaining_velocity"), "1308");
+  EXPECT_EQ(OneRow({"--user-nbl", "1500"}).at("ked"), "24724");
+}
+
+TEST(TableRow, CoveringChangesAndPenetratorWeights) {
+  const CsvRow ws = OneRow({"--plate", "0.3", "--windscreen", "5.1"});
+  EXPECT_EQ(ws.at("windscreen_change"), "22.8");
+  EXPECT_EQ(ws.at("penetrator_weight"), "14.235");
+  EXPECT_EQ(ws.at("windscreen_fate"), "destroyed");
+  const CsvRow hood = OneRow({"--plate", "0.3", "--hood", "5.2"});
+  EXPECT_EQ(hood.at("hood_change"), "38.2");
+  EXPECT_EQ(hood.at("penetrator_weight"), "14.22");
+  EXPECT_EQ(hood.at("hood_fate"), "destroyed");
+  EXPECT_EQ(hood.at("decap"), "0.0805");
+  EXPECT_EQ(hood.at("cap"), "0");
+  EXPECT_EQ(hood.at("cap_type"), "");
+}
+
+// What the dialogue replaces is replaced, and what it does not ask is ignored.
+TEST(TableRow, ReplacementsAndIgnoredOptions) {
+  const CsvRow base = OneRow({});
+  EXPECT_EQ(OneRow({"--user-nbl", "-5"}), base);
+  EXPECT_EQ(OneRow({"--user-nbl", "0"}), base);
+  EXPECT_EQ(OneRow({"--windscreen", "0", "--windscreen-mult", "3"}), base);
+  EXPECT_EQ(OneRow({"--cap", "0.0004", "--cap-type", "2", "--decap", "0.2", "--soft-cap", "--intact-cap", "--intact-mult", "3"}), base);
+  EXPECT_EQ(OneRow({"--elongation", "30"}).at("elongation"), "25");
+  EXPECT_EQ(OneRow({"--elongation", "25.0006"}).at("elongation"), "25");
+
+  const CsvRow thick = OneRow({"--plate", "18"});  // 6 calibers: D x 5.99999
+  EXPECT_EQ(thick.at("plate"), "18");
+  EXPECT_EQ(thick.at("plate_cal"), "6");
+
+  const std::vector<std::string> cap = {"--cap", "20", "--shatter-normal", "0"};
+  auto shatter = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), cap.begin(), cap.end());
+    return OneRow(more).at("shatter_normal");
+  };
+  EXPECT_EQ(shatter({"--cap-type", "1"}), "0.66");
+  EXPECT_EQ(shatter({"--cap-type", "2"}), "0.528");
+  EXPECT_EQ(shatter({"--cap-type", "2", "--soft-cap"}), "0.33");
+  // 0.528 at 45 degrees is 0.384 calibers.
+  EXPECT_EQ(OneRow({"--cap", "20", "--cap-type", "2", "--obliquity", "45", "--shatter-normal", "0.528"}).at("shatter_plate"),
+            "0.384");
+  EXPECT_EQ(OneRow({"--weight", "0.123456"}).at("weight"), "0.12346");
+}
+
+TEST(TableRow, LastOptionGivenVariesFastest) {
+  const std::vector<CsvRow> rows = Rows({"--velocity", "1000,2000", "--obliquity", "0,30"});
+  ASSERT_EQ(rows.size(), 4u);
+  const char* expected[4][2] = {{"1000", "0"}, {"1000", "30"}, {"2000", "0"}, {"2000", "30"}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(rows[i].at("velocity"), expected[i][0]);
+    EXPECT_EQ(rows[i].at("obliquity"), expected[i][1]);
+  }
+}
+
+// --- Values, lists and ranges -------------------------------------------------------
+
+TEST(Values, RangesWithInexactStepsEndOnTheirStop) {
+  struct Case {
+    const char* text;
+    std::vector<const char*> values;
+  } cases[] = {
+      {"0:1:0.1", {"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"}},
+      {"0.1:0.3:0.1", {"0.1", "0.2", "0.3"}},
+      {"0.7:1:0.1", {"0.7", "0.8", "0.9", "1"}},
+      {"1:2:0.3", {"1", "1.3", "1.6", "1.9"}},
+      {"-12:-11:0.25", {"-12", "-11.75", "-11.5", "-11.25", "-11"}},
+      {"2.5", {"2.5"}},
+      {"1,2:3:0.5,7", {"1", "2", "2.5", "3", "7"}},
+      {"3:3:1", {"3"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Value> v = ParseValues("plate", c.text, 1000);
+    ASSERT_EQ(v.size(), c.values.size()) << c.text;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      // Each value reads as the single the same decimal typed at the prompt reads as.
+      EXPECT_EQ(v[i].number, std::strtof(c.values[i], nullptr)) << c.text << " item " << i;
+    }
+  }
+  const std::vector<CsvRow> rows = Rows({"--plate", "0.1:0.3:0.1"});
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows.back().at("plate"), "0.3");
+  EXPECT_EQ(rows.back().at("plate_cal"), "0.1");
+}
+
+// --- Faults: one line on standard error, status 2, nothing on standard output ---------
+
+struct Fault {
+  std::vector<std::string> args;
+  std::vector<std::string> names;  // what the message must mention
+};
+
+TEST(Faults, EachIsOneLineNamingTheOptionWithStatusTwo) {
+  const Fault faults[] = {
+      {{"--obliquity", "80.0004"}, {"--obliquity", "80.0004", "0 to 80"}},
+      {{"--obliquity", "-1"}, {"--obliquity", "-1"}},
+      {{"--diameter", "0.0004"}, {"--diameter", "0.0004", "above 0"}},
+      {{"--weight", "0.000004"}, {"--weight", "0.000004"}},
+      {{"--quality", "0"}, {"--quality", "0"}},
+      {{"--elongation", "9.9999"}, {"--elongation", "9.9999", "10"}},
+      {{"--windscreen", "25.0006"}, {"--windscreen", "25.0006", "0 to 25"}},
+      {{"--windscreen-mult", "0"}, {"--windscreen-mult", "0"}},
+      {{"--hood", "50.0004"}, {"--hood", "50.0004", "0 to 50"}},
+      {{"--cap", "-1"}, {"--cap", "-1"}},
+      {{"--cap-type", "1.5"}, {"--cap-type", "1.5", "1 or 2"}},
+      {{"--decap", "0.2501"}, {"--decap", "0.2501", "0.0301 to 0.25"}},
+      {{"--shatter-mult", "-2"}, {"--shatter-mult", "-2"}},
+      {{"--shatter-normal", "1.0004"}, {"--shatter-normal", "1.0004", "at most 1"}},
+      {{"--edge-effect", "--edge-drop", "0"}, {"--edge-drop", "0", "below 0"}},
+      {{"--edge-effect", "--edge-mult", "0.0999"}, {"--edge-mult", "0.0999", "0.1 to 2"}},
+      {{"--intact-cap", "--intact-mult", "0"}, {"--intact-mult", "0"}},
+      {{"--user-nbl", "-5.5"}, {"--user-nbl", "-5.5", "whole"}},
+      {{"--user-nbl", "3501"}, {"--user-nbl", "3501"}},
+      {{"--velocity", "1500.5"}, {"--velocity", "1500.5", "1 to 3500"}},
+      {{"--velocity", "0"}, {"--velocity", "0"}},
+      {{"--plate", "0.001"}, {"--plate", "0.001", ".001 to 6 calibers"}},
+      {{"--plate", "18.002"}, {"--plate", "18.002"}},
+      // Only one row of the sweep is illegal: the plate against the smaller diameter.
+      {{"--diameter", "3,1", "--plate", "7"}, {"--plate", "7", "diameter is 1"}},
+      {{"--plate", "abc"}, {"--plate", "abc"}},
+      {{"--plate", "1e1"}, {"--plate", "1e1"}},
+      {{"--plate", "1,,2"}, {"--plate", "1,,2"}},
+      {{"--plate", "1:2"}, {"--plate", "1:2"}},
+      {{"--plate", "1:2:0"}, {"--plate", "1:2:0", "step"}},
+      {{"--plate", "2:1:0.5"}, {"--plate", "2:1:0.5"}},
+      {{"--plate", "1:2:x"}, {"--plate", "1:2:x"}},
+      {{"--plate", ""}, {"--plate"}},
+      {{"--plate"}, {"--plate", "value"}},
+      {{"--colour", "red"}, {"--colour", "unknown"}},
+      {{"plate", "3"}, {"plate"}},
+      {{"--velocity", "1000", "--velocity", "2000"}, {"--velocity", "twice"}},
+      {{"--soft-cap=yes"}, {"--soft-cap"}},
+      {{"--format", "html"}, {"--format", "html"}},
+      {{"--solve", "velocity"}, {"--solve", "velocity"}},
+      {{"--solve", "plate", "--plate", "3"}, {"--solve", "--plate"}},
+      {{"--max-rows", "-3"}, {"--max-rows", "-3"}},
+      // Contradictions, also when only some rows have them.
+      {{"--cap", "0,20"}, {"--cap", "20", "--cap-type"}},
+      {{"--hood", "5", "--cap", "0,20", "--cap-type", "1"}, {"--hood", "5", "--cap", "20"}},
+      {{"--soft-cap", "--notched-cap"}, {"--soft-cap", "--notched-cap"}},
+      {{"--soft-cap", "--edge-effect"}, {"--soft-cap", "--edge-effect"}},
+      {{"--soft-cap", "--edge-effect", "--edge-drop", "-5"}, {"--soft-cap"}},
+      {{"--intact-mult", "2"}, {"--intact-mult", "--intact-cap"}},
+      {{"--edge-drop", "-5"}, {"--edge-drop", "--edge-effect"}},
+      {{"--edge-mult", "1.5"}, {"--edge-mult", "--edge-effect"}},
+      // Too many rows.
+      {{"--velocity", "1000:1010:1", "--max-rows", "10"}, {"--velocity", "--max-rows"}},
+      {{"--velocity", "1000:1010:1", "--obliquity", "0,10", "--max-rows", "20"}, {"22", "--max-rows"}},
+      {{"--plate", "0.002:18:0.001", "--obliquity", "0:80:1"}, {"1457919", "1000000"}},
+  };
+  for (const Fault& f : faults) {
+    std::string call;
+    for (const std::string& a : f.args) call += a + " ";
+    const Result r = Table(f.args);
+    EXPECT_EQ(r.status, 2) << call;
+    EXPECT_EQ(r.out, "") << call;
+    ASSERT_FALSE(r.err.empty()) << call;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << call << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("nbl-table: ", 0), 0u) << r.err;
+    for (const std::string& name : f.names) EXPECT_NE(r.err.find(name), std::string::npos) << call << ": " << r.err;
+  }
+  // Raised limits and legal edges pass.
+  EXPECT_EQ(Table({"--velocity", "1000:1010:1", "--max-rows", "11"}).status, 0);
+  EXPECT_EQ(Table({"--obliquity", "80", "--hood", "50", "--windscreen", "25.0004", "--plate", "0.002"}).status, 0);
+  EXPECT_EQ(Table({"--edge-effect", "--edge-drop", "-0.0004", "--edge-mult", "2", "--cap", "50", "--cap-type", "2"}).status, 0);
+}
+
+// --- Help ----------------------------------------------------------------------------
+
+TEST(Help, DocumentsEveryOptionWithUnitAndRange) {
+  const Result r = Table({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const NumericOption& o : NumericOptions()) {
+    const std::size_t at = r.out.find("  --" + std::string(o.name) + " ");
+    ASSERT_NE(at, std::string::npos) << o.name;
+    const std::string entry = r.out.substr(at, r.out.find("\n  --", at + 1) - at);
+    EXPECT_NE(entry.find(std::string(o.unit)), std::string::npos) << o.name;
+    EXPECT_NE(entry.find("legal:"), std::string::npos) << o.name;
+  }
+  for (const FlagOption& f : FlagOptions()) EXPECT_NE(r.out.find("  --" + std::string(f.name) + " "), std::string::npos);
+  for (const char* other : {"--format", "--solve plate", "--max-rows"}) EXPECT_NE(r.out.find(other), std::string::npos);
+  for (const std::string& line : Split(r.out, '\n')) EXPECT_LE(line.size(), 79u) << line;
+}
+
+// --- Text format -----------------------------------------------------------------------
+
+TEST(TextFormat, ListsFixedColumnsAndAlignsTheRest) {
+  const Result r = Table({"--plate", "2,3", "--format", "text"});
+  ASSERT_EQ(r.status, 0);
+  const std::vector<std::string> lines = Split(r.out, '\n');
+  // Fixed inputs first, then a blank line, the header and two rows.
+  EXPECT_NE(r.out.find("diameter:"), std::string::npos);
+  EXPECT_EQ(r.out.find("windscreen_mult"), std::string::npos) << "an always-empty column is left out";
+  std::size_t header = 0;
+  while (header < lines.size() && lines[header].find("true_nbl") == std::string::npos) ++header;
+  ASSERT_LT(header + 2, lines.size());
+  EXPECT_EQ(lines[header - 1], "");
+  const std::size_t end = lines[header].find("true_nbl") + std::string("true_nbl").size();
+  const std::vector<CsvRow> csv = Rows({"--plate", "2,3"});
+  for (int i = 0; i < 2; ++i) {
+    const std::string& line = lines[header + 1 + i];
+    const std::string& tn = csv[i].at("true_nbl");
+    EXPECT_EQ(line.substr(end - tn.size(), tn.size()), tn) << line;  // right-aligned under its name
+  }
+}
+
+// --- Solving for the plate ----------------------------------------------------------------
+
+std::string Thousandths(long long k) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld.%03lld", k / 1000, k % 1000);
+  return buf;
+}
+
+long long ToThousandths(const std::string& inches) { return std::llround(std::strtod(inches.c_str(), nullptr) * 1000.0); }
+
+struct SolveCase {
+  const char* name;
+  std::vector<std::string> args;  // with the velocity
+  double diameter;
+  int velocity;
+  const char* thinner_above;  // a thinner plate whose limit is above V, or null
+};
+
+TEST(SolvePlate, ThickestPerforatedPlateAgreesWithTheLimitRows) {
+  const SolveCase cases[] = {
+      {"bare", {"--velocity", "1500"}, 3, 1500, nullptr},
+      {"small_windscreen", {"--diameter", "0.5", "--weight", "0.25", "--windscreen", "5.1", "--velocity", "2000"}, 0.5, 2000, nullptr},
+      // The edge effect switches on at 0.25 calibers at 60 degrees (from
+      // 0.749 inch, whose T/D rounds to 0.25) and drops the limit by 12 %:
+      // plates from 0.749 inch perforate at 1150 ft/sec although 0.748 does not.
+      {"edge_effect_not_monotonic",
+       {"--obliquity", "60", "--cap", "20", "--cap-type", "1", "--edge-effect", "--velocity", "1150"},
+       3,
+       1150,
+       "0.748"},
+  };
+  for (const SolveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> solve = c.args;
+    solve.insert(solve.end(), {"--solve", "plate"});
+    const CsvRow found = OneRow(solve);
+    ASSERT_NE(found.at("plate"), "");
+    const std::string plate = found.at("plate");
+
+    std::vector<std::string> at = c.args;
+    at.insert(at.end(), {"--plate", plate});
+    const CsvRow limit = OneRow(at);
+    EXPECT_EQ(limit.at("true_nbl"), found.at("true_nbl"));
+    EXPECT_EQ(limit.at("plate_cal"), found.at("plate_cal"));
+    EXPECT_LE(std::stoi(limit.at("true_nbl")), c.velocity);
+
+    const long long top = std::llround(c.diameter * 6000.0);  // 6 calibers
+    const long long next = ToThousandths(plate) + 1;
+    ASSERT_LE(next, top);
+    std::vector<std::string> thicker = c.args;
+    thicker.insert(thicker.end(), {"--plate", Thousandths(next) + ":" + Thousandths(top) + ":0.001"});
+    const std::vector<CsvRow> rows = Rows(thicker);
+    EXPECT_EQ(rows.size(), static_cast<std::size_t>(top - next + 1));
+    for (const CsvRow& r : rows) {
+      ASSERT_NE(r.at("true_nbl"), "") << r.at("plate");
+      ASSERT_GT(std::stoi(r.at("true_nbl")), c.velocity) << "plate " << r.at("plate");
+    }
+    if (c.thinner_above) {
+      std::vector<std::string> thinner = c.args;
+      thinner.insert(thinner.end(), {"--plate", c.thinner_above});
+      EXPECT_GT(std::stoi(OneRow(thinner).at("true_nbl")), c.velocity);
+      EXPECT_LT(ToThousandths(c.thinner_above), ToThousandths(plate));
+    }
+  }
+}
+
+TEST(SolvePlate, EmptyWhenEvenTheThinnestPlateHoldsAndOneRowPerSweepValue) {
+  const std::vector<CsvRow> rows = Rows({"--velocity", "5,1500", "--solve", "plate"});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].at("plate"), "");
+  EXPECT_EQ(rows[0].at("plate_cal"), "");
+  EXPECT_EQ(rows[0].at("true_nbl"), "");
+  EXPECT_EQ(rows[0].at("velocity"), "5");
+  EXPECT_NE(rows[1].at("plate"), "");
+  // The thinnest legal plate of a 3-inch shot, .002 inch (.001 caliber), holds at 5 ft/sec.
+  EXPECT_GT(std::stoi(OneRow({"--plate", "0.002", "--velocity", "5"}).at("true_nbl")), 5);
+}
+
+}  // namespace
+}  // namespace nbl::table
