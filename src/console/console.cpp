@@ -30,25 +30,48 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+void Console::Append(std::string_view bytes) {
+  if (bytes.empty()) return;  // an empty view may have no data: no memcpy from null
+  if (bytes.size() > kBufferSize - used_) {
+    Flush();
+    if (bytes.size() > kBufferSize) {
+      Emit(bytes);
+      return;
+    }
+  }
+  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
 void Console::Write(std::string_view bytes) {
   if (bytes.empty()) return;
-  buffer_.append(bytes);
+  Append(bytes);
   line_open_ = bytes.back() != '\n';
-  if (buffer_.size() >= 8192) Flush();
 }
 
 void Console::Flush() {
-  if (buffer_.empty()) return;
-  std::string out;
-  out.swap(buffer_);
-  Emit(out);
+  if (used_ == 0) return;
+  // Emptied whether or not Emit throws.
+  const std::size_t n = used_;
+  used_ = 0;
+  Emit(std::string_view(buffer_.data(), n));
 }
 
 void Console::PrintText(std::string_view text) { Write(text); }
 
 void Console::PrintLine(std::string_view text) {
-  Write(text);
-  Write("\n");
+  // Most of the output is whole lines: the text and its end of line in one.
+  if (text.size() < kBufferSize - used_) {
+    // PrintLine() has a view with no data: memcpy from null is undefined even
+    // for no bytes.
+    if (!text.empty()) std::memcpy(buffer_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+    buffer_[used_++] = '\n';
+  } else {
+    Append(text);
+    Append("\n");
+  }
+  line_open_ = false;
 }
 
 void Console::PrintNumber(float x) {
@@ -84,7 +107,7 @@ void Console::EndOpenLine() {
 
 std::string Console::EnterLine(std::string_view prompt) {
   Write(prompt);
-  Flush();
+  if (!KeyReady()) Flush();
   std::string line = ReadEntry();
   line_open_ = false;
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -95,7 +118,7 @@ std::string Console::EnterLine(std::string_view prompt) {
 }
 
 bool Console::AskYesNo() {
-  Flush();
+  if (!KeyReady()) Flush();
   for (;;) {
     const int key = ReadKey();
     if (key == 'Y' || key == 'y') {
@@ -110,7 +133,7 @@ bool Console::AskYesNo() {
 }
 
 void Console::WaitAnyKey() {
-  Flush();
+  if (!KeyReady()) Flush();
   (void)ReadKey();
 }
 

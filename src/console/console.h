@@ -16,10 +16,10 @@
 //   ESC [ 0 m           colour reset, when the console closes
 // Without them ClearScreen ends an open line with "\n" and writes a form feed.
 //
-// Output is buffered and flushed before every read, so a prompt is on the
-// screen before the program waits. The end of input at any read throws
-// EndOfInput; a write to a closed output throws OutputClosed. Both unwind to
-// the session's caller, which restores the terminal.
+// Output is buffered and flushed before every read that may wait, so a prompt
+// is on the screen before the program waits. The end of input at any read
+// throws EndOfInput; a write to a closed output throws OutputClosed. Both unwind
+// to the session's caller, which restores the terminal.
 #include <string>
 #include <string_view>
 
@@ -80,11 +80,21 @@ class Console {
   virtual std::string ReadEntry() = 0;
   // Takes the next key. Throws EndOfInput.
   virtual int ReadKey() = 0;
+  // True when the next key is already read in, so that taking it cannot wait
+  // and the output may stay buffered. A face that says so flushes itself
+  // before any read that does wait.
+  virtual bool KeyReady() const { return false; }
 
  private:
   OutputMode mode_;
-  std::string buffer_;
+  // Output not yet sent: buffer_ is allocated once, at its full size, and
+  // holds used_ bytes.
+  static constexpr std::size_t kBufferSize = 65536;
+  std::string buffer_ = std::string(kBufferSize, '\0');
+  std::size_t used_ = 0;
   bool line_open_ = false;
+  // Adds bytes to the buffer, sending it out first when they do not fit.
+  void Append(std::string_view bytes);
   void (*number_observer_)(void*, float) = nullptr;
   void* number_context_ = nullptr;
 };

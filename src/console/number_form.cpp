@@ -1,55 +1,139 @@
 #include "console/number_form.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace nbl {
 
 namespace {
 
-// Strips trailing zeros (and a bare trailing point) from a plain decimal.
-void TrimFraction(std::string& digits) {
-  if (digits.find('.') == std::string::npos) return;
-  while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  if (!digits.empty() && digits.back() == '.') digits.pop_back();
+// The seven significant digits of a positive finite single, rounded once to
+// nearest with ties to even (as printf's "%.6e" rounds), and the decimal
+// exponent of the first digit.
+struct SevenDigits {
+  char digit[7];
+  int exponent;
+};
+
+constexpr std::uint64_t kPow10[] = {1,           10,           100,        1000,
+                                    10000,       100000,       1000000,    10000000,
+                                    100000000,   1000000000,   10000000000, 100000000000,
+                                    1000000000000};
+
+// The digits of q, from 1000000 to 9999999.
+void SevenDigitsOf(std::uint32_t q, char* digit) {
+  const std::uint32_t high = q / 10000;  // 100..999
+  const std::uint32_t low = q % 10000;
+  digit[0] = static_cast<char>('0' + high / 100);
+  digit[1] = static_cast<char>('0' + high / 10 % 10);
+  digit[2] = static_cast<char>('0' + high % 10);
+  digit[3] = static_cast<char>('0' + low / 1000);
+  digit[4] = static_cast<char>('0' + low / 100 % 10);
+  digit[5] = static_cast<char>('0' + low / 10 % 10);
+  digit[6] = static_cast<char>('0' + low % 10);
+}
+
+SevenDigits DigitsOf(float magnitude) {
+  SevenDigits out;
+  std::uint32_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int binary_exponent = static_cast<int>(bits >> 23) - 127;  // floor(log2 x), normals
+  const std::uint64_t m = (bits & 0x7fffffu) | 0x800000u;           // x = m * 2^(be - 23)
+  if (binary_exponent >= -16 && binary_exponent <= 23 && (binary_exponent < 23 || m < 10000000u)) {
+    // From 2^-16 to below 10^7 the digits come exactly from integers:
+    // q = m * 10^k / 2^shift, with k chosen so that 10^6 <= q < 10^7.
+    // floor(be * log10 2) is at most the decimal exponent and at most 1 below.
+    const int shift = 23 - binary_exponent;
+    int exponent = (binary_exponent * 1233) >> 12;
+    if (exponent < 6 && (m * kPow10[6 - exponent - 1]) >> shift >= 1000000u) ++exponent;
+    const std::uint64_t scaled = m * kPow10[6 - exponent];
+    std::uint64_t q = scaled >> shift;
+    if (shift > 0) {
+      const std::uint64_t rest = scaled - (q << shift);
+      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+      if (rest > half || (rest == half && (q & 1u) != 0)) ++q;
+    }
+    if (q == 10000000u) {  // rounded up to the next power of ten
+      q = 1000000u;
+      ++exponent;
+    }
+    SevenDigitsOf(static_cast<std::uint32_t>(q), out.digit);
+    out.exponent = exponent;
+    return out;
+  }
+  // Elsewhere (exponent forms, subnormals): "d.dddddde+XX" from the library.
+  char sci[32];
+  const char* end = std::to_chars(sci, sci + sizeof sci, static_cast<double>(magnitude),
+                                  std::chars_format::scientific, 6)
+                        .ptr;
+  out.digit[0] = sci[0];
+  std::memcpy(out.digit + 1, sci + 2, 6);
+  int exponent = 0;
+  for (const char* p = sci + 10; p < end; ++p) exponent = exponent * 10 + (*p - '0');
+  out.exponent = sci[9] == '-' ? -exponent : exponent;
+  return out;
 }
 
 }  // namespace
 
 std::string NumberForm(float x) {
-  std::string out;
-  out += std::signbit(x) && x != 0.0f ? '-' : ' ';
-  if (std::isnan(x)) return out + "NAN ";
-  if (std::isinf(x)) return out + "INF ";
-  const double magnitude = std::fabs(static_cast<double>(x));
-  if (magnitude == 0.0) return out + "0 ";
+  // The longest text (sign place, 7 digits, point, exponent, blank) is 14
+  // characters: it fits a short string, with no allocation. Digits are laid
+  // out in full and the text then cut after the last one that counts.
+  char text[24];
+  text[0] = std::signbit(x) && x != 0.0f ? '-' : ' ';
+  const auto finish = [&](std::string_view tail) {
+    std::memcpy(text + 1, tail.data(), tail.size());
+    return std::string(text, 1 + tail.size());
+  };
+  if (std::isnan(x)) return finish("NAN ");
+  if (std::isinf(x)) return finish("INF ");
+  if (x == 0.0f) return finish("0 ");
 
-  // Seven significant digits: d.dddddde+XX, rounded once.
-  char sci[32];
-  std::snprintf(sci, sizeof sci, "%.6e", magnitude);
-  const char* e = std::strchr(sci, 'e');
-  const int exponent = std::atoi(e + 1);
-  std::string mantissa(sci, static_cast<std::size_t>(e - sci));  // "d.dddddd"
+  const SevenDigits seven = DigitsOf(std::fabs(x));
+  const char* digit = seven.digit;
+  const int exponent = seven.exponent;
+  // The last digit that is not a trailing zero.
+  int last = 6;
+  while (last > 0 && digit[last] == '0') --last;
 
+  char* p = text + 1;
+  std::size_t n;
   if (exponent >= 7 || exponent < -3) {
-    TrimFraction(mantissa);
-    char exp_text[16];
-    std::snprintf(exp_text, sizeof exp_text, "E%c%02d", exponent < 0 ? '-' : '+',
-                  exponent < 0 ? -exponent : exponent);
-    return out + mantissa + exp_text + " ";
+    // d[.ddd]E+XX, the fraction without trailing zeros.
+    p[0] = digit[0];
+    p[1] = '.';
+    for (int i = 1; i < 7; ++i) p[1 + i] = digit[i];
+    n = last > 0 ? static_cast<std::size_t>(last) + 2 : 1;
+    const int magnitude_of_exponent = exponent < 0 ? -exponent : exponent;
+    p[n] = 'E';
+    p[n + 1] = exponent < 0 ? '-' : '+';
+    p[n + 2] = static_cast<char>('0' + magnitude_of_exponent / 10);
+    p[n + 3] = static_cast<char>('0' + magnitude_of_exponent % 10);
+    n += 4;
+  } else if (exponent >= 0) {
+    // Plain decimal, the point after digit `exponent`, no trailing zeros
+    // after it (nor the point alone).
+    for (int i = 0; i < 7; ++i) p[i + (i > exponent ? 1 : 0)] = digit[i];
+    p[exponent + 1] = '.';
+    n = static_cast<std::size_t>(last > exponent ? last + 2 : exponent + 1);
+  } else {
+    // Below 1: no zero before the point, 0 to 2 zeros after it.
+    const int zeros = -exponent - 1;
+    p[0] = '.';
+    p[1] = '0';
+    p[2] = '0';
+    for (int i = 0; i < 7; ++i) p[1 + zeros + i] = digit[i];
+    n = static_cast<std::size_t>(1 + zeros + last + 1);
   }
-
-  // Plain decimal with the same seven significant digits.
-  const int decimals = 6 - exponent;  // from 0 (for 10^6) to 9 (for 10^-3)
-  char plain[48];
-  std::snprintf(plain, sizeof plain, "%.*f", decimals, std::atof(sci));
-  std::string text(plain);
-  TrimFraction(text);
-  if (text.size() > 1 && text[0] == '0' && text[1] == '.') text.erase(0, 1);
-  return out + text + " ";
+  p[n] = ' ';
+  return std::string(text, n + 2);
 }
 
 float NumberFromText(std::string_view text) {
@@ -73,8 +157,16 @@ float NumberFromText(std::string_view text) {
     while (j < n && text[j] >= '0' && text[j] <= '9') ++j, ++exp_digits;
     if (exp_digits > 0) i = j;
   }
-  // strtof rounds the decimal correctly to the nearest single; it sees only the
-  // validated characters, so no hexadecimal, "inf" or "nan" spellings.
+  // The validated characters only, so no hexadecimal, "inf" or "nan"
+  // spellings. from_chars rounds the decimal correctly to the nearest single,
+  // as strtof does, and needs no copy; it takes no plus sign. Beyond its range
+  // (an infinity, or a subnormal or zero from a non-zero text) strtof decides.
+  const char* first = text.data() + start;
+  const char* last = text.data() + i;
+  if (*first == '+') ++first;
+  float value = 0.0f;
+  const std::from_chars_result read = std::from_chars(first, last, value);
+  if (read.ec == std::errc{} && read.ptr == last) return value;
   const std::string number(text.substr(start, i - start));
   return std::strtof(number.c_str(), nullptr);
 }

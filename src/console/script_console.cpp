@@ -22,6 +22,7 @@ void ScriptConsole::Emit(std::string_view bytes) { WriteAll(out_fd_, bytes); }
 
 int ScriptConsole::ReadByte() {
   if (in_pos_ == in_len_) {
+    Flush();  // the output so far is out before the program waits for input
     ssize_t n;
     do {
       n = ::read(in_fd_, in_buf_, sizeof in_buf_);

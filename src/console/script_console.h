@@ -26,13 +26,16 @@ class ScriptConsole : public Console {
   void Emit(std::string_view bytes) override;
   std::string ReadEntry() override;
   int ReadKey() override;
+  // Keys already read in are taken without a flush: a script's output goes
+  // out in full buffers, and before each read of the input.
+  bool KeyReady() const override { return in_pos_ < in_len_; }
   // The next input byte, or -1 at the end of input.
   virtual int ReadByte();
 
  private:
   int in_fd_ = -1;
   int out_fd_ = -1;
-  char in_buf_[4096];
+  char in_buf_[4096] {};
   std::size_t in_pos_ = 0;
   std::size_t in_len_ = 0;
 };

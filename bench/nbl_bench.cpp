@@ -1,0 +1,285 @@
+// Micro-benchmarks: the model of one run, one whole report into memory, the
+// standard numeric form, and whole scripted run passes without the process
+// and its system calls around them.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/run_state.h"
+#include "console/console.h"
+#include "console/number_form.h"
+#include "console/script_console.h"
+#include "input/derivations.h"
+#include "model/model.h"
+#include "report/report.h"
+
+namespace nbl {
+namespace {
+
+// --- Run states as the dialogue leaves them ---------------------------------
+
+struct Shot {
+  float D = 3.0f;
+  float WT = 15.0f;
+  float T = 3.0f;
+  float OB = 0.0f;
+  float V = 1500.0f;
+};
+
+// The start-up values with this projectile, plate and velocity, and what the
+// projectile and plate entry derives from them, in the dialogue's order.
+RunState Filled(const Shot& shot) {
+  RunState s;
+  LoadStartUpValues(s);
+  s.D = shot.D;
+  s.WT = shot.WT;
+  WeightAndScale(s);
+  s.T = shot.T;
+  PlateCalibers(s);
+  ClampPlate(s);
+  s.OB = shot.OB;
+  ClampObliquity(s);
+  ObliquityAndExactPlate(s);
+  s.V = shot.V;
+  return s;
+}
+
+// 3 in, 15 lb bare shot against 3 in at normal, 2000 ft/sec: perforates.
+RunState BareShot() { return Filled({.T = 3.0f, .OB = 0.0f, .V = 2000.0f}); }
+
+// Cap #2 (13.9 %, hard, notched) at 60 deg on a 1 in plate, 2500 ft/sec:
+// decapped, with the cap edge effect, the energy NBL and an exit.
+RunState CappedWithEdge() {
+  RunState s = Filled({.T = 1.0f, .OB = 60.0f, .V = 2500.0f});
+  s.CAPPCT = 13.9f;
+  s.CAPNO = 2.0f;
+  CapBaseWeight(s);
+  s.SOFTCAP = 0.0f;
+  s.CAPMULT = 0.75f;
+  s.DECAPT = 0.0805f;
+  DecappedByThickness(s);
+  s.SHATMULT = 1.0f;
+  s.SHATNORM = 0.66f;
+  ShatterThicknessAtObliquity(s);
+  DecappedByShatter(s);
+  s.INTACTCAP = 0.0f;
+  s.INTMULT = 1.0f;
+  s.EDGEALLOW = 1.0f;
+  s.EDGEDROP = -12.0f;
+  s.EDGEMULT = 1.0f;
+  EdgeEffectOccurs(s);
+  return s;
+}
+
+// Bare shot at 70 deg on 0.3 in, 855 ft/sec: between the True NBL and the
+// nose-first limit, so it goes through base first.
+RunState BaseFirstCase() { return Filled({.T = 0.3f, .OB = 70.0f, .V = 855.0f}); }
+
+// --- The model of one run -----------------------------------------------------
+
+// Every computation of the outcome, in the order and on the paths that the
+// driver and the report run them.
+void ModelOfOneRun(RunState& s) {
+  PenetratorWeight(s);
+  BaselineLimit(s);
+  CoveringEffects(s);
+  if (!HasBallisticLimit(s)) return;
+  if (s.USERNBL <= 0.0f) NoseFirstLimit(s);
+  BaseFirstState(s);
+  KeDensity(s);
+  OutcomeRatios(s);
+  s.VREF = s.TNRAW;
+  if (s.BFSTATE == BaseFirst::BELOW_NF) return;
+  if (s.BFSTATE != BaseFirst::NOSE_ONLY) EnergyLimit(s);
+  if (s.VINT < s.TN) return;
+  ExitAngles(s);
+  RemainingVelocity(s);
+}
+
+// Each case is checked once to take the path it is named for, so that a
+// change in the model cannot quietly turn it into a shorter one.
+bool TakesPath(const std::string& name, RunState s) {
+  ModelOfOneRun(s);
+  const bool limit = HasBallisticLimit(s);
+  if (name == "bare") return limit && s.BFSTATE == BaseFirst::NOSE_ONLY && s.VINT >= s.TN;
+  if (name == "capped_edge") {
+    return limit && s.EDGEON == 1.0f && s.DECAPPED == 1.0f && s.BFSTATE == BaseFirst::NO_BAND &&
+           s.VINT >= s.TN;
+  }
+  if (name == "base_first") return limit && s.BFSTATE == BaseFirst::BELOW_NF && s.VINT >= s.TN;
+  return false;
+}
+
+void BM_Model(benchmark::State& state, const std::string& name, RunState (*make)()) {
+  const RunState filled = make();
+  if (!TakesPath(name, filled)) {
+    state.SkipWithError("the case no longer takes the path it is named for");
+    return;
+  }
+  for (auto _ : state) {
+    RunState s = filled;
+    benchmark::DoNotOptimize(s);
+    ModelOfOneRun(s);
+    benchmark::DoNotOptimize(s);
+  }
+  RunState s = filled;
+  ModelOfOneRun(s);
+  state.SetLabel("TN=" + NumberForm(s.TN) + "V=" + NumberForm(s.VINT));
+}
+BENCHMARK_CAPTURE(BM_Model, bare, std::string("bare"), BareShot);
+BENCHMARK_CAPTURE(BM_Model, capped_edge, std::string("capped_edge"), CappedWithEdge);
+BENCHMARK_CAPTURE(BM_Model, base_first, std::string("base_first"), BaseFirstCase);
+
+// --- One whole report ---------------------------------------------------------
+
+// A console whose output goes into a string and which has no keys: all the
+// formatting and buffering of the real consoles, none of their system calls.
+class MemoryConsole : public Console {
+ public:
+  MemoryConsole() : Console(OutputMode{}) {}
+  std::string& text() { return text_; }
+
+ protected:
+  void Emit(std::string_view bytes) override { text_.append(bytes); }
+  std::string ReadEntry() override { throw EndOfInput{}; }
+  int ReadKey() override { throw EndOfInput{}; }
+
+ private:
+  std::string text_;
+};
+
+void BM_Report(benchmark::State& state) {
+  // The state as the driver hands it to the report.
+  RunState computed = CappedWithEdge();
+  PenetratorWeight(computed);
+  BaselineLimit(computed);
+  CoveringEffects(computed);
+  NoseFirstLimit(computed);
+  BaseFirstState(computed);
+  KeDensity(computed);
+
+  MemoryConsole c;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    RunState s = computed;
+    c.text().clear();
+    ReportLimits(s, c);
+    ReportOutcome(s, c);
+    c.Flush();
+    bytes += c.text().size();
+    benchmark::DoNotOptimize(c.text().data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  state.SetLabel(std::to_string(c.text().size()) + " bytes");
+}
+BENCHMARK(BM_Report);
+
+// --- The standard numeric form ------------------------------------------------
+
+void BM_NumberForm(benchmark::State& state, float x) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(x);
+    std::string text = NumberForm(x);
+    benchmark::DoNotOptimize(text.data());
+  }
+  std::string label = "'";
+  label += NumberForm(x);
+  label += "'";
+  state.SetLabel(label);
+}
+BENCHMARK_CAPTURE(BM_NumberForm, whole, 1447.0f);
+BENCHMARK_CAPTURE(BM_NumberForm, fraction, 1.7277f);
+BENCHMARK_CAPTURE(BM_NumberForm, below_one, 0.0805f);
+BENCHMARK_CAPTURE(BM_NumberForm, negative, -12.0f);
+BENCHMARK_CAPTURE(BM_NumberForm, exponent, 1.5e7f);
+
+// --- Whole run passes, in memory ----------------------------------------------
+
+// The passes of the benchmark sessions (bench/passes.txt), "\n" unescaped.
+std::vector<std::string> LoadPasses() {
+  std::ifstream in(NBL_BENCH_PASSES);
+  if (!in) throw std::runtime_error("cannot read " NBL_BENCH_PASSES);
+  std::vector<std::string> passes;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::string keys;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n') {
+        keys += '\n';
+        ++i;
+      } else {
+        keys += line[i];
+      }
+    }
+    passes.push_back(keys);
+  }
+  return passes;
+}
+
+// The scripted console with its keys from a string and its output into one:
+// the dialogue, model and report of a pass without reads and writes.
+class MemoryScriptConsole : public ScriptConsole {
+ public:
+  MemoryScriptConsole() : ScriptConsole(OutputMode{}) {}
+  void SetKeys(const std::string& keys) {
+    keys_ = &keys;
+    pos_ = 0;
+  }
+  bool AllKeysRead() const { return keys_ != nullptr && pos_ == keys_->size(); }
+  std::string& text() { return text_; }
+
+ protected:
+  void Emit(std::string_view bytes) override { text_.append(bytes); }
+  int ReadByte() override {
+    if (keys_ == nullptr || pos_ == keys_->size()) return -1;
+    return static_cast<unsigned char>((*keys_)[pos_++]);
+  }
+
+ private:
+  const std::string* keys_ = nullptr;
+  std::size_t pos_ = 0;
+  std::string text_;
+};
+
+void BM_RunPasses(benchmark::State& state) {
+  const std::vector<std::string> passes = LoadPasses();
+  MemoryScriptConsole c;
+  RunState s;
+  LoadStartUpValues(s);
+  // Every key of every pass must be taken by exactly that pass.
+  for (const std::string& keys : passes) {
+    c.SetKeys(keys);
+    RunPass(s, c);
+    if (!c.AllKeysRead()) {
+      state.SkipWithError("a pass of bench/passes.txt does not match the dialogue");
+      return;
+    }
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    c.text().clear();
+    for (const std::string& keys : passes) {
+      c.SetKeys(keys);
+      RunPass(s, c);
+    }
+    c.Flush();
+    bytes += c.text().size();
+    benchmark::DoNotOptimize(c.text().data());
+  }
+  const double n = static_cast<double>(passes.size());
+  state.counters["pass"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  state.SetLabel(std::to_string(passes.size()) + " passes a cycle");
+}
+BENCHMARK(BM_RunPasses);
+
+}  // namespace
+}  // namespace nbl
+
+BENCHMARK_MAIN();

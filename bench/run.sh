@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The benchmarks of nbl: the Google Benchmark programme (the model of one run,
+# one report into memory, the numeric form, run passes in memory), then the
+# timed scripted sessions (bench/sessions.sh).
+# Usage: bench/run.sh BUILD_DIR   (a Release build with -DNBL_BENCH=ON: make bench)
+# NBL_BENCH_FILTER picks benchmarks by regular expression; the variables of
+# bench/sessions.sh apply to the sessions.
+set -euo pipefail
+[[ $# -eq 1 ]] || {
+  echo "usage: bench/run.sh BUILD_DIR" >&2
+  exit 2
+}
+build=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+[[ -x $build/bench/nbl_bench ]] || {
+  echo "run.sh: no bench/nbl_bench in $build (make bench builds it)" >&2
+  exit 1
+}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Medians of 5 repetitions.
+"$build/bench/nbl_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_filter="${NBL_BENCH_FILTER:-.}" \
+  --benchmark_out="$tmp/bench.json" --benchmark_out_format=json |
+  grep -v -e '_mean ' -e '_stddev ' -e '_cv '
+
+# The model target: every case under 1 microsecond.
+awk '/"name":/ { name = $2; gsub(/[",]/, "", name) }
+  /"cpu_time":/ { t = $2; gsub(/,/, "", t) }
+  /"time_unit":/ {
+    unit = $2; gsub(/[",]/, "", unit)
+    if (name ~ /^BM_Model\/.*_median$/) {
+      t += 0; if (unit == "us") t *= 1000; else if (unit == "ms") t *= 1e6
+      if (!seen || t > worst) { worst = t; slowest = name }
+      seen = 1
+    }
+  }
+  END {
+    if (seen) printf "\nslowest model evaluation (%s): %.0f ns   target < 1000 ns  %s\n", slowest, worst, (worst < 1000 ? "met" : "MISSED")
+  }' "$tmp/bench.json"
+echo
+"$here/sessions.sh" "$build"
