@@ -74,7 +74,7 @@ void RunPass(RunState& s, Console& c) {
   ReportOutcome(s, c);
 }
 
-void ProgramDriver(Console& c) {
+void ProgramDriver(Console& c, PassObserver after_pass, void* context) {
   c.SetUp();
   c.ClearScreen();
   TitleText(c);
@@ -85,6 +85,7 @@ void ProgramDriver(Console& c) {
   BeginInputsHeader(c);
   for (;;) {
     RunPass(s, c);
+    if (after_pass != nullptr) after_pass(s, context);
     c.PrintLine();
     c.PrintText(">>>>**** ANOTHER RUN (Y or N)? ");
     if (!c.AskYesNo()) break;
@@ -93,9 +94,9 @@ void ProgramDriver(Console& c) {
   c.Flush();
 }
 
-SessionEnd RunSession(Console& c) {
+SessionEnd RunSession(Console& c, PassObserver after_pass, void* context) {
   try {
-    ProgramDriver(c);
+    ProgramDriver(c, after_pass, context);
     return SessionEnd::Finished;
   } catch (const EndOfInput&) {
     try {

@@ -4,10 +4,14 @@
 
 namespace nbl {
 
+// Called right after each run pass's report (or no-limit message), before the
+// another-run question, with the run state the pass leaves. For checkers.
+using PassObserver = void (*)(const RunState& s, void* context);
+
 // The program: start-up, introduction, begin-inputs header, then run passes
 // until the user declines another run. Returns when the program ends; the end
 // of input throws EndOfInput and a closed output OutputClosed.
-void ProgramDriver(Console& c);
+void ProgramDriver(Console& c, PassObserver after_pass = nullptr, void* context = nullptr);
 
 // One run pass: the dialogue, the model and the report, up to (not including)
 // the another-run question.
@@ -21,6 +25,7 @@ enum class SessionEnd {
 
 // ProgramDriver with the ways out caught: the end of input ends an open line
 // first. Nothing here exits the process, so a whole session can run in-process.
-SessionEnd RunSession(Console& c);
+SessionEnd RunSession(Console& c, PassObserver after_pass = nullptr,
+                      void* context = nullptr);
 
 }  // namespace nbl

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <type_traits>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace nbl {
@@ -78,6 +79,8 @@ extern "C" void OnStopSignal(int) {
   sigaddset(&stop, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(SIGTSTP);
+  // raise returns once the process is continued (or was never stopped).
+  // cppcheck-suppress unreachableCode
   OnContinueSignal(SIGCONT);
   errno = saved_errno;
 }
@@ -117,6 +120,7 @@ TerminalConsole::TerminalConsole(int in_fd, int out_fd, OutputMode mode)
       out_fd_(out_fd),
       decoder_([this](int timeout_ms) { return ReadByte(timeout_ms); }) {
   static_assert(kOtherKey == kNoCharacterKey);
+  ReadWidth();
   modes_.in_fd = in_fd;
   modes_.out_fd = out_fd;
   modes_.colour = mode.colour;
@@ -177,10 +181,15 @@ void TerminalConsole::Restore() {
   raw_ = false;
 }
 
+void TerminalConsole::ReadWidth() {
+  struct winsize size {};
+  if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) columns_ = size.ws_col;
+}
+
 void TerminalConsole::Emit(std::string_view bytes) {
   WriteAll(out_fd_, bytes);
-  // Follow the cursor's column (80 columns, automatic margins), for the room
-  // an entry has on its prompt's row.
+  // Follow the cursor's column (the terminal's width, automatic margins), for
+  // the room an entry has on its prompt's row.
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c == '\n' || c == '\r') {
@@ -189,7 +198,7 @@ void TerminalConsole::Emit(std::string_view bytes) {
       if (column_ > 0) --column_;
     } else if (c == '\t') {
       column_ = column_ / 8 * 8 + 8;
-      if (column_ > 79) column_ = 79;
+      if (column_ > columns_ - 1) column_ = columns_ - 1;
     } else if (c == 0x1b) {
       // The program's own sequences are all CSI; only ESC [ H moves the
       // cursor, to the top-left corner.
@@ -200,7 +209,7 @@ void TerminalConsole::Emit(std::string_view bytes) {
         i = j;
       }
     } else if (c >= 0x20 && c != 0x7f && (c < 0x80 || c >= 0xc0)) {
-      if (column_ >= 80) column_ = 0;  // the pending wrap is taken
+      if (column_ >= columns_) column_ = 0;  // the pending wrap is taken
       ++column_;
     }
   }
@@ -241,7 +250,10 @@ int TerminalConsole::ReadByte(int timeout_ms) {
 std::string TerminalConsole::ReadEntry() {
   // The entry stays on the prompt's row: the cursor never goes past the last
   // column, so the "\b \b" of Backspace always lands on the right character.
-  const std::size_t room = column_ < 79 ? static_cast<std::size_t>(79 - column_) : 1;
+  // A terminal narrower than 80 columns (or one resized since) gives less room.
+  ReadWidth();
+  const int last = columns_ - 1;
+  const std::size_t room = column_ < last ? static_cast<std::size_t>(last - column_) : 1;
   EntryEditor editor(room);
   while (!editor.done()) {
     const std::string echo = editor.Apply(decoder_.Next());

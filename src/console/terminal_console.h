@@ -56,6 +56,7 @@ class TerminalConsole : public Console {
 
  private:
   int ReadByte(int timeout_ms);  // -1: nothing within the timeout
+  void ReadWidth();              // columns_ from the output terminal, if it says
   void InstallHandlers();
   void RemoveHandlers();
   void Restore();
@@ -67,10 +68,11 @@ class TerminalConsole : public Console {
   bool handlers_ = false;
   struct sigaction previous_[6] {};  // the actions found, one per handled signal
   KeyDecoder decoder_;
-  char in_buf_[256];
+  char in_buf_[256] {};
   std::size_t in_pos_ = 0;
   std::size_t in_len_ = 0;
-  int column_ = 0;  // of the cursor, as far as the output tells
+  int column_ = 0;     // of the cursor, as far as the output tells
+  int columns_ = 80;   // the terminal's width
 };
 
 }  // namespace nbl

@@ -83,6 +83,7 @@ std::string VirtualScreen::Row(int r) const {
 
 std::string VirtualScreen::Text() const {
   std::vector<std::string> rows;
+  rows.reserve(static_cast<std::size_t>(rows_));
   for (int r = 0; r < rows_; ++r) rows.push_back(Row(r));
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
   std::string text;

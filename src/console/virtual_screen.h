@@ -13,7 +13,7 @@ class VirtualScreen {
   static constexpr int kRows = 43;
   static constexpr int kColumns = 80;
 
-  VirtualScreen(int rows = kRows, int columns = kColumns);
+  explicit VirtualScreen(int rows = kRows, int columns = kColumns);
 
   void Feed(std::string_view bytes);
 

@@ -32,6 +32,8 @@ std::string_view CoveringSummary(const RunState& s) {
   const bool cap = !hood && s.CAPPCT > 0.0f;
   if (s.WSPCT == 0.0f) {
     if (hood) return "No AP Cap or Windscreen";
+    // A cap without a hood: cppcheck takes the test of hood above for one of cap.
+    // cppcheck-suppress knownConditionTrueFalse
     if (cap) return "No Hood or Windscreen";
     return "No AP Cap, Hood, or Windscreen";
   }

@@ -22,6 +22,8 @@ constexpr std::string_view kTitle[] = {
     "AND/OR A WINDSCREEN.  TARGET IS WWII U.S. NAVY CLASS 'B' ARMOR OR S.T.S. OF",
     "115,000 P.S.I. TENSILE STRENGTH: ABOUT 225 BRINELL (A SOFT FORM OF ROLLED",
     "HOMOGENEOUS TANK ARMOR), PLATE QUALITY FACTOR 1.00 & 25% ELONGATION (THE BEST).",
+    // The version is spliced into the line: no comma is missing.
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
     "        nbl VERSION " NBL_VERSION " -- REVISED: WEIGHTS UNDER 1 LB TO 5 DECIMAL PLACES",
 };
 
