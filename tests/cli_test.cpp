@@ -54,7 +54,10 @@ TEST(CommandLine, HelpDescribesTheProgramAndScriptedMode) {
 TEST(CommandLine, VersionPrintsTheVersion) {
   const Outcome r = Nbl("--version");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, std::string("nbl ") + NBL_VERSION + "\n");
+  std::string expected = "nbl ";
+  expected += NBL_VERSION;
+  expected += '\n';
+  EXPECT_EQ(r.out, expected);
 }
 
 TEST(CommandLine, AnyOtherArgumentIsAnErrorOnOneLine) {

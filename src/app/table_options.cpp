@@ -125,7 +125,8 @@ std::string Unscaled(long long v, int places) {
     }
     digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
   }
-  return (negative ? "-" : "") + digits;
+  if (negative) digits.insert(0, 1, '-');
+  return digits;
 }
 
 [[noreturn]] void Fail(std::string message) { throw TableError{std::move(message)}; }

@@ -50,6 +50,9 @@ SevenDigits DigitsOf(float magnitude) {
     // q = m * 10^k / 2^shift, with k chosen so that 10^6 <= q < 10^7.
     // floor(be * log10 2) is at most the decimal exponent and at most 1 below.
     const int shift = 23 - binary_exponent;
+    // An arithmetic shift: the floor also for a negative product (defined
+    // since C++20).
+    // cppcheck-suppress shiftNegativeLHS
     int exponent = (binary_exponent * 1233) >> 12;
     if (exponent < 6 && (m * kPow10[6 - exponent - 1]) >> shift >= 1000000u) ++exponent;
     const std::uint64_t scaled = m * kPow10[6 - exponent];
@@ -130,7 +133,8 @@ std::string NumberForm(float x) {
     p[1] = '0';
     p[2] = '0';
     for (int i = 0; i < 7; ++i) p[1 + zeros + i] = digit[i];
-    n = static_cast<std::size_t>(1 + zeros + last + 1);
+    const int length = 1 + zeros + last + 1;
+    n = static_cast<std::size_t>(length);
   }
   p[n] = ' ';
   return std::string(text, n + 2);
