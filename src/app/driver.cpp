@@ -67,9 +67,7 @@ void RunPass(RunState& s, Console& c) {
     ReportNoLimit(c);
     return;
   }
-  if (s.USERNBL <= 0) NoseFirstLimit(s);
-  BaseFirstState(s);
-  KeDensity(s);
+  OutcomeBeforeReport(s);
   ReportLimits(s, c);
   ReportOutcome(s, c);
 }

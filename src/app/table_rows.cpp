@@ -189,30 +189,14 @@ Row EvaluateRow(const RowEntries& e) {
   LimitModel(s);
   r.limit = HasBallisticLimit(s);
   if (!r.limit) return r;
-  if (s.USERNBL <= 0.0f) NoseFirstLimit(s);
-  BaseFirstState(s);
-  KeDensity(s);
+  OutcomeBeforeReport(s);
 
   // What the report works out on its way: the edge drop it shows, then the
   // outcome quantities on the paths that print them.
-  if (s.CAPPCT > 0.0f && s.EDGEALLOW == 1.0f) {
-    const float e3 = RoundPlaces(s.EDGEDROP, 3);
-    s.EDGEDROPUSED = s.EDGEON == 1.0f ? e3 : 0.0f;
-  }
-  OutcomeRatios(s);
-  s.VREF = s.TNRAW;
-  s.DEF = 0.0f;
-  s.EX = 0.0f;
-  s.VR = 0.0f;
-  if (s.BFSTATE == BaseFirst::BELOW_NF) return r;
-  if (s.BFSTATE != BaseFirst::NOSE_ONLY) {
-    EnergyLimit(s);
-    r.energy = true;
-  }
-  if (s.VINT < s.TN) return r;
-  ExitAngles(s);
-  RemainingVelocity(s);
-  r.exit = true;
+  if (s.CAPPCT > 0.0f && s.EDGEALLOW == 1.0f) EdgeDropUsed(s);
+  OutcomeOfReport(s);
+  r.energy = ShowsEnergyLimit(s);
+  r.exit = ShowsExit(s);
   return r;
 }
 

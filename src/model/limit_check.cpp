@@ -40,8 +40,7 @@ bool LimitsPrintable(RunState& s) {
     if (!AllFinite({s.CAPPCT, RoundPlaces(s.SHATOB * s.D, 4), s.SHATOB, s.SHATMULT})) return false;
     if (s.INTACTCAP != 0.0f && !AllFinite({s.INTMULT})) return false;
     if (s.EDGEALLOW == 1.0f) {
-      const float e3 = RoundPlaces(s.EDGEDROP, 3);
-      s.EDGEDROPUSED = s.EDGEON == 1.0f ? e3 : 0.0f;
+      const float e3 = EdgeDropUsed(s);
       if (!AllFinite({e3, s.EDGEMULT})) return false;
       if (s.OB >= 50.0f && !AllFinite({RoundPlaces(s.D * s.EDGEMINT, 3), RoundPlaces(s.EDGEMINT, 3)}))
         return false;
@@ -59,20 +58,15 @@ bool LimitsPrintable(RunState& s) {
 
 // The outcome half, with the computations it runs on its paths.
 bool OutcomePrintable(RunState& s) {
-  OutcomeRatios(s);
-  s.VREF = s.TNRAW;
-  s.DEF = 0.0f;
-  s.EX = 0.0f;
-  s.VR = 0.0f;
+  BeginOutcome(s);
   const bool base_first = s.BFSTATE == BaseFirst::AT_OR_ABOVE_NF || s.BFSTATE == BaseFirst::BELOW_NF;
   if (!AllFinite({s.VTN, RoundPlaces(s.KED, 0), RoundPlaces(s.KEDN, 0)})) return false;
   if (base_first && !AllFinite({s.NFTN})) return false;
-  if (s.BFSTATE == BaseFirst::BELOW_NF) return true;
-  if (s.BFSTATE != BaseFirst::NOSE_ONLY) {
+  if (ShowsEnergyLimit(s)) {
     EnergyLimit(s);
     if (!AllFinite({s.ENBL, s.ENTN})) return false;
   }
-  if (s.VINT < s.TN) return true;
+  if (!ShowsExit(s)) return true;
   ExitAngles(s);
   RemainingVelocity(s);
   return AllFinite({RoundPlaces(s.EX, 1), RoundPlaces(s.DEF, 1), RoundPlaces(s.VR, 0)});
@@ -83,9 +77,7 @@ bool OutcomePrintable(RunState& s) {
 bool HasBallisticLimit(const RunState& state) {
   if (!std::isfinite(state.TNRAW) || !(state.TN >= 1.0f)) return false;
   RunState s = state;
-  if (s.USERNBL <= 0.0f) NoseFirstLimit(s);
-  BaseFirstState(s);
-  KeDensity(s);
+  OutcomeBeforeReport(s);
   return LimitsPrintable(s) && OutcomePrintable(s);
 }
 

@@ -101,4 +101,39 @@ void RemainingVelocity(RunState& s) {
   s.VR = std::cos(s.DEF / 57.29578f) * std::sqrt(share);
 }
 
+void OutcomeBeforeReport(RunState& s) {
+  if (s.USERNBL <= 0.0f) NoseFirstLimit(s);
+  BaseFirstState(s);
+  KeDensity(s);
+}
+
+float EdgeDropUsed(RunState& s) {
+  const float e3 = RoundPlaces(s.EDGEDROP, 3);
+  s.EDGEDROPUSED = s.EDGEON == 1.0f ? e3 : 0.0f;
+  return e3;
+}
+
+void BeginOutcome(RunState& s) {
+  OutcomeRatios(s);
+  s.VREF = s.TNRAW;
+  s.DEF = 0.0f;
+  s.EX = 0.0f;
+  s.VR = 0.0f;
+}
+
+bool ShowsEnergyLimit(const RunState& s) {
+  return s.BFSTATE == BaseFirst::NO_BAND || s.BFSTATE == BaseFirst::AT_OR_ABOVE_NF;
+}
+
+bool ShowsExit(const RunState& s) { return s.BFSTATE != BaseFirst::BELOW_NF && s.VINT >= s.TN; }
+
+void OutcomeOfReport(RunState& s) {
+  BeginOutcome(s);
+  if (ShowsEnergyLimit(s)) EnergyLimit(s);
+  if (ShowsExit(s)) {
+    ExitAngles(s);
+    RemainingVelocity(s);
+  }
+}
+
 }  // namespace nbl

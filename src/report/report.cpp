@@ -64,8 +64,7 @@ void ApCapLines(RunState& s, Console& c) {
   InchesAndCalibers(c, RoundPlaces(shatter, 4), s.SHATOB);
 
   if (s.EDGEALLOW == 1.0f) {
-    const float e3 = RoundPlaces(s.EDGEDROP, 3);
-    s.EDGEDROPUSED = s.EDGEON == 1.0f ? e3 : 0.0f;
+    const float e3 = EdgeDropUsed(s);
     c.PrintText("Edge Effect % NBL Drop Entered = ");
     c.PrintNumber(e3);
     c.PrintText("-- % NBL Drop Used = ");
@@ -257,11 +256,7 @@ void ReportLimits(RunState& s, Console& c) {
 }
 
 void ReportOutcome(RunState& s, Console& c) {
-  OutcomeRatios(s);
-  s.VREF = s.TNRAW;
-  s.DEF = 0.0f;
-  s.EX = 0.0f;
-  s.VR = 0.0f;
+  BeginOutcome(s);
 
   c.PrintLine();
   c.PrintText("STRIKING VELOCITY/TRUE NBL (V/TN) Ratio =");
@@ -317,7 +312,7 @@ void ReportOutcome(RunState& s, Console& c) {
       break;
   }
 
-  if (s.VINT < s.TN) {
+  if (!ShowsExit(s)) {
     c.PrintLine(">>** NO COMPLETE PENETRATION -- EX & VR are UNDEFINED.");
     return;
   }
