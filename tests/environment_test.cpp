@@ -4,206 +4,25 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
-#include <functional>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 
-extern char** environ;
+#include "pty_harness.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace nbl::testing_pty;  // the program on a pseudo-terminal
 
-constexpr int kTimeoutMs = 10000;  // generous: a loaded CI machine
-constexpr std::string_view kQuestion =
-    "CONTINUE INTRODUCTION?  Type 'Y' to continue or 'N' to begin inputs: ";
-constexpr std::string_view kDiameterPrompt = "Projectile Diameter (Inches): ";
-constexpr std::string_view kOutputsPause = "==>> TYPE ANY CHARACTER TO PRINT OUTPUTS";
-constexpr std::string_view kAnotherRun = ">>>>**** ANOTHER RUN (Y or N)? ";
 // ENTER at each of the eleven prompts of a run without coverings.
 const std::string kBareEntries(11, '\r');
-
-std::string Describe(const termios& t) {
-  char text[128];
-  std::snprintf(text, sizeof text, "iflag=%#x oflag=%#x cflag=%#x lflag=%#x cc=",
-                static_cast<unsigned>(t.c_iflag), static_cast<unsigned>(t.c_oflag),
-                static_cast<unsigned>(t.c_cflag), static_cast<unsigned>(t.c_lflag));
-  std::string d = text;
-  for (cc_t c : t.c_cc) d += std::to_string(c) + ",";
-  return d;
-}
-
-// Reads whatever a descriptor has into a string, for up to timeout_ms.
-bool PumpInto(int fd, std::string& out, int timeout_ms) {
-  struct pollfd p {};
-  p.fd = fd;
-  p.events = POLLIN;
-  if (poll(&p, 1, timeout_ms) <= 0) return false;
-  char buf[4096];
-  const ssize_t n = read(fd, buf, sizeof buf);
-  if (n <= 0) return false;
-  out.append(buf, static_cast<std::size_t>(n));
-  return true;
-}
-
-// The environment of the test, with TERM set to a terminal with escapes.
-std::vector<std::string> ChildEnvironment() {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string_view var(*e);
-    if (var.starts_with("TERM=") || var.starts_with("NO_COLOR=") ||
-        var.starts_with("COLUMNS=") || var.starts_with("LINES=")) {
-      continue;
-    }
-    env.emplace_back(var);
-  }
-  env.emplace_back("TERM=xterm");
-  return env;
-}
-
-// Where the program's standard output and error go when not to the terminal.
-struct Redirect {
-  int out = -1;  // standard output, if not the terminal
-  int err = -1;  // standard error, if not the terminal
-};
-
-// The program on a pseudo-terminal of the given size. The test keeps the
-// terminal's own side, to read its settings.
-class Pty {
- public:
-  Pty(unsigned short rows, unsigned short columns, Redirect redirect = {}) {
-    struct winsize size {};
-    size.ws_row = rows;
-    size.ws_col = columns;
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
-      ADD_FAILURE() << "openpty: " << std::strerror(errno);
-      return;
-    }
-    tcgetattr(slave_, &initial_);
-    std::vector<std::string> env = ChildEnvironment();
-    std::vector<char*> envp;
-    for (std::string& var : env) envp.push_back(var.data());
-    envp.push_back(nullptr);
-    std::string path = NBL_BINARY;
-    char* const argv[] = {path.data(), nullptr};
-
-    pid_ = fork();
-    if (pid_ < 0) {
-      ADD_FAILURE() << "fork: " << std::strerror(errno);
-      return;
-    }
-    if (pid_ == 0) {
-      close(master_);
-      if (login_tty(slave_) != 0) _exit(126);
-      if (redirect.out >= 0) dup2(redirect.out, STDOUT_FILENO);
-      if (redirect.err >= 0) dup2(redirect.err, STDERR_FILENO);
-      const struct rlimit no_core {};
-      setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT dumps no core
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      signal(SIGPIPE, SIG_DFL);
-      execve(path.c_str(), argv, envp.data());
-      _exit(127);
-    }
-  }
-
-  ~Pty() {
-    if (pid_ > 0 && !status_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-    if (slave_ >= 0) close(slave_);
-  }
-
-  pid_t pid() const { return pid_; }
-  bool RestoredModes() const {
-    termios now {};
-    tcgetattr(slave_, &now);
-    return Describe(now) == Describe(initial_);
-  }
-  std::string Modes() const {
-    termios now {};
-    tcgetattr(slave_, &now);
-    return "now " + Describe(now) + "\nwas " + Describe(initial_);
-  }
-
-  void Send(std::string_view keys) {
-    while (!keys.empty()) {
-      const ssize_t n = write(master_, keys.data(), keys.size());
-      if (n < 0 && errno == EINTR) continue;
-      ASSERT_GT(n, 0) << "write to the terminal: " << std::strerror(errno);
-      keys.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-
-  // Reads the terminal until text comes after the mark; returns what came
-  // between the mark and the text and moves the mark past the text.
-  std::optional<std::string> ReadUntil(std::string_view text, int timeout_ms = kTimeoutMs) {
-    std::size_t at = std::string::npos;
-    const bool found = WaitUntil(
-        [&] { return (at = out_.find(text, mark_)) != std::string::npos; }, timeout_ms);
-    if (!found) return std::nullopt;
-    std::string between = out_.substr(mark_, at - mark_);
-    mark_ = at + text.size();
-    return between;
-  }
-
-  bool WaitUntil(const std::function<bool()>& done, int timeout_ms = kTimeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!done()) {
-      if (Clock::now() >= deadline) return false;
-      PumpInto(master_, out_, 20);
-    }
-    return true;
-  }
-
-  // The wait status once the program has ended, reading the terminal meanwhile.
-  std::optional<int> Wait(int timeout_ms = kTimeoutMs) {
-    WaitUntil(
-        [&] {
-          int status = 0;
-          if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-          return status_.has_value();
-        },
-        timeout_ms);
-    // What the terminal still holds.
-    while (PumpInto(master_, out_, 50)) {
-    }
-    return status_;
-  }
-
-  // Everything after the mark.
-  std::string Rest() const { return out_.substr(mark_); }
-  std::string Tail() const {
-    return "\n--- last output ---\n" + (out_.size() > 600 ? out_.substr(out_.size() - 600) : out_);
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  pid_t pid_ = -1;
-  termios initial_ {};
-  std::string out_;
-  std::size_t mark_ = 0;
-  std::optional<int> status_;
-};
 
 // The system call the process is blocked in, from /proc; -1 if unknown.
 long BlockedSyscall(pid_t pid) {
@@ -296,13 +115,13 @@ TEST(Environment, TerminalOutputClosedEndsQuietlyAndRestoresTheTerminal) {
   }
   ASSERT_NE(start.find(kQuestion), std::string::npos) << start;
   // In key mode, waiting at the question.
-  ASSERT_TRUE(p.WaitUntil([&p] { return !p.RestoredModes(); })) << p.Modes();
+  ASSERT_TRUE(p.WaitUntil([&p] { return !p.RestoredModes(); })) << p.ModesNowAndBefore();
   close(out[0]);
   p.Send("n");  // the header and the first prompt meet the closed pipe
   const auto status = p.Wait();
   ASSERT_TRUE(status) << "still running with its output closed";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status;
-  EXPECT_TRUE(p.RestoredModes()) << p.Modes();
+  EXPECT_TRUE(p.RestoredModes()) << p.ModesNowAndBefore();
   EXPECT_EQ(ReadAll(err[0]), "");
   close(err[0]);
 }
@@ -344,7 +163,7 @@ TEST(Environment, SignalsInTheMiddleOfAReportRestoreTheTerminal) {
     const auto status = p.Wait();
     ASSERT_TRUE(status) << "still running" << p.Tail();
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << "status " << *status;
-    EXPECT_TRUE(p.RestoredModes()) << p.Modes();
+    EXPECT_TRUE(p.RestoredModes()) << p.ModesNowAndBefore();
     const std::string rest = p.Rest();
     EXPECT_TRUE(rest.ends_with("\x1b[0m")) << "colour reset last" << p.Tail();
     EXPECT_EQ(rest.find(kAnotherRun), std::string::npos) << "the report was finished" << p.Tail();
@@ -392,7 +211,7 @@ TEST(Environment, SmallTerminalStillWorks) {
   const auto status = p.Wait();
   ASSERT_TRUE(status) << "still running" << p.Tail();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
-  EXPECT_TRUE(p.RestoredModes()) << p.Modes();
+  EXPECT_TRUE(p.RestoredModes()) << p.ModesNowAndBefore();
 }
 
 }  // namespace
