@@ -135,13 +135,7 @@ TEST(Environment, TerminalOutputClosedEndsQuietlyAndRestoresTheTerminal) {
 // never finished. A signal key restarts stopped output itself; for a signal
 // from elsewhere the user types Ctrl-Q.
 TEST(Environment, SignalsInTheMiddleOfAReportRestoreTheTerminal) {
-  struct Case {
-    const char* name;
-    const char* key;  // typed, or nullptr to send the signal
-    int signal;
-  };
-  for (const Case& c : {Case{"Ctrl-C", "\x03", SIGINT}, Case{"Ctrl-\\", "\x1c", SIGQUIT},
-                        Case{"SIGTERM", nullptr, SIGTERM}, Case{"SIGHUP", nullptr, SIGHUP}}) {
+  for (const EndingSignal& c : kEndingSignals) {
     SCOPED_TRACE(c.name);
     Pty p(43, 80);
     ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();

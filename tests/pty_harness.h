@@ -44,6 +44,16 @@ inline constexpr std::string_view kDiameterPrompt = "Projectile Diameter (Inches
 inline constexpr std::string_view kOutputsPause = "==>> TYPE ANY CHARACTER TO PRINT OUTPUTS";
 inline constexpr std::string_view kAnotherRun = ">>>>**** ANOTHER RUN (Y or N)? ";
 
+// The signals that end the program, each typed as its key or sent from
+// elsewhere.
+struct EndingSignal {
+  const char* name;
+  const char* key;  // typed, or nullptr to send the signal
+  int signal;
+};
+inline constexpr EndingSignal kEndingSignals[] = {
+    {"Ctrl-C", "\x03", SIGINT}, {"Ctrl-\\", "\x1c", SIGQUIT}, {"SIGTERM", nullptr, SIGTERM}, {"SIGHUP", nullptr, SIGHUP}};
+
 // A terminal's settings as one line, to compare two of them and to show the
 // difference.
 inline std::string Describe(const termios& t) {

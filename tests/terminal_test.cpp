@@ -24,31 +24,31 @@ void BeginInputs(Pty& p) {
   ASSERT_TRUE(p.ReadUntil(kDiameterPrompt)) << p.Tail();
 }
 
-TEST(TerminalTest, OtherKeysShowNothingAtAQuestion) {
+// Keys other than Y and N show nothing at a question, each sent on its own,
+// then y answers it. Each escape sequence is one key: read a byte or two at a
+// time, ESC O n (the keypad's point) would leave an "n" that answers No.
+struct DroppedKeys {
+  const char* name;
+  std::vector<std::string> keys;
+};
+
+class QuestionDrops : public testing::TestWithParam<DroppedKeys> {};
+
+TEST_P(QuestionDrops, NothingShowsBeforeTheAnswer) {
   Pty p;
   ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();
-  p.Send("x");
-  p.Send("5");
+  for (const std::string& key : GetParam().keys) p.Send(key);
   p.Send("y");
   const auto between = p.ReadUntil("Yes\r\n");
   ASSERT_TRUE(between) << p.Tail();
   EXPECT_EQ(*between, "");
 }
 
-// Each sequence is one key. Read a byte or two at a time, ESC O n (the
-// keypad's point) would leave an "n" that answers No.
-TEST(TerminalTest, CursorAndFunctionKeysAreDroppedWhole) {
-  Pty p;
-  ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();
-  p.Send("\x1b[A");
-  p.Send("\x1b[15~");
-  p.Send("\x1bOn");
-  p.Send("\x1b[[E");
-  p.Send("y");
-  const auto between = p.ReadUntil("Yes\r\n");
-  ASSERT_TRUE(between) << p.Tail();
-  EXPECT_EQ(*between, "");
-}
+INSTANTIATE_TEST_SUITE_P(
+    TerminalTest, QuestionDrops,
+    testing::Values(DroppedKeys{"OtherKeys", {"x", "5"}},
+                    DroppedKeys{"CursorAndFunctionKeysWhole", {"\x1b[A", "\x1b[15~", "\x1bOn", "\x1b[[E"}}),
+    [](const testing::TestParamInfo<DroppedKeys>& info) { return std::string(info.param.name); });
 
 TEST(TerminalTest, KeyTypedBeforeTheQuestionAnswersIt) {
   Pty p;
@@ -147,18 +147,12 @@ TEST(TerminalTest, ANormalEndRestoresTheTerminal) {
 }
 
 TEST(TerminalTest, SignalsRestoreTheTerminalAndKillTheProgram) {
-  struct Case {
-    const char* name;
-    const char* keys;  // typed, or nullptr to send the signal
-    int signal;
-  };
-  for (const Case& c : {Case{"Ctrl-C", "\x03", SIGINT}, Case{"Ctrl-\\", "\x1c", SIGQUIT},
-                        Case{"SIGTERM", nullptr, SIGTERM}, Case{"SIGHUP", nullptr, SIGHUP}}) {
+  for (const EndingSignal& c : kEndingSignals) {
     SCOPED_TRACE(c.name);
     Pty p;
     ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();
-    if (c.keys != nullptr) {
-      p.Send(c.keys);
+    if (c.key != nullptr) {
+      p.Send(c.key);
     } else {
       kill(p.pid(), c.signal);
     }
