@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE ?= cmake
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure build run test clean bench fuzz lint
+.PHONY: all setup configure build run test clean bench fuzz lint
 
 all: build
 
@@ -15,10 +15,14 @@ configure: $(BUILD)/CMakeCache.txt
 build: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-run: build
+# What a fresh Debian machine lacks (see tools/setup.sh); a second run does nothing.
+setup:
+	tools/setup.sh
+
+run: setup build
 	./$(BUILD)/nbl
 
-test: build
+test: setup build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Benchmarks: an optimised build of their own (see bench/).

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs what building and testing nbl needs and a fresh Debian machine
+# lacks. Every need is tested first (a command on the path, a header, a
+# locale); only what is missing is installed, with apt-get, so a second run
+# does nothing. Needs root to install; otherwise it names the command to run
+# and stops with status 1.
+#
+# Each need is one line below: `need_cmd COMMAND PACKAGE` or
+# `need_file PATH PACKAGE`. Add new needs there.
+set -euo pipefail
+
+packages=()
+need_cmd() { command -v "$1" >/dev/null 2>&1 || packages+=("$2"); }
+need_file() { [ -e "$1" ] || packages+=("$2"); }
+
+# The build and the C++ tests.
+need_cmd cmake cmake
+need_cmd g++ g++
+need_cmd make make
+need_file /usr/include/gtest/gtest.h libgtest-dev
+need_file /usr/include/gmock/gmock.h libgmock-dev
+# make lint
+need_cmd clang-tidy clang-tidy
+need_cmd cppcheck cppcheck
+# The decimal-comma locale of the locale test.
+need_cmd localedef locales
+locale_missing=0
+locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' || locale_missing=1
+
+if [ ${#packages[@]} -eq 0 ] && [ "$locale_missing" -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  if [ ${#packages[@]} -gt 0 ]; then
+    echo "setup: missing ${packages[*]}; install them as root: sudo $0" >&2
+  else
+    echo "setup: the locale de_DE.UTF-8 is missing; make it as root: sudo $0" >&2
+  fi
+  exit 1
+fi
+
+if [ ${#packages[@]} -gt 0 ]; then
+  # One package name may stand for several needs.
+  mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
+  echo "setup: installing ${packages[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${packages[@]}"
+fi
+
+if [ "$locale_missing" -eq 1 ]; then
+  echo "setup: making the locale de_DE.UTF-8"
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
