@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "support/layers.h"
 #include "app/driver.h"
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "console/console.h"
 #include "console/number_form.h"
 #include "console/script_console.h"

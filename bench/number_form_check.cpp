@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/layers.h"
 #include "console/number_form.h"
 
 namespace {

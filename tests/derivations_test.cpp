@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/layers.h"
 #include "input/derivations.h"
 
 namespace nbl {

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/fake_console.h"
+#include "support/layers.h"
+#include "support/fake_console.h"
 #include "input/derivations.h"
 #include "input/entry.h"
 

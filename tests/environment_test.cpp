@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/layers.h"
 #include "pty_harness.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // Key decoding and the entry line editor, without a terminal.
+#include "support/layers.h"
 #include "console/key_decoder.h"
 
 #include <gtest/gtest.h>

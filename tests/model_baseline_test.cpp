@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "support/layers.h"
 #include "model/model.h"
 #include "model/tables.h"
 #include "model_fixture.h"

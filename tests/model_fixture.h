@@ -1,6 +1,7 @@
 #pragma once
 // Run states for the model and report tests, built as the dialogue builds them.
-#include "app/run_state.h"
+#include "support/layers.h"
+#include "state/run_state.h"
 #include "input/derivations.h"
 #include "model/model.h"
 

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "support/layers.h"
 #include "model/model.h"
 #include "model_fixture.h"
 

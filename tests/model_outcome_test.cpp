@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#include "input/rounding.h"
+#include "support/layers.h"
+#include "state/rounding.h"
 #include "model/model.h"
 #include "model_fixture.h"
 

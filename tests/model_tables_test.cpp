@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/layers.h"
 #include "model/tables.h"
 
 namespace nbl {

@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/layers.h"
 #include "console/number_form.h"
-#include "input/rounding.h"
+#include "state/rounding.h"
 
 namespace nbl {
 namespace {

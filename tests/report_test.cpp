@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/fake_console.h"
+#include "support/layers.h"
+#include "support/fake_console.h"
 #include "model/model.h"
 #include "model_fixture.h"
 #include "report/report.h"

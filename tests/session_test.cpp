@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/layers.h"
 #include "app/driver.h"
-#include "console/fake_console.h"
+#include "support/fake_console.h"
 #include "texts/screens.h"
 
 namespace nbl {

@@ -20,7 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/session_checks.h"
+#include "support/layers.h"
+#include "support/session_checks.h"
 #include "input/derivations.h"
 #include "input/fields.h"
 

@@ -10,10 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/layers.h"
 #include "app/driver.h"
-#include "app/table_options.h"
-#include "app/table_output.h"
-#include "console/fake_console.h"
+#include "table/options.h"
+#include "table/output.h"
+#include "support/fake_console.h"
 #include "console/number_form.h"
 
 namespace nbl::table {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include "support/layers.h"
 #include "pty_harness.h"
 
 namespace {

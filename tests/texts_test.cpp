@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/fake_console.h"
+#include "support/layers.h"
+#include "support/fake_console.h"
 #include "texts/screens.h"
 
 namespace nbl {

@@ -6,7 +6,14 @@
 #include "report/report.h"
 #include "texts/screens.h"
 
-namespace nbl {
+namespace nbl::app {
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::model;
+using namespace nbl::texts;
+using namespace nbl::report;
+using namespace nbl::input;
 
 namespace {
 
@@ -108,4 +115,4 @@ SessionEnd RunSession(Console& c, PassObserver after_pass, void* context) {
   }
 }
 
-}  // namespace nbl
+}  // namespace nbl::app

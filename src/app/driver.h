@@ -1,8 +1,11 @@
 #pragma once
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "console/console.h"
 
-namespace nbl {
+namespace nbl::app {
+
+using namespace nbl::state;
+using namespace nbl::console;
 
 // Called right after each run pass's report (or no-limit message), before the
 // another-run question, with the run state the pass leaves. For checkers.
@@ -28,4 +31,4 @@ enum class SessionEnd {
 SessionEnd RunSession(Console& c, PassObserver after_pass = nullptr,
                       void* context = nullptr);
 
-}  // namespace nbl
+}  // namespace nbl::app

@@ -44,22 +44,22 @@ int main(int argc, char** argv) {
   }
 
   std::signal(SIGPIPE, SIG_IGN);
-  const nbl::OutputMode mode = nbl::DetectOutputMode();
-  std::unique_ptr<nbl::Console> console;
+  const nbl::console::OutputMode mode = nbl::console::DetectOutputMode();
+  std::unique_ptr<nbl::console::Console> console;
   if (isatty(STDIN_FILENO)) {
-    console = std::make_unique<nbl::TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, mode);
+    console = std::make_unique<nbl::console::TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, mode);
   } else {
-    console = std::make_unique<nbl::ScriptConsole>(STDIN_FILENO, STDOUT_FILENO, mode);
+    console = std::make_unique<nbl::console::ScriptConsole>(STDIN_FILENO, STDOUT_FILENO, mode);
   }
-  const nbl::SessionEnd end = nbl::RunSession(*console);
+  const nbl::app::SessionEnd end = nbl::app::RunSession(*console);
   console.reset();  // restores the terminal
   switch (end) {
-    case nbl::SessionEnd::Finished:
+    case nbl::app::SessionEnd::Finished:
       return 0;
-    case nbl::SessionEnd::InputEnded:
+    case nbl::app::SessionEnd::InputEnded:
       std::fputs("nbl: the input ended before the session did\n", stderr);
       return 1;
-    case nbl::SessionEnd::OutputClosed:
+    case nbl::app::SessionEnd::OutputClosed:
       return 1;
   }
   return 1;

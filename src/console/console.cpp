@@ -7,7 +7,7 @@
 
 #include "console/number_form.h"
 
-namespace nbl {
+namespace nbl::console {
 
 OutputMode DetectOutputMode() {
   OutputMode mode;
@@ -137,4 +137,4 @@ void Console::WaitAnyKey() {
   (void)ReadKey();
 }
 
-}  // namespace nbl
+}  // namespace nbl::console

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-namespace nbl {
+namespace nbl::console {
 
 struct EndOfInput {};
 struct OutputClosed {};
@@ -103,4 +103,4 @@ class Console {
 // Throws OutputClosed on EPIPE or any other write failure.
 void WriteAll(int fd, std::string_view bytes);
 
-}  // namespace nbl
+}  // namespace nbl::console

@@ -1,6 +1,6 @@
 #include "console/key_decoder.h"
 
-namespace nbl {
+namespace nbl::console {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::string EntryEditor::Apply(int key) {
   return {};
 }
 
-}  // namespace nbl
+}  // namespace nbl::console

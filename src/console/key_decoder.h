@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-namespace nbl {
+namespace nbl::console {
 
 // A key that produces no character of its own.
 inline constexpr int kNoCharacterKey = 256;
@@ -69,4 +69,4 @@ class EntryEditor {
   bool done_ = false;
 };
 
-}  // namespace nbl
+}  // namespace nbl::console

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace nbl {
+namespace nbl::console {
 
 namespace {
 
@@ -175,4 +175,4 @@ float NumberFromText(std::string_view text) {
   return std::strtof(number.c_str(), nullptr);
 }
 
-}  // namespace nbl
+}  // namespace nbl::console

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace nbl {
+namespace nbl::console {
 
 // A single-precision value in the standard numeric form: a sign place (blank or
 // "-"), the magnitude rounded to 7 significant digits, then one trailing blank.
@@ -18,4 +18,4 @@ std::string NumberForm(float x);
 // range reads as an infinity, which every field rejects.
 float NumberFromText(std::string_view text);
 
-}  // namespace nbl
+}  // namespace nbl::console

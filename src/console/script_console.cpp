@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace nbl {
+namespace nbl::console {
 
 ScriptConsole::ScriptConsole(int in_fd, int out_fd, OutputMode mode)
     : Console(mode), in_fd_(in_fd), out_fd_(out_fd) {}
@@ -58,4 +58,4 @@ int ScriptConsole::ReadKey() {
   return b;
 }
 
-}  // namespace nbl
+}  // namespace nbl::console

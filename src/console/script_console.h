@@ -13,7 +13,7 @@
 
 #include "console/console.h"
 
-namespace nbl {
+namespace nbl::console {
 
 class ScriptConsole : public Console {
  public:
@@ -40,4 +40,4 @@ class ScriptConsole : public Console {
   std::size_t in_len_ = 0;
 };
 
-}  // namespace nbl
+}  // namespace nbl::console

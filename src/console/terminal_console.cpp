@@ -8,7 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace nbl {
+namespace nbl::console {
 
 namespace {
 
@@ -267,4 +267,4 @@ std::string TerminalConsole::ReadEntry() {
 
 int TerminalConsole::ReadKey() { return decoder_.Next(); }
 
-}  // namespace nbl
+}  // namespace nbl::console

@@ -32,7 +32,7 @@
 #include "console/console.h"
 #include "console/key_decoder.h"
 
-namespace nbl {
+namespace nbl::console {
 
 // What the signal handlers need to put the terminal back and to enter the key
 // mode again.
@@ -75,4 +75,4 @@ class TerminalConsole : public Console {
   int columns_ = 80;   // the terminal's width
 };
 
-}  // namespace nbl
+}  // namespace nbl::console

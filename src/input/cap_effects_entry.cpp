@@ -5,7 +5,11 @@
 #include "input/fields.h"
 #include "texts/screens.h"
 
-namespace nbl {
+namespace nbl::input {
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::texts;
 
 namespace {
 
@@ -59,4 +63,4 @@ void CapIntactAndEdgeEntry(RunState& s, Console& c) {
   EdgeEffectOccurs(s);
 }
 
-}  // namespace nbl
+}  // namespace nbl::input

@@ -5,7 +5,11 @@
 #include "input/fields.h"
 #include "texts/screens.h"
 
-namespace nbl {
+namespace nbl::input {
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::texts;
 
 namespace {
 
@@ -92,4 +96,4 @@ Next ApCapEntry(RunState& s, Console& c) {
   return Next::IntactAndEdge;
 }
 
-}  // namespace nbl
+}  // namespace nbl::input

@@ -5,7 +5,11 @@
 #include "input/fields.h"
 #include "texts/screens.h"
 
-namespace nbl {
+namespace nbl::input {
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::texts;
 
 Next WindscreenAndHoodEntry(RunState& s, Console& c) {
   RunField(s, c, kWindscreen);
@@ -34,4 +38,4 @@ Next WindscreenAndHoodEntry(RunState& s, Console& c) {
   return Next::CapEntry;
 }
 
-}  // namespace nbl
+}  // namespace nbl::input

@@ -2,57 +2,11 @@
 
 #include <cmath>
 
-#include "input/rounding.h"
+#include "state/rounding.h"
 
-namespace nbl {
+namespace nbl::input {
 
-void LoadStartUpValues(RunState& s) {
-  s = RunState{};
-  s.D = 3.0f;
-  s.WT = 15.0f;
-  s.T = 3.0f;
-  s.PQF = 1.0f;
-  s.PE = 25.0f;
-  s.OB = 0.0f;
-  s.WSPCT = 0.0f;
-  s.WSMULT = 1.0f;
-  s.HOODPCT = 0.0f;
-  s.CAPPCT = 0.0f;
-  s.CAPNO = 0.0f;
-  s.SOFTCAP = 0.0f;
-  s.CAPMULT = 0.6f;
-  s.DECAPT = 0.0805f;
-  s.SHATMULT = 1.0f;
-  s.SHATNORM = 0.66f;
-  s.INTACTCAP = 0.0f;
-  s.INTMULT = 1.0f;
-  s.EDGEALLOW = 0.0f;
-  s.EDGEDROP = -12.0f;
-  s.EDGEMULT = 1.0f;
-  s.USERNBL = 0.0f;
-  s.V = 1500.0f;
-  s.CAPBASEPCT = CAP1BASEPCT;
-}
-
-void CapReset(RunState& s) {
-  s.CAPPCT = 0.0f;
-  s.CAPNO = 0.0f;
-  s.CAPBASEPCT = CAP1BASEPCT;
-  s.SOFTCAP = 0.0f;
-  s.CAPMULT = 0.6f;
-  s.DECAPT = 0.0805f;
-  s.DECAPPED = 0.0f;
-  s.CAPSHAT = 0.0f;
-  s.SHATMULT = 1.0f;
-  s.SHATNORM = 0.66f;
-  s.SHATOB = 0.0f;
-  s.INTMULT = 1.0f;
-  s.EDGEALLOW = 1.0f;
-  s.EDGEDROP = -12.0f;
-  s.EDGEMULT = 1.0f;
-  s.EDGEON = 0.0f;
-  s.EDGEDROPUSED = 0.0f;
-}
+using namespace nbl::state;
 
 void PlateCalibers(RunState& s) {
   const float td = s.T / s.D;
@@ -90,10 +44,10 @@ void CapReplacesHood(RunState& s) { s.HOODPCT = 0.0f; }
 void CapHardness(RunState& s, bool soft, bool notched) {
   if (soft) {
     s.SOFTCAP = 1.0f;
-    s.CAPMULT = 0.5f;
+    s.CAPMULT = kSoftCapMult;
   } else {
     s.SOFTCAP = 0.0f;
-    s.CAPMULT = notched ? 0.75f : 0.6f;
+    s.CAPMULT = notched ? kNotchedCapMult : kHardCapMult;
   }
 }
 
@@ -127,8 +81,8 @@ void DecappedByShatter(RunState& s) {
 }
 
 float DefaultShatterThickness(const RunState& s) {
-  if (s.SOFTCAP == 1.0f) return 0.33f;
-  return s.CAPNO == 1.0f ? 0.66f : 0.528f;
+  if (s.SOFTCAP == 1.0f) return kShatterNormalSoft;
+  return s.CAPNO == 1.0f ? kShatterNormalCap1 : kShatterNormalCap2;
 }
 
 void IntactCapAnswer(RunState& s, bool allowed) {
@@ -146,7 +100,7 @@ void EdgeEffectOff(RunState& s) {
   s.EDGEALLOW = 0.0f;
   s.EDGEMULT = 1.0f;
   s.EDGEON = 0.0f;
-  s.EDGEDROP = -12.0f;
+  s.EDGEDROP = kEdgeDropDefault;
   s.EDGEDROPUSED = 0.0f;
 }
 
@@ -185,4 +139,4 @@ void EdgeEffectOccurs(RunState& s) {
   s.EDGEON = s.TD >= s.EDGEMINT ? 1.0f : 0.0f;
 }
 
-}  // namespace nbl
+}  // namespace nbl::input

@@ -2,16 +2,12 @@
 // Quantities the dialogue works out from its entries. Shared by the dialogue
 // and by any other front end that fills a run state, so that both apply the
 // same rules.
-#include "app/run_state.h"
+#include "state/run_state.h"
+#include "state/startup.h"
 
-namespace nbl {
+namespace nbl::input {
 
-// Every field of the run parameters and the start-up run-state values.
-void LoadStartUpValues(RunState& s);
-
-// Puts every AP cap entry and result back to its fixed value (INTACTCAP is
-// left as it is; EDGEALLOW becomes 1).
-void CapReset(RunState& s);
+using namespace nbl::state;
 
 // TD = T/D rounded to 3 places, from the T in force.
 void PlateCalibers(RunState& s);
@@ -57,4 +53,4 @@ void EdgeEffectOff(RunState& s);
 // EDGEMINT (from 50 degrees on) and EDGEON for an allowed edge effect.
 void EdgeEffectOccurs(RunState& s);
 
-}  // namespace nbl
+}  // namespace nbl::input

@@ -1,9 +1,12 @@
 #pragma once
 // The entry stages of a run pass, in dialogue order.
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "console/console.h"
 
-namespace nbl {
+namespace nbl::input {
+
+using namespace nbl::state;
+using namespace nbl::console;
 
 enum class Next { CapEntry, IntactAndEdge, Velocities };
 
@@ -20,4 +23,4 @@ void CapIntactAndEdgeEntry(RunState& s, Console& c);
 // User NBL and striking velocity: the last inputs of a pass.
 void NblAndVelocityEntry(RunState& s, Console& c);
 
-}  // namespace nbl
+}  // namespace nbl::input

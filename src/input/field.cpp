@@ -4,9 +4,12 @@
 #include <string>
 
 #include "console/number_form.h"
-#include "input/rounding.h"
+#include "state/rounding.h"
 
-namespace nbl {
+namespace nbl::input {
+
+using namespace nbl::state;
+using namespace nbl::console;
 
 void EchoValue(Console& c, const Echo& echo, float value) {
   if (value == 0.0f && !echo.zero_message.empty()) {
@@ -98,4 +101,4 @@ bool ApplyEntry(RunState& s, const Field& f, std::optional<float> entered) {
   return true;
 }
 
-}  // namespace nbl
+}  // namespace nbl::input

@@ -15,10 +15,13 @@
 #include <optional>
 #include <string_view>
 
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "console/console.h"
 
-namespace nbl {
+namespace nbl::input {
+
+using namespace nbl::state;
+using namespace nbl::console;
 
 inline constexpr int kWhole = -1;  // whole-number field: not rounded, must be whole
 
@@ -72,4 +75,4 @@ bool ApplyEntry(RunState& s, const Field& f, std::optional<float> entered);
 // Prints "label value unit" with the unit chosen by the value.
 void EchoValue(Console& c, const Echo& echo, float value);
 
-}  // namespace nbl
+}  // namespace nbl::input

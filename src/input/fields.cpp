@@ -2,9 +2,12 @@
 #include "input/fields.h"
 
 #include "input/derivations.h"
-#include "input/rounding.h"
+#include "state/rounding.h"
 
-namespace nbl {
+namespace nbl::input {
+
+using namespace nbl::state;
+using namespace nbl::console;
 
 namespace {
 
@@ -235,4 +238,4 @@ const Field kVelocity{
     .echo = {"Striking Velocity Used is", "ft/sec"},
 };
 
-}  // namespace nbl
+}  // namespace nbl::input

@@ -5,7 +5,10 @@
 // console applies them to one value with ApplyEntry (input/field.h).
 #include "input/field.h"
 
-namespace nbl {
+namespace nbl::input {
+
+using namespace nbl::state;
+using namespace nbl::console;
 
 // Projectile and plate.
 extern const Field kDiameter;
@@ -36,4 +39,4 @@ extern const Field kEdgeMultiplier;
 extern const Field kUserNbl;
 extern const Field kVelocity;
 
-}  // namespace nbl
+}  // namespace nbl::input

@@ -5,7 +5,11 @@
 #include "input/fields.h"
 #include "texts/screens.h"
 
-namespace nbl {
+namespace nbl::input {
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::texts;
 
 void ProjectileAndPlateEntry(RunState& s, Console& c) {
   RunField(s, c, kDiameter);
@@ -60,4 +64,4 @@ void ProjectileAndPlateEntry(RunState& s, Console& c) {
   c.PrintLine();
 }
 
-}  // namespace nbl
+}  // namespace nbl::input

@@ -4,7 +4,11 @@
 #include "input/fields.h"
 #include "texts/screens.h"
 
-namespace nbl {
+namespace nbl::input {
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::texts;
 
 void NblAndVelocityEntry(RunState& s, Console& c) {
   c.PrintLine();
@@ -15,4 +19,4 @@ void NblAndVelocityEntry(RunState& s, Console& c) {
   RunField(s, c, kVelocity);
 }
 
-}  // namespace nbl
+}  // namespace nbl::input

@@ -6,7 +6,9 @@
 #include "model/model.h"
 #include "model/tables.h"
 
-namespace nbl {
+namespace nbl::model {
+
+using namespace nbl::state;
 
 void ObliquityFactor(RunState& s) {
   const ModelTables& m = Tables();
@@ -75,4 +77,4 @@ void BaselineLimit(RunState& s) {
   s.M79NBL = nbl;
 }
 
-}  // namespace nbl
+}  // namespace nbl::model

@@ -2,12 +2,14 @@
 // face, how much each changes the ballistic limit, and the True NBL.
 #include <cmath>
 
-#include "input/derivations.h"
+#include "state/startup.h"
 #include "model/lookup.h"
 #include "model/model.h"
 #include "model/tables.h"
 
-namespace nbl {
+namespace nbl::model {
+
+using namespace nbl::state;
 
 namespace {
 
@@ -169,4 +171,4 @@ void CoveringEffects(RunState& s) {
   s.VINT = std::floor(v);
 }
 
-}  // namespace nbl
+}  // namespace nbl::model

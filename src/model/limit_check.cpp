@@ -11,11 +11,13 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "input/rounding.h"
+#include "state/rounding.h"
 #include "model/model.h"
-#include "model/nbl_change.h"
+#include "state/nbl_change.h"
 
-namespace nbl {
+namespace nbl::model {
+
+using namespace nbl::state;
 
 namespace {
 
@@ -81,4 +83,4 @@ bool HasBallisticLimit(const RunState& state) {
   return LimitsPrintable(s) && OutcomePrintable(s);
 }
 
-}  // namespace nbl
+}  // namespace nbl::model

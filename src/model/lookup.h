@@ -2,7 +2,7 @@
 // Small helpers shared by the model's table lookups.
 #include <cmath>
 
-namespace nbl {
+namespace nbl::model {
 
 // INT(x) as a table index, kept within 0..last. Every index the model forms
 // from accepted inputs already lies in that range; the bound only keeps a
@@ -17,4 +17,4 @@ inline int TableIndex(float x, int last) {
 // Linear interpolation between two table entries: a + (b - a) * f.
 inline float Between(float a, float b, float f) { return a + (b - a) * f; }
 
-}  // namespace nbl
+}  // namespace nbl::model

@@ -1,9 +1,11 @@
 #pragma once
 // The ballistic model: plain functions over the run state. None of them prints
 // or reads; each sets the named quantities of the run state it computes.
-#include "app/run_state.h"
+#include "state/run_state.h"
 
-namespace nbl {
+namespace nbl::model {
+
+using namespace nbl::state;
 
 // --- Baseline M79 ballistic limit -------------------------------------------
 // Sets OBTABV, OBFAC and, when OB >= 45, OTDI and OTDF.
@@ -59,4 +61,4 @@ void OutcomeOfReport(RunState& s);
 // CoveringEffects, before any ratio is worked out.
 bool HasBallisticLimit(const RunState& s);
 
-}  // namespace nbl
+}  // namespace nbl::model

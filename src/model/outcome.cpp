@@ -3,12 +3,14 @@
 // limit above 45 degrees, and the exit angle and remaining velocity.
 #include <cmath>
 
-#include "input/rounding.h"
+#include "state/rounding.h"
 #include "model/lookup.h"
 #include "model/model.h"
 #include "model/tables.h"
 
-namespace nbl {
+namespace nbl::model {
+
+using namespace nbl::state;
 
 void NoseFirstLimit(RunState& s) {
   // Thin plates at very high obliquity can be holed base-first below the
@@ -136,4 +138,4 @@ void OutcomeOfReport(RunState& s) {
   }
 }
 
-}  // namespace nbl
+}  // namespace nbl::model

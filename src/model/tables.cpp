@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace nbl {
+namespace nbl::model {
 
 namespace {
 
@@ -115,4 +115,4 @@ constexpr ModelTables kModelTables{
 
 const ModelTables& Tables() { return kModelTables; }
 
-}  // namespace nbl
+}  // namespace nbl::model

@@ -4,7 +4,7 @@
 // model's own code; the tables only hold values.
 #include <array>
 
-namespace nbl {
+namespace nbl::model {
 
 struct ModelTables {
   // Obliquity factor of the bare M79 shot before division by COS(OB).
@@ -41,4 +41,4 @@ struct ModelTables {
 // The one set of tables; read-only for the life of the program.
 const ModelTables& Tables();
 
-}  // namespace nbl
+}  // namespace nbl::model

@@ -6,11 +6,15 @@
 
 #include <string_view>
 
-#include "input/rounding.h"
+#include "state/rounding.h"
 #include "model/model.h"
-#include "model/nbl_change.h"
+#include "state/nbl_change.h"
 
-namespace nbl {
+namespace nbl::report {
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::model;
 
 namespace {
 
@@ -336,4 +340,4 @@ void ReportNoLimit(Console& c) {
   c.PrintLine("     (TRUE NBL BELOW 1 FT/SEC, OR A RESULT TOO LARGE TO COMPUTE)");
 }
 
-}  // namespace nbl
+}  // namespace nbl::report

@@ -10,7 +10,9 @@
 #error "NBL_VERSION must name the program version"
 #endif
 
-namespace nbl {
+namespace nbl::texts {
+
+using namespace nbl::console;
 
 namespace {
 
@@ -426,4 +428,4 @@ void HelpIntactMult(Console& c) { PrintScreen(c, kScreens[kHelpIntactMultIndex])
 void HelpCapEdge(Console& c) { PrintScreen(c, kScreens[kHelpCapEdgeIndex]); }
 void HelpVelocities(Console& c) { PrintScreen(c, kScreens[kHelpVelocitiesIndex]); }
 
-}  // namespace nbl
+}  // namespace nbl::texts

@@ -6,7 +6,9 @@
 
 #include "console/console.h"
 
-namespace nbl {
+namespace nbl::texts {
+
+using namespace nbl::console;
 
 struct Screen {
   std::string_view name;
@@ -36,4 +38,4 @@ void HelpIntactMult(Console& c);
 void HelpCapEdge(Console& c);
 void HelpVelocities(Console& c);
 
-}  // namespace nbl
+}  // namespace nbl::texts

@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "fuzz/session_checks.h"
+#include "support/layers.h"
+#include "support/session_checks.h"
 
 namespace {
 

@@ -1,13 +1,17 @@
 // nbl-table's output: the CSV table, the aligned text table and the help.
-#include "app/table_output.h"
+#include "table/output.h"
 
 #include <algorithm>
 
-#include "app/table_options.h"
-#include "app/table_rows.h"
+#include "table/options.h"
+#include "table/rows.h"
 #include "input/derivations.h"
 
 namespace nbl::table {
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::input;
 
 namespace {
 

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
-#include "app/table_options.h"
+#include "state/run_state.h"
+#include "table/options.h"
 
 namespace nbl::table {
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::input;
 
 // The entries of one row: a value for each numeric option given (null for
 // ENTER alone, which keeps the start-up value) and the yes/no answers.

@@ -5,7 +5,7 @@
 // 3 places for most inputs, 4 for the decapping thickness, 5 for weights
 // below 1 pound, 0 for whole velocities.
 
-namespace nbl {
+namespace nbl::state {
 
 float RoundPlaces(float x, int n);
 
@@ -13,4 +13,4 @@ float RoundPlaces(float x, int n);
 // thickness uses 1515.1515 = 1000/0.66): floor(sum + 0.5) / 1000 in single.
 float RoundThousandths(float scaled);
 
-}  // namespace nbl
+}  // namespace nbl::state

@@ -13,6 +13,10 @@
 
 namespace nbl::table {
 
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::input;
+
 // Any fault in the call: one line for standard error, exit status 2.
 struct TableError {
   std::string message;

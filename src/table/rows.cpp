@@ -1,7 +1,7 @@
 // One row of nbl-table: the dialogue's entries by the dialogue's own field
 // descriptions and derivations, the model in the driver's order, and the
 // values the report would print, each only where the report prints it.
-#include "app/table_rows.h"
+#include "table/rows.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,11 +9,16 @@
 
 #include "input/derivations.h"
 #include "input/fields.h"
-#include "input/rounding.h"
+#include "state/rounding.h"
 #include "model/model.h"
-#include "model/nbl_change.h"
+#include "state/nbl_change.h"
 
 namespace nbl::table {
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::model;
+using namespace nbl::input;
 
 namespace {
 

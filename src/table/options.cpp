@@ -1,6 +1,6 @@
 // nbl-table's options: names, units and legal ranges, the reading of values,
 // lists and ranges, and the checks that need no row.
-#include "app/table_options.h"
+#include "table/options.h"
 
 #include <cstdlib>
 #include <limits>
@@ -10,6 +10,10 @@
 #include "input/fields.h"
 
 namespace nbl::table {
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::input;
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "console/virtual_screen.h"
+#include "support/layers.h"
+#include "support/virtual_screen.h"
 
 namespace nbl {
 

@@ -12,8 +12,9 @@
 #include <string_view>
 #include <utility>
 
+#include "support/layers.h"
 #include "app/driver.h"
-#include "app/run_state.h"
+#include "state/run_state.h"
 #include "console/script_console.h"
 
 namespace nbl::check {

@@ -1,8 +1,8 @@
-#include "input/rounding.h"
+#include "state/rounding.h"
 
 #include <cmath>
 
-namespace nbl {
+namespace nbl::state {
 
 namespace {
 constexpr double kPowersOfTen[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0};
@@ -19,4 +19,4 @@ float RoundThousandths(float scaled) {
   return static_cast<float>(static_cast<double>(std::floor(s)) / 1000.0);
 }
 
-}  // namespace nbl
+}  // namespace nbl::state

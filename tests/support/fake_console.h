@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "support/layers.h"
 #include "console/script_console.h"
-#include "console/virtual_screen.h"
+#include "support/virtual_screen.h"
 
 namespace nbl {
 

@@ -4,9 +4,9 @@
 // Nothing is reset between runs; each pass recomputes what it uses.
 // All reals are single precision, as the model's results depend on it.
 
-#include "input/run_parameters.h"
+#include "state/run_parameters.h"
 
-namespace nbl {
+namespace nbl::state {
 
 // Base-first state of a run; selects report lines.
 enum class BaseFirst {
@@ -83,4 +83,4 @@ struct RunState : RunParameters {
   float VR = 0;     // remaining velocity, ft/sec
 };
 
-}  // namespace nbl
+}  // namespace nbl::state

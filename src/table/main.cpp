@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/table_output.h"
+#include "table/output.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

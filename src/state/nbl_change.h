@@ -4,7 +4,7 @@
 // Worked out in single precision: floor(10000 * effect + 0.5) / 100.
 #include <cmath>
 
-namespace nbl {
+namespace nbl::state {
 
 inline float NblChangePercent(float effect) {
   if (!(effect > 0.0f)) return 0.0f;
@@ -12,4 +12,4 @@ inline float NblChangePercent(float effect) {
   return std::floor(scaled) / 100.0f;
 }
 
-}  // namespace nbl
+}  // namespace nbl::state

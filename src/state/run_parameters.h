@@ -3,7 +3,7 @@
 // at start-up and never reset: what one pass leaves is what the next offers.
 // Flags hold 1 for yes and 0 for no.
 
-namespace nbl {
+namespace nbl::state {
 
 struct RunParameters {
   float D = 0;          // projectile diameter, inches
@@ -37,4 +37,4 @@ inline constexpr float CAP2BASEPCT = 13.9f;   // weight percentage of AP cap 2
 inline constexpr float HOODBASEPCT = 5.2f;    // hood weight percentage of the reference shell
 inline constexpr float WSBASEPCT = 5.1f;      // windscreen weight percentage of the reference shell
 
-}  // namespace nbl
+}  // namespace nbl::state

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# check_layers.sh on small trees: an include that points down passes, one
+# that points up, one into the test doubles and one into no layer fail, each
+# named with its file and line.
+set -u
+check="$(dirname "${BASH_SOURCE[0]}")/check_layers.sh"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+
+tree() {  # tree NAME FILE INCLUDE: a tree of one state header and one file
+  rm -rf "$tmp/$1"
+  mkdir -p "$tmp/$1/state" "$tmp/$1/$(dirname "$2")"
+  printf '#pragma once\n' >"$tmp/$1/state/run_state.h"
+  printf '#include <vector>\n#include "%s"\n' "$3" >"$tmp/$1/$2"
+}
+
+expect() {  # expect NAME STATUS TEXT
+  local out status
+  out=$("$check" "$tmp/$1" 2>&1)
+  status=$?
+  if [[ $status -ne $2 || $out != *"$3"* ]]; then
+    echo "FAIL $1: status $status, output: $out"
+    failures=$((failures + 1))
+  fi
+}
+
+tree down model/baseline.cpp state/run_state.h
+expect down 0 ""
+tree up model/baseline.cpp input/derivations.h
+expect up 1 'model/baseline.cpp:2: the model layer includes "input/derivations.h"'
+tree sideways report/report.cpp texts/screens.h
+expect sideways 1 'the report layer includes "texts/screens.h"'
+tree double console/console.cpp support/fake_console.h
+expect double 1 'the console layer includes "support/fake_console.h"'
+tree bare table/rows.cpp rows.h
+expect bare 1 'names no layer'
+tree stranger gui/window.cpp state/run_state.h
+expect stranger 1 'folder gui is not a layer'
+exit $((failures > 0))
