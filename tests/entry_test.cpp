@@ -44,21 +44,22 @@ TEST_P(EntryTest, EntersFieldsByTheirRules) {
   RunState s = StartUp();
   if (c.setup) c.setup(s);
   FakeConsole console(c.keys);
+  ConsoleAnswers answers(console);
   switch (c.stage) {
     case Stage::Projectile:
-      ProjectileAndPlateEntry(s, console);
+      ProjectileAndPlateEntry(s, answers);
       break;
     case Stage::Coverings:
-      WindscreenAndHoodEntry(s, console);
+      WindscreenAndHoodEntry(s, answers);
       break;
     case Stage::Cap:
-      ApCapEntry(s, console);
+      ApCapEntry(s, answers);
       break;
     case Stage::CapEffects:
-      CapIntactAndEdgeEntry(s, console);
+      CapIntactAndEdgeEntry(s, answers);
       break;
     case Stage::Velocities:
-      NblAndVelocityEntry(s, console);
+      NblAndVelocityEntry(s, answers);
       break;
   }
   EXPECT_EQ(console.keys_left(), 0u) << "the stage did not take every key";

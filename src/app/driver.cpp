@@ -56,11 +56,8 @@ void BeginInputsHeader(Console& c) {
 }  // namespace
 
 void RunPass(RunState& s, Console& c) {
-  ProjectileAndPlateEntry(s, c);
-  if (WindscreenAndHoodEntry(s, c) == Next::CapEntry) {
-    if (ApCapEntry(s, c) == Next::IntactAndEdge) CapIntactAndEdgeEntry(s, c);
-  }
-  NblAndVelocityEntry(s, c);
+  ConsoleAnswers answers(c);
+  EnterRun(s, answers);
 
   PenetratorWeight(s);
   c.PrintLine();

@@ -57,9 +57,12 @@ void Console::Flush() {
   Emit(std::string_view(buffer_.data(), n));
 }
 
-void Console::PrintText(std::string_view text) { Write(text); }
+void Console::PrintText(std::string_view text) {
+  if (shows_) Write(text);
+}
 
 void Console::PrintLine(std::string_view text) {
+  if (!shows_) return;
   // Most of the output is whole lines: the text and its end of line in one.
   if (text.size() < kBufferSize - used_) {
     // PrintLine() has a view with no data: memcpy from null is undefined even
@@ -75,16 +78,19 @@ void Console::PrintLine(std::string_view text) {
 }
 
 void Console::PrintNumber(float x) {
+  if (!shows_) return;
   if (number_observer_ != nullptr) number_observer_(number_context_, x);
   Write(NumberForm(x));
 }
 
 void Console::PrintNumberLine(float x) {
+  if (!shows_) return;
   PrintNumber(x);
   Write("\n");
 }
 
 void Console::ClearScreen() {
+  if (!shows_) return;
   if (mode_.escapes) {
     Write("\x1b[H\x1b[2J");
   } else {

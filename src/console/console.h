@@ -68,6 +68,11 @@ class Console {
   const OutputMode& mode() const { return mode_; }
 
  protected:
+  // A console that shows nothing: every text and number it is given is
+  // dropped unread, and it holds no buffer.
+  struct ShowsNothing {};
+  explicit Console(ShowsNothing) : buffer_(), shows_(false) {}
+
   // Key codes returned by ReadKey: a byte or plain character 0..255, or kOtherKey
   // for a key that produces no character of its own (function and cursor keys,
   // Alt combinations, non-ASCII characters).
@@ -93,6 +98,7 @@ class Console {
   std::string buffer_ = std::string(kBufferSize, '\0');
   std::size_t used_ = 0;
   bool line_open_ = false;
+  bool shows_ = true;
   // Adds bytes to the buffer, sending it out first when they do not fit.
   void Append(std::string_view bytes);
   void (*number_observer_)(void*, float) = nullptr;

@@ -18,19 +18,19 @@ constexpr std::string_view kRestoringDefaults =
 
 }  // namespace
 
-void CapIntactAndEdgeEntry(RunState& s, Console& c) {
+void CapIntactAndEdgeEntry(RunState& s, Answers& a) {
+  Console& c = a.Screen();
   c.PrintLine();
   HelpIntactCap(c);
   c.PrintLine();
   s.INTACTCAP = 0.0f;
-  c.PrintText("Allow Intact Cap Effect (Y or N)? ");
-  const bool intact = c.AskYesNo();
+  const bool intact = a.YesNo(Question::IntactCap, "Allow Intact Cap Effect (Y or N)? ");
   IntactCapAnswer(s, intact);
   if (intact) {
     c.PrintLine();
     HelpIntactMult(c);
     c.PrintLine();
-    RunField(s, c, kIntactMultiplier);
+    a.Number(s, kIntactMultiplier);
   }
   c.PrintLine();
 
@@ -42,8 +42,7 @@ void CapIntactAndEdgeEntry(RunState& s, Console& c) {
   }
   HelpCapEdge(c);
   c.PrintLine();
-  c.PrintText("Allow Cap Edge Effect? ('Y' or 'N'): ");
-  if (!c.AskYesNo()) {
+  if (!a.YesNo(Question::EdgeEffect, "Allow Cap Edge Effect? ('Y' or 'N'): ")) {
     EdgeEffectOff(s);
     c.PrintLine(kRestoringDefaults);
     return;
@@ -52,14 +51,14 @@ void CapIntactAndEdgeEntry(RunState& s, Console& c) {
   c.PrintLine();
   c.PrintLine("ENTER NEGATIVE VALUE -- EFFECT CANNOT MAKE PENETRATION MORE DIFFICULT.");
   c.PrintLine();
-  RunField(s, c, kEdgeDrop);
+  a.Number(s, kEdgeDrop);
 
   c.PrintLine();
   c.PrintLine("ENTER MULTIPLIER TO DEFAULT MINIMUM PLATE THICKNESS TO CAUSE EDGE EFFECT.  IT");
   c.PrintLine("CHANGES ALL VALUES BY THE SAME FRACTION, WHICH MAY NOT BE CORRECT FOR ALL OB.");
   c.PrintLine("NEEDED IF CAP EDGE SHARPER THAN ~133-135 DEG INNER ANGLE USED BY US WWII CAPS.");
   c.PrintLine();
-  RunField(s, c, kEdgeMultiplier);
+  a.Number(s, kEdgeMultiplier);
   EdgeEffectOccurs(s);
 }
 

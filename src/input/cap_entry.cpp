@@ -21,8 +21,9 @@ void ShatterThicknessLine(Console& c, std::string_view label, float value) {
 
 }  // namespace
 
-Next ApCapEntry(RunState& s, Console& c) {
-  const Entry weight = RunField(s, c, kCapWeight);
+Next ApCapEntry(RunState& s, Answers& a) {
+  Console& c = a.Screen();
+  const Entry weight = a.Number(s, kCapWeight);
   if (s.CAPPCT == 0.0f) {
     CapReset(s);
     return Next::Velocities;
@@ -32,15 +33,14 @@ Next ApCapEntry(RunState& s, Console& c) {
                                     : "AP Cap replaces any Hood, so Hood Weight zeroed.");
   c.PrintLine();
 
-  RunField(s, c, kCapNumber);
+  a.Number(s, kCapNumber);
   CapBaseWeight(s);
 
   c.PrintLine();
   HelpCapMult(c);
   s.SOFTCAP = 0.0f;
   c.PrintLine();
-  c.PrintText("Is AP Cap Soft/Tough = Under 350 Brinell Everywhere? (Y or N) ");
-  const bool soft = c.AskYesNo();
+  const bool soft = a.YesNo(Question::SoftCap, "Is AP Cap Soft/Tough = Under 350 Brinell Everywhere? (Y or N) ");
   bool notched = false;
   if (soft) {
     c.PrintLine();
@@ -51,8 +51,7 @@ Next ApCapEntry(RunState& s, Console& c) {
     c.PrintLine("WERE EXTREMELY HARD (650-680 BRINELL ENTIRELY THROUGH).  ACTUAL CAP #2 HAD A");
     c.PrintLine("DEEPLY NOTCHED & THREADED UPPER EDGE, BUT MODERATE HARDNESS.  OTHERS VARIED.");
     c.PrintLine();
-    c.PrintText("AP Cap Edge Deeply Notched Or Face Hardness >= 600 Brinell? (Y or N) ");
-    notched = c.AskYesNo();
+    notched = a.YesNo(Question::NotchedCap, "AP Cap Edge Deeply Notched Or Face Hardness >= 600 Brinell? (Y or N) ");
   }
   CapHardness(s, soft, notched);
 
@@ -61,13 +60,13 @@ Next ApCapEntry(RunState& s, Console& c) {
   c.PrintLine();
   c.PrintLine("THIS VALUE CAN BE ACCURATE TO 4 DECIMAL PLACES.");
   c.PrintLine();
-  RunField(s, c, kDecapping);
+  a.Number(s, kDecapping);
   DecappedByThickness(s);
 
   c.PrintLine();
   HelpCapEffects(c);
   c.PrintLine();
-  RunField(s, c, kShatterMultiplier);
+  a.Number(s, kShatterMultiplier);
   ShatterThicknessAtObliquity(s);
 
   c.PrintLine();
@@ -82,7 +81,7 @@ Next ApCapEntry(RunState& s, Console& c) {
   ShatterThicknessLine(c, ">>>OLD CAP SHATTER THICKNESS AT NORMAL (0 DEG) IS", s.SHATNORM);
   ShatterThicknessLine(c, ">>>OLD CAP SHATTER THICKNESS AT OB ANGLE       IS", s.SHATOB);
   c.PrintLine();
-  if (RunField(s, c, kShatterNormal) == Entry::Kept) {
+  if (a.Number(s, kShatterNormal) == Entry::Kept) {
     c.PrintLine();
     c.PrintLine(">>CAP SHATTER THICKNESS AT NORMAL IN CALIBERS UNCHANGED");
   } else {

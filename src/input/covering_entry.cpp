@@ -11,15 +11,16 @@ using namespace nbl::state;
 using namespace nbl::console;
 using namespace nbl::texts;
 
-Next WindscreenAndHoodEntry(RunState& s, Console& c) {
-  RunField(s, c, kWindscreen);
+Next WindscreenAndHoodEntry(RunState& s, Answers& a) {
+  Console& c = a.Screen();
+  a.Number(s, kWindscreen);
   if (s.WSPCT == 0.0f) {
     NoWindscreen(s);
   } else {
     c.PrintLine();
     HelpWindscreenVariants(c);
     c.PrintLine();
-    RunField(s, c, kWindscreenMultiplier);
+    a.Number(s, kWindscreenMultiplier);
   }
 
   c.PrintLine();
@@ -28,8 +29,9 @@ Next WindscreenAndHoodEntry(RunState& s, Console& c) {
   c.PrintLine("PLATE IS UNDER 0.0805 CALIBER, JUST LIKE A TYPE 1 AP CAP.  HOOD EFFECT FOR");
   c.PrintLine("THESE PLATES IS THUS CAUSED BY THICK RING AT BASE OF NOSE, NOT BY DAMAGE.");
   c.PrintLine();
-  RunField(s, c, kHood);
+  a.Number(s, kHood);
   if (s.HOODPCT > 0.0f) {
+    a.NotAsked(s, kCapWeight);
     CapReset(s);
     c.PrintLine("Hood replaces AP Cap, so AP Cap Weight zeroed & cap entries set to defaults.");
     return Next::Velocities;

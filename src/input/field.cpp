@@ -58,17 +58,6 @@ bool TestAndRound(RunState& s, const Field& f, float entered) {
   return legal;
 }
 
-// Takes what a field prints when it is applied without a dialogue.
-class SilentConsole final : public Console {
- public:
-  SilentConsole() : Console(OutputMode{}) {}
-
- protected:
-  void Emit(std::string_view) override {}
-  std::string ReadEntry() override { throw EndOfInput{}; }
-  int ReadKey() override { throw EndOfInput{}; }
-};
-
 }  // namespace
 
 Entry RunField(RunState& s, Console& c, const Field& f) {
@@ -83,7 +72,7 @@ Entry RunField(RunState& s, Console& c, const Field& f) {
     }
     const float entered = NumberFromText(text);
     if (!TestAndRound(s, f, entered)) continue;
-    if (f.accepted) f.accepted(s, c, entered);
+    if (f.accepted) f.accepted(s, &c, entered);
     return Entry::Typed;
   }
 }
@@ -92,12 +81,7 @@ bool ApplyEntry(RunState& s, const Field& f, std::optional<float> entered) {
   if (f.before_prompt) f.before_prompt(s);
   if (!entered) return !(f.no_value_yet && f.no_value_yet(s));
   if (!TestAndRound(s, f, *entered)) return false;
-  if (f.accepted) {
-    // One for all calls: a console is not cheap to set up, and this one
-    // only drops what it is given.
-    static SilentConsole silent;
-    f.accepted(s, silent, *entered);
-  }
+  if (f.accepted) f.accepted(s, nullptr, *entered);
   return true;
 }
 

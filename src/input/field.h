@@ -57,8 +57,9 @@ struct Field {
   void (*before_prompt)(RunState&) = nullptr;
   // After every entry, before it is examined.
   void (*after_entry)(Console&) = nullptr;
-  // A legal typed value: the field's replacements and messages.
-  void (*accepted)(RunState&, Console&, float entered) = nullptr;
+  // A legal typed value: the field's replacements, and its messages when
+  // there is a console to show them on.
+  void (*accepted)(RunState&, Console*, float entered) = nullptr;
 };
 
 enum class Entry { Kept, Typed };

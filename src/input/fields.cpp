@@ -25,7 +25,7 @@ const Field kDiameter{
     .value = &RunState::D,
     .tested = Tested::Rounded,
     .legal = AboveZero,
-    .reset = 3.0f,
+    .reset = kStartDiameter,
     .echo = {"Projectile Diameter Used is", "inch", "inches"},
 };
 
@@ -36,7 +36,7 @@ const Field kWeight{
     .places_below_one = 5,
     .tested = Tested::Rounded,
     .legal = AboveZero,
-    .reset = 15.0f,
+    .reset = kStartWeight,
     .echo = {"Projectile Weight Used is", "pound", "pounds"},
 };
 
@@ -52,7 +52,7 @@ const Field kThickness{
           const double td = s.TD;
           return td >= 0.001 && td <= 6.00000001;
         },
-    .reset = 3.0f,
+    .reset = kStartPlate,
     .echo = {"Plate Thickness Used is", "inch", "inches"},
     .before_prompt = PlateCalibers,
 };
@@ -62,7 +62,7 @@ const Field kQuality{
     .value = &RunState::PQF,
     .tested = Tested::Rounded,
     .legal = AboveZero,
-    .reset = 1.0f,
+    .reset = kStartQuality,
     .echo = {"Plate Quality Factor Used is"},
 };
 
@@ -71,13 +71,13 @@ const Field kElongation{
     .prompt = "Percent Elongation of Armor Metal Used (Range Allowed 10-25): ",
     .value = &RunState::PE,
     .legal = [](RunState&, float v) { return v >= 10.0f; },
-    .reset = 25.0f,
+    .reset = kStartElongation,
     .echo = {"Percent Elongation Used is", "percent"},
     .accepted =
-        [](RunState& s, Console& c, float) {
+        [](RunState& s, Console* c, float) {
           if (s.PE > 25.0f) {
             s.PE = 25.0f;
-            c.PrintLine("Percent Elongation Used is 25 percent");
+            if (c) c->PrintLine("Percent Elongation Used is 25 percent");
           }
         },
 };
@@ -101,8 +101,8 @@ const Field kWindscreen{
     .reset = 0.0f,
     .echo = {"Windscreen Percent Used is", "percent", "", "No windscreen."},
     .accepted =
-        [](RunState& s, Console& c, float) {
-          if (s.WSPCT == 0.0f) c.PrintLine("No windscreen.");
+        [](RunState& s, Console* c, float) {
+          if (s.WSPCT == 0.0f) if (c) c->PrintLine("No windscreen.");
         },
 };
 
@@ -122,8 +122,8 @@ const Field kHood{
     .reset = 0.0f,
     .echo = {"Hood Percent Used is", "percent", "", "No Hood."},
     .accepted =
-        [](RunState& s, Console& c, float) {
-          if (s.HOODPCT == 0.0f) c.PrintLine("No Hood.");
+        [](RunState& s, Console* c, float) {
+          if (s.HOODPCT == 0.0f) if (c) c->PrintLine("No Hood.");
         },
 };
 
@@ -137,8 +137,8 @@ const Field kCapWeight{
     .reset = 0.0f,
     .echo = {"AP Cap Percent Used is", "percent", "", "No AP Cap."},
     .accepted =
-        [](RunState& s, Console& c, float) {
-          if (s.CAPPCT == 0.0f) c.PrintLine("No AP Cap.");
+        [](RunState& s, Console* c, float) {
+          if (s.CAPPCT == 0.0f) if (c) c->PrintLine("No AP Cap.");
         },
 };
 
@@ -159,7 +159,7 @@ const Field kDecapping{
     .value = &RunState::DECAPT,
     .places = 4,
     .legal = [](RunState&, float v) { return v >= 0.0301f && v <= 0.25f; },
-    .reset = 0.0805f,
+    .reset = kDecapDefault,
     .echo = {"Decapping Plate Thickness Used is", "Caliber"},
 };
 
@@ -176,9 +176,9 @@ const Field kShatterNormal{
     .prompt = "AP Cap Shatter Plate Thickness in Calibers @ Normal (Maximum=1): ",
     .value = &RunState::SHATNORM,
     .legal = [](RunState&, float v) { return v <= 1.0f; },
-    .reset = 0.66f,
+    .reset = kShatterNormalCap1,
     .accepted =
-        [](RunState& s, Console&, float entered) {
+        [](RunState& s, Console*, float entered) {
           if (entered <= 0.0f) s.SHATNORM = DefaultShatterThickness(s);
         },
 };
@@ -198,7 +198,7 @@ const Field kEdgeDrop{
     .prompt = "% NBL Decrease for Cap Edge Effect (to fit tests) (Default=-12): ",
     .value = &RunState::EDGEDROP,
     .legal = [](RunState&, float v) { return v < 0.0f; },
-    .reset = -12.0f,
+    .reset = kEdgeDropDefault,
     .echo = {"Cap Edge Effect % NBL Decrease Used is "},
 };
 
@@ -222,9 +222,9 @@ const Field kUserNbl{
     .echo = kUserNblEcho,
     .after_entry = [](Console& c) { c.PrintLine(); },
     .accepted =
-        [](RunState& s, Console& c, float) {
+        [](RunState& s, Console* c, float) {
           if (s.USERNBL <= 0.0f) s.USERNBL = 0.0f;
-          EchoValue(c, kUserNblEcho, s.USERNBL);
+          if (c) EchoValue(*c, kUserNblEcho, s.USERNBL);
         },
 };
 
@@ -234,7 +234,7 @@ const Field kVelocity{
     .value = &RunState::V,
     .places = kWhole,
     .legal = [](RunState&, float v) { return v > 0.0f && v <= 3500.0f; },
-    .reset = 1500.0f,
+    .reset = kStartVelocity,
     .echo = {"Striking Velocity Used is", "ft/sec"},
 };
 

@@ -11,14 +11,15 @@ using namespace nbl::state;
 using namespace nbl::console;
 using namespace nbl::texts;
 
-void ProjectileAndPlateEntry(RunState& s, Console& c) {
-  RunField(s, c, kDiameter);
+void ProjectileAndPlateEntry(RunState& s, Answers& a) {
+  Console& c = a.Screen();
+  a.Number(s, kDiameter);
   c.PrintLine();
 
   c.PrintLine("WEIGHT CAN BE ENTERED TO 5 DECIMAL PLACES FOR VERY SMALL PROJECTILES.");
   c.PrintLine("IF PROJECTILE WEIGHS 1 POUND OR MORE, 3-DECIMAL-PLACE RULE APPLIES.");
   c.PrintLine();
-  RunField(s, c, kWeight);
+  a.Number(s, kWeight);
   WeightAndScale(s);
 
   c.PrintLine();
@@ -30,7 +31,7 @@ void ProjectileAndPlateEntry(RunState& s, Console& c) {
   c.PrintNumber(0.001f * s.D);
   c.PrintLine("INCH");
   c.PrintLine();
-  RunField(s, c, kThickness);
+  a.Number(s, kThickness);
   ClampPlate(s);
   c.PrintText("PLATE THICKNESS IN CALIBERS =");
   c.PrintNumberLine(s.TD);
@@ -42,7 +43,7 @@ void ProjectileAndPlateEntry(RunState& s, Console& c) {
   c.PrintLine("THE GIVEN IMPACT CONDITIONS, ASSUMING NO PROJECTILE DAMAGE (BEST ENEMY SHELL).");
   c.PrintLine("= T(STS)/T(PLATE).  STANDARD US NAVY WWII STS/CLASS 'B' ARMOR DEFAULT = 1.00.");
   c.PrintLine();
-  RunField(s, c, kQuality);
+  a.Number(s, kQuality);
   c.PrintLine();
 
   c.PrintLine("PERCENT ELONGATION (PE) IS HOW MUCH A SAMPLE STRETCHED BEFORE SNAPPING IN TWO");
@@ -52,10 +53,10 @@ void ProjectileAndPlateEntry(RunState& s, Console& c) {
   c.PrintLine("IF PE IS 25% OR MORE, IT HAS NO EFFECT & ONLY SMALL DEFAULT SCALING USED.  THE");
   c.PrintLine("DEFAULT PE IS 25% (US NAVY WWII STS/CLASS 'B' ARMOR), WHICH IS MAXIMUM USED.");
   c.PrintLine();
-  RunField(s, c, kElongation);
+  a.Number(s, kElongation);
   c.PrintLine();
 
-  RunField(s, c, kObliquity);
+  a.Number(s, kObliquity);
   c.PrintLine();
   ClampObliquity(s);
   ObliquityAndExactPlate(s);

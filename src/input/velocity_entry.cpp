@@ -1,5 +1,6 @@
 // The last inputs of a pass: the user's own bare-nosed NBL (0 = the M79
-// computation) and the striking velocity, both whole ft/sec.
+// computation) and the striking velocity, both whole ft/sec; and the order of
+// the stages of a pass.
 #include "input/entry.h"
 #include "input/fields.h"
 #include "texts/screens.h"
@@ -10,13 +11,22 @@ using namespace nbl::state;
 using namespace nbl::console;
 using namespace nbl::texts;
 
-void NblAndVelocityEntry(RunState& s, Console& c) {
+void NblAndVelocityEntry(RunState& s, Answers& a) {
+  Console& c = a.Screen();
   c.PrintLine();
   HelpVelocities(c);
   c.PrintLine();
-  RunField(s, c, kUserNbl);
+  a.Number(s, kUserNbl);
   c.PrintLine();
-  RunField(s, c, kVelocity);
+  a.Number(s, kVelocity);
+}
+
+void EnterRun(RunState& s, Answers& a) {
+  ProjectileAndPlateEntry(s, a);
+  if (WindscreenAndHoodEntry(s, a) == Next::CapEntry) {
+    if (ApCapEntry(s, a) == Next::IntactAndEdge) CapIntactAndEdgeEntry(s, a);
+  }
+  NblAndVelocityEntry(s, a);
 }
 
 }  // namespace nbl::input

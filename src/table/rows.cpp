@@ -5,9 +5,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <utility>
 
+#include "console/null_console.h"
+#include "input/answers.h"
 #include "input/derivations.h"
+#include "input/entry.h"
 #include "input/fields.h"
 #include "state/rounding.h"
 #include "model/model.h"
@@ -22,62 +26,75 @@ using namespace nbl::input;
 
 namespace {
 
-// One field: the option's value, or ENTER alone when it is not given.
-bool Enter(RunState& s, const RowEntries& e, Input input, std::string* error) {
-  const Value* v = e.Of(input);
-  const NumericOption& o = OptionOf(input);
-  if (ApplyEntry(s, *o.field, v ? std::optional<float>(v->number) : std::nullopt)) return true;
-  if (error) {
-    if (!v) {
-      *error = "--" + std::string(o.name) + " is needed here: legal is " + std::string(o.legal);
-    } else if (input == Input::Plate) {
-      *error = "--plate " + v->text + ": legal is " + std::string(o.legal) + "; the diameter is " +
-               Plain(s.D, 3) + (s.D <= 1.0f ? " inch" : " inches");
-    } else {
-      *error = "--" + std::string(o.name) + " " + v->text + ": legal is " + std::string(o.legal);
-    }
-  }
-  return false;
-}
+// A row that cannot be entered: the message for the user.
+struct RowFault {
+  std::string message;
+};
 
 std::string Text(const Value* v) { return v ? v->text : std::string("(start-up value)"); }
 
-// The AP cap dialogue and its intact and edge questions (the cap is above 0).
-bool EnterCap(const RowEntries& e, RunState& s, std::string* error) {
-  CapReplacesHood(s);
-  if (!e.Of(Input::CapType)) {
-    if (error) *error = "--cap " + Text(e.Of(Input::Cap)) + " needs --cap-type 1 or 2";
-    return false;
-  }
-  if (!Enter(s, e, Input::CapType, error)) return false;
-  CapBaseWeight(s);
-  s.SOFTCAP = 0.0f;
-  const bool soft = e.Has(Flag::SoftCap);
-  CapHardness(s, soft, !soft && e.Has(Flag::NotchedCap));
-
-  if (!Enter(s, e, Input::Decap, error)) return false;
-  DecappedByThickness(s);
-  if (!Enter(s, e, Input::ShatterMult, error)) return false;
-  ShatterThicknessAtObliquity(s);
-  if (!Enter(s, e, Input::ShatterNormal, error)) return false;
-  ShatterThicknessFromNormal(s);
-  DecappedByShatter(s);
-
-  s.INTACTCAP = 0.0f;
-  const bool intact = e.Has(Flag::IntactCap);
-  IntactCapAnswer(s, intact);
-  if (intact && !Enter(s, e, Input::IntactMult, error)) return false;
-
-  if (s.SOFTCAP == 1.0f || !e.Has(Flag::EdgeEffect)) {
-    EdgeEffectOff(s);
-    return true;
-  }
-  EdgeEffectAllowed(s);
-  if (!Enter(s, e, Input::EdgeDrop, error)) return false;
-  if (!Enter(s, e, Input::EdgeMult, error)) return false;
-  EdgeEffectOccurs(s);
-  return true;
+Input InputOf(const Field& f) {
+  for (const NumericOption& o : NumericOptions())
+    if (o.field == &f) return o.input;
+  throw std::logic_error("a field without an option");
 }
+
+Flag FlagOf(Question q) {
+  switch (q) {
+    case Question::SoftCap:
+      return Flag::SoftCap;
+    case Question::NotchedCap:
+      return Flag::NotchedCap;
+    case Question::IntactCap:
+      return Flag::IntactCap;
+    case Question::EdgeEffect:
+      break;
+  }
+  return Flag::EdgeEffect;
+}
+
+// The dialogue answered from the row's options: each field takes the option's
+// value, or ENTER alone when it is not given; an illegal value is the row's
+// fault.
+class OptionAnswers final : public Answers {
+ public:
+  explicit OptionAnswers(const RowEntries& e) : e_(e) {}
+
+  Entry Number(RunState& s, const Field& f) override {
+    const Input input = InputOf(f);
+    const Value* v = e_.Of(input);
+    if (ApplyEntry(s, f, v ? std::optional<float>(v->number) : std::nullopt))
+      return v ? Entry::Typed : Entry::Kept;
+    const NumericOption& o = OptionOf(input);
+    if (!v && input == Input::CapType)
+      throw RowFault{"--cap " + Text(e_.Of(Input::Cap)) + " needs --cap-type 1 or 2"};
+    if (!v) throw RowFault{"--" + std::string(o.name) + " is needed here: legal is " + std::string(o.legal)};
+    if (input == Input::Plate) {
+      throw RowFault{"--plate " + v->text + ": legal is " + std::string(o.legal) + "; the diameter is " +
+                     Plain(s.D, 3) + (s.D <= 1.0f ? " inch" : " inches")};
+    }
+    throw RowFault{"--" + std::string(o.name) + " " + v->text + ": legal is " + std::string(o.legal)};
+  }
+
+  bool YesNo(Question q, std::string_view) override { return e_.Has(FlagOf(q)); }
+
+  Console& Screen() override { return screen_; }
+
+  // A hood skips the cap dialogue; a cap above 0 in the same row contradicts it.
+  void NotAsked(const RunState& s, const Field& f) override {
+    const Value* cap = e_.Of(Input::Cap);
+    if (&f != &kCapWeight || !cap) return;
+    RunState probe = s;
+    if (ApplyEntry(probe, kCapWeight, cap->number) && probe.CAPPCT > 0.0f) {
+      throw RowFault{"--hood " + Text(e_.Of(Input::Hood)) + " with --cap " + cap->text +
+                     ": a hood and an AP cap exclude each other (one of them must be 0)"};
+    }
+  }
+
+ private:
+  const RowEntries& e_;
+  NullConsole screen_;
+};
 
 // The model up to the True NBL, in the driver's order.
 void LimitModel(RunState& s) {
@@ -139,52 +156,14 @@ void ForEachRow(const Request& r, const std::function<void(const RowEntries&)>& 
 
 bool EnterRow(const RowEntries& e, RunState& s, std::string* error) {
   LoadStartUpValues(s);
-
-  // Projectile and plate.
-  if (!Enter(s, e, Input::Diameter, error)) return false;
-  if (!Enter(s, e, Input::Weight, error)) return false;
-  WeightAndScale(s);
-  if (!Enter(s, e, Input::Plate, error)) return false;
-  ClampPlate(s);
-  if (!Enter(s, e, Input::Quality, error)) return false;
-  if (!Enter(s, e, Input::Elongation, error)) return false;
-  if (!Enter(s, e, Input::Obliquity, error)) return false;
-  ClampObliquity(s);
-  ObliquityAndExactPlate(s);
-
-  // Windscreen and hood; the multiplier is asked only for a windscreen.
-  if (!Enter(s, e, Input::Windscreen, error)) return false;
-  if (s.WSPCT == 0.0f) {
-    NoWindscreen(s);
-  } else if (!Enter(s, e, Input::WindscreenMult, error)) {
+  OptionAnswers answers(e);
+  try {
+    EnterRun(s, answers);
+  } catch (const RowFault& fault) {
+    if (error) *error = fault.message;
     return false;
   }
-  if (!Enter(s, e, Input::Hood, error)) return false;
-  if (s.HOODPCT > 0.0f) {
-    // A hood skips the cap dialogue; a cap in the same row contradicts it.
-    if (const Value* cap = e.Of(Input::Cap)) {
-      RunState probe = s;
-      if (ApplyEntry(probe, kCapWeight, cap->number) && probe.CAPPCT > 0.0f) {
-        if (error) {
-          *error = "--hood " + Text(e.Of(Input::Hood)) + " with --cap " + cap->text +
-                   ": a hood and an AP cap exclude each other (one of them must be 0)";
-        }
-        return false;
-      }
-    }
-    CapReset(s);
-  } else {
-    // The cap options are asked only for a cap.
-    if (!Enter(s, e, Input::Cap, error)) return false;
-    if (s.CAPPCT == 0.0f) {
-      CapReset(s);
-    } else if (!EnterCap(e, s, error)) {
-      return false;
-    }
-  }
-
-  if (!Enter(s, e, Input::UserNbl, error)) return false;
-  return Enter(s, e, Input::Velocity, error);
+  return true;
 }
 
 Row EvaluateRow(const RowEntries& e) {
