@@ -17,6 +17,7 @@
 #include "input/derivations.h"
 #include "model/model.h"
 #include "report/report.h"
+#include "report/values.h"
 
 namespace nbl {
 namespace {
@@ -82,30 +83,18 @@ RunState BaseFirstCase() { return Filled({.T = 0.3f, .OB = 70.0f, .V = 855.0f});
 
 // --- The model of one run -----------------------------------------------------
 
-// Every computation of the outcome, in the order and on the paths that the
-// driver and the report run them.
-void ModelOfOneRun(RunState& s) {
+// The model of one run and the record of its report, as the driver runs them.
+ReportValues ModelOfOneRun(RunState& s) {
   PenetratorWeight(s);
   BaselineLimit(s);
   CoveringEffects(s);
-  if (!HasBallisticLimit(s)) return;
-  if (s.USERNBL <= 0.0f) NoseFirstLimit(s);
-  BaseFirstState(s);
-  KeDensity(s);
-  OutcomeRatios(s);
-  s.VREF = s.TNRAW;
-  if (s.BFSTATE == BaseFirst::BELOW_NF) return;
-  if (s.BFSTATE != BaseFirst::NOSE_ONLY) EnergyLimit(s);
-  if (s.VINT < s.TN) return;
-  ExitAngles(s);
-  RemainingVelocity(s);
+  return WorkOut(s);
 }
 
 // Each case is checked once to take the path it is named for, so that a
 // change in the model cannot quietly turn it into a shorter one.
 bool TakesPath(const std::string& name, RunState s) {
-  ModelOfOneRun(s);
-  const bool limit = HasBallisticLimit(s);
+  const bool limit = ModelOfOneRun(s).limit;
   if (name == "bare") return limit && s.BFSTATE == BaseFirst::NOSE_ONLY && s.VINT >= s.TN;
   if (name == "capped_edge") {
     return limit && s.EDGEON == 1.0f && s.DECAPPED == 1.0f && s.BFSTATE == BaseFirst::NO_BAND &&
@@ -124,8 +113,7 @@ void BM_Model(benchmark::State& state, const std::string& name, RunState (*make)
   for (auto _ : state) {
     RunState s = filled;
     benchmark::DoNotOptimize(s);
-    ModelOfOneRun(s);
-    benchmark::DoNotOptimize(s);
+    benchmark::DoNotOptimize(ModelOfOneRun(s));
   }
   RunState s = filled;
   ModelOfOneRun(s);
@@ -154,22 +142,15 @@ class MemoryConsole : public Console {
 };
 
 void BM_Report(benchmark::State& state) {
-  // The state as the driver hands it to the report.
+  // The record as the driver hands it to the report.
   RunState computed = CappedWithEdge();
-  PenetratorWeight(computed);
-  BaselineLimit(computed);
-  CoveringEffects(computed);
-  NoseFirstLimit(computed);
-  BaseFirstState(computed);
-  KeDensity(computed);
+  const ReportValues v = ModelOfOneRun(computed);
 
   MemoryConsole c;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    RunState s = computed;
     c.text().clear();
-    ReportLimits(s, c);
-    ReportOutcome(s, c);
+    PrintReport(v, c);
     c.Flush();
     bytes += c.text().size();
     benchmark::DoNotOptimize(c.text().data());

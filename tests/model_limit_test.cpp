@@ -6,6 +6,7 @@
 #include "support/layers.h"
 #include "model/model.h"
 #include "model_fixture.h"
+#include "report/values.h"
 
 namespace nbl {
 namespace {
@@ -16,10 +17,10 @@ using testing::ThroughTrueNbl;
 
 bool LimitFor(RunState s) {
   ThroughTrueNbl(s);
-  return HasBallisticLimit(s);
+  return WorkOut(s).limit;
 }
 
-TEST(HasBallisticLimit, TheBaselineShotHasOne) { EXPECT_TRUE(LimitFor(StateFor({}))); }
+TEST(RecordOfALimit, TheBaselineShotHasOne) { EXPECT_TRUE(LimitFor(StateFor({}))); }
 
 // A hard cap whose edge effect occurs, at 60 degrees on half a caliber.
 RunState EdgeCapRun(float drop) {
@@ -34,7 +35,7 @@ RunState EdgeCapRun(float drop) {
   return s;
 }
 
-TEST(HasBallisticLimit, EdgeDropOf100PercentOrMoreLeavesNone) {
+TEST(RecordOfALimit, EdgeDropOf100PercentOrMoreLeavesNone) {
   struct {
     float drop;
     bool limit;
@@ -48,21 +49,21 @@ TEST(HasBallisticLimit, EdgeDropOf100PercentOrMoreLeavesNone) {
   for (const auto& c : cases) EXPECT_EQ(LimitFor(EdgeCapRun(c.drop)), c.limit) << "drop " << c.drop;
 }
 
-TEST(HasBallisticLimit, ElongationFactorAtOrBelowZeroLeavesNone) {
+TEST(RecordOfALimit, ElongationFactorAtOrBelowZeroLeavesNone) {
   // At 10 % elongation the factor reaches 0 at a diameter of about 29.8 in.
   const auto shot = [](float d) { return Shot{.D = d, .WT = 0.5f * d * d * d, .T = d, .PE = 10.0f}; };
   EXPECT_TRUE(LimitFor(StateFor(shot(20.0f))));
   EXPECT_FALSE(LimitFor(StateFor(shot(30.0f))));
 }
 
-TEST(HasBallisticLimit, EnormousProjectilesLeaveNone) {
+TEST(RecordOfALimit, EnormousProjectilesLeaveNone) {
   // SCALE would be the root of a negative number.
   EXPECT_FALSE(LimitFor(StateFor({.D = 1e12f, .WT = 15.0f, .T = 1e12f})));
   // The weight leaves no limit at all.
   EXPECT_FALSE(LimitFor(StateFor({.WT = 1e30f})));
 }
 
-TEST(HasBallisticLimit, KeDensityBeyondTheSingleRangeLeavesNone) {
+TEST(RecordOfALimit, KeDensityBeyondTheSingleRangeLeavesNone) {
   // A user limit keeps the True NBL in range while the weight grows; the KE
   // density of the hole passes the single range only for the heavier shot.
   for (float wt : {1e30f, 3e33f}) {
@@ -72,14 +73,14 @@ TEST(HasBallisticLimit, KeDensityBeyondTheSingleRangeLeavesNone) {
   }
 }
 
-TEST(HasBallisticLimit, OverflowingCoveringEffectLeavesNone) {
+TEST(RecordOfALimit, OverflowingCoveringEffectLeavesNone) {
   RunState s = StateFor({.T = 0.3f});
   s.WSPCT = 5.1f;
   s.WSMULT = 1e30f;
   EXPECT_FALSE(LimitFor(s));
 }
 
-TEST(HasBallisticLimit, OnlyWhatTheReportPrintsCounts) {
+TEST(RecordOfALimit, OnlyWhatTheReportPrintsCounts) {
   // A multiplier beyond the range, left over without a windscreen, is neither
   // used nor printed.
   RunState s = StateFor({});

@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "model_fixture.h"
 #include "report/report.h"
+#include "report/values.h"
 
 namespace nbl {
 namespace {
@@ -36,15 +37,24 @@ Lines LinesOf(FakeConsole& c, bool cleared) {
   return lines;
 }
 
+// The record of a state whose KE density is in place, as the report reads it.
+ReportValues ValuesOf(RunState& s) {
+  const ReportValues v = WorkOutFromKeDensity(s);
+  EXPECT_TRUE(v.limit) << "the case has no ballistic limit";
+  return v;
+}
+
 Lines LimitsOf(RunState& s) {
   FakeConsole c;
-  ReportLimits(s, c);
+  const ReportValues v = ValuesOf(s);
+  if (v.limit) PrintLimits(v, c);
   return LinesOf(c, true);
 }
 
 Lines OutcomeOf(RunState& s) {
   FakeConsole c;
-  ReportOutcome(s, c);
+  const ReportValues v = ValuesOf(s);
+  if (v.limit) PrintOutcome(v, c);
   return LinesOf(c, false);
 }
 
@@ -82,8 +92,7 @@ TEST(Report, TheTypicalFirstRun) {
   ThroughTrueNbl(s);
   ThroughKeDensity(s);
   FakeConsole c;
-  ReportLimits(s, c);
-  ReportOutcome(s, c);
+  PrintReport(ValuesOf(s), c);
   // TNRAW 1583.058: KED = 1583.058^2 x 0.015534705 x 15 / (1.5^2 x 3 x pi) = 27538.1.
   const Lines expected = {
       "BEGIN OUTPUTS:",
@@ -295,8 +304,10 @@ TEST(ReportLimits, UserNbl) {
 }
 
 TEST(ReportLimits, NoseFirstLimitOfABaseFirstBand) {
-  RunState s = Baseline();
-  s.OB = 70.0f;
+  // The record works out the outcome too: the state is a whole run at 70 degrees.
+  RunState s = StateFor({.OB = 70.0f});
+  ThroughTrueNbl(s);
+  ThroughKeDensity(s);
   s.NF = 1650.0f;
   s.BFSTATE = BaseFirst::BELOW_NF;
   EXPECT_TRUE(HasLine(LimitsOf(s), "***     Navy B.L. (Nose-First) = 1650 ft/sec (adjusted True NBL)"));
@@ -458,7 +469,7 @@ TEST(ReportOutcome, UserNblAboveFortyFiveDegreesGoesNoseFirstFromTheTrueLimit) {
 
 TEST(ReportNoLimit, SaysSoAndNothingMore) {
   FakeConsole c;
-  ReportNoLimit(c);
+  PrintNoLimit(c);
   EXPECT_EQ(c.transcript(),
             "\fBEGIN OUTPUTS:\n"
             ">>** THE MODEL GIVES NO BALLISTIC LIMIT FOR THESE INPUTS.\n"

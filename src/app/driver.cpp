@@ -4,6 +4,7 @@
 #include "input/entry.h"
 #include "model/model.h"
 #include "report/report.h"
+#include "report/values.h"
 #include "texts/screens.h"
 
 namespace nbl::app {
@@ -65,15 +66,7 @@ void RunPass(RunState& s, Console& c) {
   c.WaitAnyKey();
   BaselineLimit(s);
   CoveringEffects(s);
-  // A True NBL below 1 ft/sec, or a result beyond the single range, leaves
-  // nothing to divide by or print: the report says so and nothing more.
-  if (!HasBallisticLimit(s)) {
-    ReportNoLimit(c);
-    return;
-  }
-  OutcomeBeforeReport(s);
-  ReportLimits(s, c);
-  ReportOutcome(s, c);
+  PrintReport(WorkOut(s), c);
 }
 
 void ProgramDriver(Console& c, PassObserver after_pass, void* context) {

@@ -41,10 +41,6 @@ void RemainingVelocity(RunState& s);
 // Before the report: NoseFirstLimit (only without a user NBL), BaseFirstState,
 // KeDensity.
 void OutcomeBeforeReport(RunState& s);
-// The edge drop the report shows: returns EDGEDROP to 3 places (E3) and sets
-// EDGEDROPUSED to E3 when the edge effect occurs, else 0. Only for a cap whose
-// edge effect is allowed.
-float EdgeDropUsed(RunState& s);
 // Before the outcome lines: the ratios, then VREF = TNRAW and DEF, EX, VR = 0.
 void BeginOutcome(RunState& s);
 // The energy NBL is shown for NO_BAND and AT_OR_ABOVE_NF.
@@ -52,13 +48,4 @@ bool ShowsEnergyLimit(const RunState& s);
 // Exit angle and remaining velocity are shown for a complete penetration
 // (VINT >= TN) that is not base-first.
 bool ShowsExit(const RunState& s);
-// BeginOutcome, then each outcome computation on the paths the report shows it,
-// without printing anything.
-void OutcomeOfReport(RunState& s);
-
-// True when the run has a ballistic limit the report can show: TN at least 1
-// and every quantity the report prints finite. Tested right after
-// CoveringEffects, before any ratio is worked out.
-bool HasBallisticLimit(const RunState& s);
-
 }  // namespace nbl::model

@@ -109,12 +109,6 @@ void OutcomeBeforeReport(RunState& s) {
   KeDensity(s);
 }
 
-float EdgeDropUsed(RunState& s) {
-  const float e3 = RoundPlaces(s.EDGEDROP, 3);
-  s.EDGEDROPUSED = s.EDGEON == 1.0f ? e3 : 0.0f;
-  return e3;
-}
-
 void BeginOutcome(RunState& s) {
   OutcomeRatios(s);
   s.VREF = s.TNRAW;
@@ -128,14 +122,5 @@ bool ShowsEnergyLimit(const RunState& s) {
 }
 
 bool ShowsExit(const RunState& s) { return s.BFSTATE != BaseFirst::BELOW_NF && s.VINT >= s.TN; }
-
-void OutcomeOfReport(RunState& s) {
-  BeginOutcome(s);
-  if (ShowsEnergyLimit(s)) EnergyLimit(s);
-  if (ShowsExit(s)) {
-    ExitAngles(s);
-    RemainingVelocity(s);
-  }
-}
 
 }  // namespace nbl::model

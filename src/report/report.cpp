@@ -6,15 +6,11 @@
 
 #include <string_view>
 
-#include "state/rounding.h"
-#include "model/model.h"
-#include "state/nbl_change.h"
 
 namespace nbl::report {
 
 using namespace nbl::state;
 using namespace nbl::console;
-using namespace nbl::model;
 
 namespace {
 
@@ -31,10 +27,10 @@ void InchesAndCalibers(Console& c, float inches, float calibers) {
   c.PrintLine(CaliberWord(calibers));
 }
 
-std::string_view CoveringSummary(const RunState& s) {
-  const bool hood = s.HOODPCT > 0.0f;
-  const bool cap = !hood && s.CAPPCT > 0.0f;
-  if (s.WSPCT == 0.0f) {
+std::string_view CoveringSummary(const ReportValues& v) {
+  const bool hood = *v.hood > 0.0f;
+  const bool cap = !hood && *v.cap > 0.0f;
+  if (*v.windscreen == 0.0f) {
     if (hood) return "No AP Cap or Windscreen";
     // A cap without a hood: cppcheck takes the test of hood above for one of cap.
     // cppcheck-suppress knownConditionTrueFalse
@@ -46,64 +42,60 @@ std::string_view CoveringSummary(const RunState& s) {
   return "No AP Cap or Hood";
 }
 
-void ApCapLines(RunState& s, Console& c) {
+void ApCapLines(const ReportValues& v, Console& c) {
   c.PrintText("% AP Cap     Weight =");
-  c.PrintNumber(s.CAPPCT);
+  c.PrintNumber(*v.cap);
   c.PrintText("-- ");
   c.PrintText("AP Cap");
-  if (s.CAPSHAT == 1.0f) {
+  if (v.cap_fate == Fate::Shattered) {
     c.PrintLine(" shattered on plate face");
-  } else if (s.DECAPPED == 1.0f) {
+  } else if (v.cap_fate == Fate::Decapped) {
     c.PrintLine(" decapped (penetrates)");
   } else {
     c.PrintLine(" attached (penetrates)");
   }
 
   c.PrintText("AP Cap #: ");
-  c.PrintText(s.CAPNO == 1.0f ? "1 = Navy 6-in Mk 35 MOD 5 AP -- " : "2 = Army 76mm (3-in) M62 APC -- ");
-  c.PrintLine(s.SOFTCAP == 1.0f ? "SOFT/TOUGH" : "HARD");
+  c.PrintText(*v.cap_type == 1.0f ? "1 = Navy 6-in Mk 35 MOD 5 AP -- " : "2 = Army 76mm (3-in) M62 APC -- ");
+  c.PrintLine(*v.soft_cap ? "SOFT/TOUGH" : "HARD");
 
   c.PrintText("AP Cap Shatter Plate Thickness =");
-  const float shatter = s.SHATOB * s.D;
-  InchesAndCalibers(c, RoundPlaces(shatter, 4), s.SHATOB);
+  InchesAndCalibers(c, *v.shatter_plate_inches, *v.shatter_plate);
 
-  if (s.EDGEALLOW == 1.0f) {
-    const float e3 = EdgeDropUsed(s);
+  if (*v.edge_effect) {
     c.PrintText("Edge Effect % NBL Drop Entered = ");
-    c.PrintNumber(e3);
+    c.PrintNumber(*v.edge_drop);
     c.PrintText("-- % NBL Drop Used = ");
-    if (s.EDGEDROPUSED == 0.0f) {
+    if (*v.edge_change == 0.0f) {
       c.PrintLine(" 0");
     } else {
-      c.PrintNumberLine(s.EDGEDROPUSED);
+      c.PrintNumberLine(*v.edge_change);
     }
     c.PrintText("Edge Effect Minimum Thickness Used @ OB =");
-    if (s.OB < 50.0f) {
+    if (!v.edge_plate) {
       c.PrintLine(" UNDEFINED -- OB < 50 DEG");
     } else {
-      const float edge = s.D * s.EDGEMINT;
-      const float inches = RoundPlaces(edge, 3);
+      const float inches = *v.edge_plate_inches;
       c.PrintNumber(inches);
       c.PrintText(inches <= 1.0f ? "inch =" : "inches =");
-      const float calibers = RoundPlaces(s.EDGEMINT, 3);
-      c.PrintNumber(calibers);
-      c.PrintLine(CaliberWord(calibers));
+      c.PrintNumber(*v.edge_plate);
+      c.PrintLine(CaliberWord(*v.edge_plate));
     }
   }
 
   c.PrintText("Effect Multiplier: Intact=");
-  if (s.INTACTCAP == 0.0f) {
+  if (!*v.intact_cap) {
     c.PrintText("INHBTD ");
   } else {
-    c.PrintNumber(s.INTMULT);
+    c.PrintNumber(*v.intact_mult);
   }
   c.PrintText("--Shattered=");
-  c.PrintNumber(s.SHATMULT);
+  c.PrintNumber(*v.shatter_mult);
   c.PrintText("--Edge Min Cal Thkns=");
-  if (s.EDGEALLOW == 0.0f) {
+  if (!*v.edge_effect) {
     c.PrintLine("INHBTD");
   } else {
-    c.PrintNumberLine(s.EDGEMULT);
+    c.PrintNumberLine(*v.edge_mult);
   }
 }
 
@@ -114,31 +106,28 @@ void SignedField(Console& c, float x) {
   c.PrintNumber(x);
 }
 
-void NblChangeLine(const RunState& s, Console& c) {
-  const float ws = NblChangePercent(s.WSEFF);
-  const float hood = NblChangePercent(s.HOODEFF);
-  const float cap = NblChangePercent(s.CAPEFF);
-  if (s.WSPCT == 0.0f && s.HOODPCT == 0.0f && s.CAPPCT == 0.0f) {
+void NblChangeLine(const ReportValues& v, Console& c) {
+  if (!v.total_change) {
     c.PrintLine("Using Bare-Nose NBL for all computations");
     return;
   }
   c.PrintText("% NBL Change: ");
-  if (s.WSPCT > 0.0f) {
+  if (v.windscreen_change) {
     c.PrintText("Windscrn=");
-    c.PrintNumber(ws);
-    if (s.HOODPCT > 0.0f || s.CAPPCT > 0.0f) c.PrintText("--");
+    c.PrintNumber(*v.windscreen_change);
+    if (v.hood_change || v.cap_change) c.PrintText("--");
   }
-  if (s.HOODPCT > 0.0f) {
+  if (v.hood_change) {
     c.PrintText("Hood=");
-    c.PrintNumber(hood);
+    c.PrintNumber(*v.hood_change);
   }
-  if (s.CAPPCT > 0.0f) {
+  if (v.cap_change) {
     c.PrintText("AP Cap=");
-    c.PrintNumber(cap);
+    c.PrintNumber(*v.cap_change);
     c.PrintText("--Edge=");
-    SignedField(c, s.EDGEDROPUSED);
+    SignedField(c, *v.edge_change);
   }
-  const float total = ws + hood + cap + s.EDGEDROPUSED;
+  const float total = *v.total_change;
   c.PrintText(">TOTAL=");
   if (total == 0.0f) {
     c.PrintLine(" 0");
@@ -148,138 +137,130 @@ void NblChangeLine(const RunState& s, Console& c) {
   }
 }
 
+bool BaseFirstBand(BaseFirst b) { return b == BaseFirst::AT_OR_ABOVE_NF || b == BaseFirst::BELOW_NF; }
+
 }  // namespace
 
-void ReportLimits(RunState& s, Console& c) {
+void PrintLimits(const ReportValues& v, Console& c) {
   c.ClearScreen();
   c.PrintLine("BEGIN OUTPUTS:");
 
   c.PrintText("Actual Plate Thickness =");
-  const float calibers = s.T / s.D;
-  InchesAndCalibers(c, RoundPlaces(s.T, 3), RoundPlaces(calibers, 3));
+  InchesAndCalibers(c, *v.plate, *v.plate_cal);
 
   c.PrintText("% Elongation =");
-  c.PrintNumber(RoundPlaces(s.PE, 3));
+  c.PrintNumber(*v.elongation);
   c.PrintText("-- Plate Quality (T(STS)/T(Plate w/Same NBL))=");
-  c.PrintNumberLine(RoundPlaces(s.PQF, 3));
+  c.PrintNumberLine(*v.quality);
 
   c.PrintText("Projectile Diameter =");
-  const float d3 = RoundPlaces(s.D, 3);
-  c.PrintNumber(d3);
-  c.PrintLine(InchWord(d3));
+  c.PrintNumber(*v.diameter);
+  c.PrintLine(InchWord(*v.diameter));
 
-  const float w5 = RoundPlaces(s.WT, 5);
-  if (s.PENWT != w5) {
+  if (*v.penetrator_weight != *v.weight) {
     c.PrintLine("A HOOD/CAP/WINDSCREEN SEPARATED OR DECAPPED PENETRATES WITH SHELL UP TO 45 DEG");
     c.PrintLine("OBLIQUITY. >45 DEG THEY RICOCHET OFF. THEY USUALLY BREAK APART DURING IMPACTS.");
   }
   c.PrintText("Projectile Full Weight =");
-  c.PrintNumber(w5);
+  c.PrintNumber(*v.weight);
   c.PrintText("lb -- Penetrator Weight > NBL =");
-  c.PrintNumber(s.PENWT);
+  c.PrintNumber(*v.penetrator_weight);
   c.PrintLine("lb");
 
-  if (s.HOODPCT > 0.0f || s.CAPPCT > 0.0f) {
+  if (v.decap) {
     c.PrintText("Decapping Plate Thickness =");
-    const float decap = s.DECAPT * s.D;
-    const float inches = RoundPlaces(decap, 4);
-    c.PrintNumber(inches);
-    c.PrintText(InchWord(inches));
+    c.PrintNumber(*v.decap_inches);
+    c.PrintText(InchWord(*v.decap_inches));
     c.PrintText(" ---");
-    c.PrintNumber(s.DECAPT);
+    c.PrintNumber(*v.decap);
     c.PrintLine("caliber");
   } else {
     c.PrintLine();
   }
 
   c.PrintText("****>>>> ");
-  c.PrintLine(CoveringSummary(s));
+  c.PrintLine(CoveringSummary(v));
 
-  if (s.WSPCT > 0.0f) {
+  if (v.windscreen_fate) {
     c.PrintText("% Windscreen Weight =");
-    c.PrintNumber(s.WSPCT);
+    c.PrintNumber(*v.windscreen);
     c.PrintText("-- ");
     c.PrintText("Windscreen");
-    c.PrintLine(s.WSGONE == 1.0f ? " destroyed on plate face" : " attached (penetrates)");
+    c.PrintLine(v.windscreen_fate == Fate::Destroyed ? " destroyed on plate face" : " attached (penetrates)");
     c.PrintText("Windscreen Effects Multiplier =");
-    c.PrintNumberLine(s.WSMULT);
+    c.PrintNumberLine(*v.windscreen_mult);
   }
 
-  if (s.HOODPCT > 0.0f) {
+  if (v.hood_fate) {
     c.PrintText("% Hood       Weight =");
-    c.PrintNumber(s.HOODPCT);
+    c.PrintNumber(*v.hood);
     c.PrintText("-- ");
     c.PrintText("Hood");
-    // Whether the hood separates is decided against the fixed 0.0805
-    // calibers, not the decapping thickness entered for a cap.
-    if (s.HOODGONE == 1.0f) {
+    if (v.hood_fate == Fate::Destroyed) {
       c.PrintLine(" destroyed on plate face");
-    } else if (s.TD >= 0.0805f) {
+    } else if (v.hood_fate == Fate::Separated) {
       c.PrintLine(" separated (penetrates)");
     } else {
       c.PrintLine(" attached (penetrates)");
     }
   }
 
-  if (s.CAPPCT > 0.0f) ApCapLines(s, c);
+  if (v.cap_fate) ApCapLines(v, c);
 
   c.PrintLine();
   c.PrintText("Striking Velocity (V) =");
-  c.PrintNumber(s.VINT);
+  c.PrintNumber(*v.velocity);
   c.PrintText("ft/sec -- ");
   c.PrintText("Obliquity Angle (OB) =");
-  c.PrintNumber(RoundPlaces(s.OB, 2));
+  c.PrintNumber(*v.obliquity);
   c.PrintLine("deg");
   c.PrintLine();
 
   c.PrintText("***TRUE Navy Ballistic Limit   =");
-  c.PrintNumber(s.TN);
-  if (s.USERNBL > 0.0f) {
+  c.PrintNumber(*v.true_nbl);
+  if (v.user_nbl) {
     c.PrintLine("ft/sec (User NBL + All effects)");
     c.PrintLine(">>>ALWAYS NOSE-FIRST (NO BASE-FIRST DATA)<<<");
     c.PrintText("***User Navy Ballistic Limit   =");
-    c.PrintNumber(s.USERNBL);
+    c.PrintNumber(*v.user_nbl);
     c.PrintLine("ft/sec (Baseline AP Shot)");
   } else {
     c.PrintLine("ft/sec (M79 + All effects)");
     c.PrintLine(">>>BASE-FIRST IF NBL(True) <= V < NBL(N.F.)<<<");
   }
   c.PrintText("***M79  Navy Ballistic Limit   =");
-  c.PrintNumber(s.M79INT);
+  c.PrintNumber(*v.m79_nbl);
   c.PrintLine("ft/sec (Baseline AP Shot)");
 
   c.PrintText("***     Navy B.L. (Nose-First) =");
-  if (s.BFSTATE == BaseFirst::NOSE_ONLY || s.BFSTATE == BaseFirst::NO_BAND) {
+  if (!v.nose_first_nbl) {
     c.PrintLine(" TRUE NAVY B.L. (Never Base-First)");
   } else {
-    c.PrintNumber(s.NF);
+    c.PrintNumber(*v.nose_first_nbl);
     c.PrintLine("ft/sec (adjusted True NBL)");
   }
 
-  NblChangeLine(s, c);
+  NblChangeLine(v, c);
 }
 
-void ReportOutcome(RunState& s, Console& c) {
-  BeginOutcome(s);
-
+void PrintOutcome(const ReportValues& v, Console& c) {
   c.PrintLine();
   c.PrintText("STRIKING VELOCITY/TRUE NBL (V/TN) Ratio =");
-  c.PrintNumberLine(s.VTN);
+  c.PrintNumberLine(*v.vtn);
 
-  const bool base_first = s.BFSTATE == BaseFirst::AT_OR_ABOVE_NF || s.BFSTATE == BaseFirst::BELOW_NF;
-  if (s.TN > 3500.0f) {
+  if (*v.true_nbl > 3500.0f) {
     // Above the highest striking velocity the dialogue accepts.
     c.PrintLine(">>** TRUE NBL ABOVE MAXIMUM STRIKING VELOCITY -- NO PENETRATION POSSIBLE");
   } else {
-    if (base_first) {
+    if (BaseFirstBand(v.base_first)) {
       c.PrintText("Base-First penetration possible:  NBL(N.F.)/TRUE NBL (NF/TN) Ratio =");
-      c.PrintNumberLine(s.NFTN);
+      c.PrintNumberLine(*v.nftn);
     } else {
       c.PrintLine("Base-First penetration not possible:  NBL(N.F.)/TRUE NBL (NF/TN) Ratio = 1");
     }
-    if (s.VTN < 1.0f) {
+    if (*v.vtn < 1.0f) {
       c.PrintLine(">>** COMPLETE PENETRATION DID NOT OCCUR:  V/TN < 1");
-    } else if (s.BFSTATE != BaseFirst::BELOW_NF) {
+    } else if (v.verdict == Verdict::NoseFirst) {
       c.PrintLine(">>** A NOSE-FIRST PENETRATION OCCURRED:  V/TN >= NF/TN");
     } else {
       c.PrintLine(">>** A BASE-FIRST PENETRATION OCCURRED:  1 <= V/TN < NF/TN");
@@ -290,13 +271,13 @@ void ReportOutcome(RunState& s, Console& c) {
   c.PrintLine("True NBL Penetration Energy/Hole Volume (KE Density) & KE Density Component for");
   c.PrintLine("a Normal (Minimum) Hole Size=Cylinder of projectile diameter & plate thickness:");
   c.PrintText("True NBL Energy/Unit Hole Volume =");
-  c.PrintNumber(RoundPlaces(s.KED, 0));
+  c.PrintNumber(*v.ked);
   c.PrintLine("ft-lbs/in^3 (Total Energy)");
   c.PrintText("DITTO X [COS(OB)]^2              =");
-  c.PrintNumber(RoundPlaces(s.KEDN, 0));
+  c.PrintNumber(*v.kedn);
   c.PrintLine("ft-lbs/in^3 (Normal Component)");
 
-  switch (s.BFSTATE) {
+  switch (v.base_first) {
     case BaseFirst::NOSE_ONLY:
       c.PrintLine("**OB<=45 penetration, VR=[COS(DEF)]xSQRT[(PENWT/WT)x(V^2-(TRUE NBL)^2)]");
       break;
@@ -306,38 +287,44 @@ void ReportOutcome(RunState& s, Console& c) {
       return;
     case BaseFirst::NO_BAND:
     case BaseFirst::AT_OR_ABOVE_NF:
-      EnergyLimit(s);
       c.PrintLine("ENERGY NBL=NBL using energy estimate to make hole if OB>45 deg (ignore glancing)");
       c.PrintText("ENERGY NBL =");
-      c.PrintNumber(s.ENBL);
+      c.PrintNumber(*v.energy_nbl);
       c.PrintText("ft/sec -- ENERGY NBL/TRUE NBL Ratio =");
-      c.PrintNumberLine(s.ENTN);
+      c.PrintNumberLine(*v.energy_ratio);
       c.PrintLine("**OB>45 & Nose-1st only, VR=[COS(DEF)]xSQRT[(PENWT/WT)x(V^2-(ENERGY NBL)^2)]");
       break;
   }
 
-  if (!ShowsExit(s)) {
+  if (!v.exit_angle) {
     c.PrintLine(">>** NO COMPLETE PENETRATION -- EX & VR are UNDEFINED.");
     return;
   }
-  ExitAngles(s);
   c.PrintText("Exit Angle (EX)              =");
-  c.PrintNumber(RoundPlaces(s.EX, 1));
+  c.PrintNumber(*v.exit_angle);
   c.PrintLine("deg (assumed in same plane as OB)");
   c.PrintText("Deflection Angle (DEF=OB-EX) =");
-  c.PrintNumber(RoundPlaces(s.DEF, 1));
+  c.PrintNumber(*v.deflection);
   c.PrintLine("deg");
-  RemainingVelocity(s);
   c.PrintText("Remaining Velocity (VR)      =");
-  c.PrintNumber(RoundPlaces(s.VR, 0));
+  c.PrintNumber(*v.remaining_velocity);
   c.PrintLine("ft/sec (VR of penetrator only)");
 }
 
-void ReportNoLimit(Console& c) {
+void PrintNoLimit(Console& c) {
   c.ClearScreen();
   c.PrintLine("BEGIN OUTPUTS:");
   c.PrintLine(">>** THE MODEL GIVES NO BALLISTIC LIMIT FOR THESE INPUTS.");
   c.PrintLine("     (TRUE NBL BELOW 1 FT/SEC, OR A RESULT TOO LARGE TO COMPUTE)");
+}
+
+void PrintReport(const ReportValues& v, Console& c) {
+  if (!v.limit) {
+    PrintNoLimit(c);
+    return;
+  }
+  PrintLimits(v, c);
+  PrintOutcome(v, c);
 }
 
 }  // namespace nbl::report

@@ -1,19 +1,20 @@
 #pragma once
-// The results report of a run: text out of a finished run state.
-#include "state/run_state.h"
+// The results report of a run, printed from the one record of its values.
 #include "console/console.h"
+#include "report/values.h"
 
 namespace nbl::report {
 
-using namespace nbl::state;
 using namespace nbl::console;
 
 // Clears the screen and prints the inputs as used, the coverings and their
-// fate, the ballistic limits and the NBL change by covering. Sets EDGEDROPUSED.
-void ReportLimits(RunState& s, Console& c);
-// The penetration outcome below it; runs the outcome computations it shows.
-void ReportOutcome(RunState& s, Console& c);
+// fate, the ballistic limits and the NBL change by covering.
+void PrintLimits(const ReportValues& v, Console& c);
+// The penetration outcome below it.
+void PrintOutcome(const ReportValues& v, Console& c);
 // The report of a run for which the model gives no ballistic limit.
-void ReportNoLimit(Console& c);
+void PrintNoLimit(Console& c);
+// The whole report: limits and outcome, or the no-limit report.
+void PrintReport(const ReportValues& v, Console& c);
 
 }  // namespace nbl::report

@@ -89,7 +89,7 @@ void WriteCsv(const Request& r, const std::vector<Column>& columns, std::ostream
     const Row row = r.solve_plate ? SolvePlate(e) : EvaluateRow(e);
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (i) buf += ',';
-      buf += columns[i].cell(row);
+      buf += columns[i].Cell(row);
     }
     buf += '\n';
     if (buf.size() >= 65536) {
@@ -100,7 +100,7 @@ void WriteCsv(const Request& r, const std::vector<Column>& columns, std::ostream
   out << buf;
 }
 
-void Pad(std::string& line, const std::string& cell, std::size_t width) {
+void Pad(std::string& line, std::string_view cell, std::size_t width) {
   line.append(width - cell.size(), ' ');
   line += cell;
 }
@@ -111,7 +111,7 @@ void WriteText(const Request& r, const std::vector<Column>& columns, std::ostrea
     const Row row = r.solve_plate ? SolvePlate(e) : EvaluateRow(e);
     std::vector<std::string> line;
     line.reserve(columns.size());
-    for (const Column& c : columns) line.push_back(c.cell(row));
+    for (const Column& c : columns) line.push_back(c.Cell(row));
     cells.push_back(std::move(line));
   });
 
@@ -220,7 +220,7 @@ int RunTable(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return 0;
     }
     if (const std::string fault = CheckRows(r); !fault.empty()) throw TableError{fault};
-    const std::vector<Column> columns = Columns(r.solve_plate);
+    const std::vector<Column>& columns = Columns(r.solve_plate);
     if (r.format == Format::Csv) {
       WriteCsv(r, columns, out);
     } else {

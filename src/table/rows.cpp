@@ -15,6 +15,7 @@
 #include "input/fields.h"
 #include "state/rounding.h"
 #include "model/model.h"
+#include "report/values.h"
 #include "state/nbl_change.h"
 
 namespace nbl::table {
@@ -23,6 +24,7 @@ using namespace nbl::state;
 using namespace nbl::console;
 using namespace nbl::model;
 using namespace nbl::input;
+using namespace nbl::report;
 
 namespace {
 
@@ -105,17 +107,6 @@ void LimitModel(RunState& s) {
 
 bool Perforates(const RunState& s) { return s.TN <= s.VINT; }
 
-std::string YesNo(float flag) { return flag == 1.0f ? "yes" : "no"; }
-
-using Cell = std::function<std::string(const Row&)>;
-
-bool HasCap(const Row& r) { return r.s.CAPPCT > 0.0f; }
-
-// A value of the report's outcome half: empty for a row without a limit.
-Cell Outcome(Cell f) {
-  return [f = std::move(f)](const Row& r) { return r.limit ? f(r) : std::string(); };
-}
-
 }  // namespace
 
 std::string Plain(float x, int places) {
@@ -168,19 +159,10 @@ bool EnterRow(const RowEntries& e, RunState& s, std::string* error) {
 
 Row EvaluateRow(const RowEntries& e) {
   Row r;
-  RunState& s = r.s;
+  RunState s;
   EnterRow(e, s, nullptr);
   LimitModel(s);
-  r.limit = HasBallisticLimit(s);
-  if (!r.limit) return r;
-  OutcomeBeforeReport(s);
-
-  // What the report works out on its way: the edge drop it shows, then the
-  // outcome quantities on the paths that print them.
-  if (s.CAPPCT > 0.0f && s.EDGEALLOW == 1.0f) EdgeDropUsed(s);
-  OutcomeOfReport(s);
-  r.energy = ShowsEnergyLimit(s);
-  r.exit = ShowsExit(s);
+  r.v = WorkOut(s);
   return r;
 }
 
@@ -193,23 +175,26 @@ long long PlateSteps(float diameter) {
 
 Row SolvePlate(const RowEntries& entries) {
   RowEntries e = entries;
-  Row r;
-  EnterRow(e, r.s, nullptr);  // the row at the start-up plate
-  const long long steps = PlateSteps(r.s.D);
+  RunState s;
+  EnterRow(e, s, nullptr);  // the row at the start-up plate
+  const long long steps = PlateSteps(s.D);
   Value plate;
   e.values[static_cast<int>(Input::Plate)] = &plate;
-  RunState s;
   for (long long k = steps; k >= 1; --k) {
     // The plate typed as k thousandths of an inch.
     plate.number = static_cast<float>(static_cast<double>(k) / 1000.0);
     if (!EnterRow(e, s, nullptr)) continue;  // below .001 or above 6 calibers
     LimitModel(s);
-    if (!Perforates(s) || !HasBallisticLimit(s)) continue;
-    r.s = s;
-    r.limit = true;
-    r.solved = true;
-    break;
+    if (!Perforates(s)) continue;
+    const ReportValues v = WorkOut(s);
+    if (!v.limit) continue;
+    return Row{v, true};
   }
+  Row r;
+  EnterRow(entries, s, nullptr);
+  r.v = InputsOf(s);
+  r.v.plate.reset();
+  r.v.plate_cal.reset();
   return r;
 }
 
@@ -232,119 +217,146 @@ std::string CheckRows(const Request& r) {
   return failed ? error : std::string();
 }
 
-std::vector<Column> Columns(bool solve_plate) {
-  std::vector<Column> c;
-  auto add = [&c](std::string name, Cell cell) { c.push_back({std::move(name), std::move(cell)}); };
-
-  // The inputs as used.
-  add("diameter", [](const Row& r) { return Plain(RoundPlaces(r.s.D, 3), 3); });
-  add("weight", [](const Row& r) { return Plain(RoundPlaces(r.s.WT, 5), 5); });
-  if (!solve_plate) {
-    add("plate", [](const Row& r) { return Plain(RoundPlaces(r.s.T, 3), 3); });
-    add("plate_cal", [](const Row& r) {
-      const float calibers = r.s.T / r.s.D;
-      return Plain(RoundPlaces(calibers, 3), 3);
-    });
+std::string_view FateName(Fate f) {
+  switch (f) {
+    case Fate::Attached:
+      return "attached";
+    case Fate::Separated:
+      return "separated";
+    case Fate::Destroyed:
+      return "destroyed";
+    case Fate::Decapped:
+      return "decapped";
+    case Fate::Shattered:
+      break;
   }
-  add("quality", [](const Row& r) { return Plain(RoundPlaces(r.s.PQF, 3), 3); });
-  add("elongation", [](const Row& r) { return Plain(RoundPlaces(r.s.PE, 3), 3); });
-  add("obliquity", [](const Row& r) { return Plain(RoundPlaces(r.s.OB, 2), 2); });
-  add("windscreen", [](const Row& r) { return Plain(r.s.WSPCT, 3); });
-  add("windscreen_mult",
-      [](const Row& r) { return r.s.WSPCT > 0.0f ? Plain(r.s.WSMULT, 3) : std::string(); });
-  add("hood", [](const Row& r) { return Plain(r.s.HOODPCT, 3); });
-  add("cap", [](const Row& r) { return Plain(r.s.CAPPCT, 3); });
-  add("cap_type", [](const Row& r) { return HasCap(r) ? Plain(r.s.CAPNO, 0) : std::string(); });
-  add("soft_cap", [](const Row& r) { return HasCap(r) ? YesNo(r.s.SOFTCAP) : std::string(); });
-  add("notched_cap", [](const Row& r) {
-    return HasCap(r) && r.s.SOFTCAP == 0.0f ? YesNo(r.s.CAPMULT == 0.75f ? 1.0f : 0.0f) : std::string();
-  });
-  add("decap", [](const Row& r) {
-    return r.s.HOODPCT > 0.0f || HasCap(r) ? Plain(r.s.DECAPT, 4) : std::string();
-  });
-  add("shatter_mult", [](const Row& r) { return HasCap(r) ? Plain(r.s.SHATMULT, 3) : std::string(); });
-  add("shatter_normal", [](const Row& r) { return HasCap(r) ? Plain(r.s.SHATNORM, 3) : std::string(); });
-  add("shatter_plate", [](const Row& r) { return HasCap(r) ? Plain(r.s.SHATOB, 3) : std::string(); });
-  add("intact_cap", [](const Row& r) { return HasCap(r) ? YesNo(r.s.INTACTCAP) : std::string(); });
-  add("intact_mult", [](const Row& r) {
-    return HasCap(r) && r.s.INTACTCAP != 0.0f ? Plain(r.s.INTMULT, 3) : std::string();
-  });
-  add("edge_effect", [](const Row& r) { return HasCap(r) ? YesNo(r.s.EDGEALLOW) : std::string(); });
-  auto edge = [](const Row& r) { return HasCap(r) && r.s.EDGEALLOW == 1.0f; };
-  add("edge_drop", [edge](const Row& r) {
-    return edge(r) ? Plain(RoundPlaces(r.s.EDGEDROP, 3), 3) : std::string();
-  });
-  add("edge_mult", [edge](const Row& r) { return edge(r) ? Plain(r.s.EDGEMULT, 3) : std::string(); });
-  add("edge_plate", [edge](const Row& r) {
-    return edge(r) && r.s.OB >= 50.0f ? Plain(RoundPlaces(r.s.EDGEMINT, 3), 3) : std::string();
-  });
-  add("user_nbl", [](const Row& r) { return r.s.USERNBL > 0.0f ? Plain(r.s.USERNBL, 0) : std::string(); });
-  add("velocity", [](const Row& r) { return Plain(r.s.V, 0); });  // whole, as VINT
+  return "shattered";
+}
 
-  if (solve_plate) {
-    add("plate", [](const Row& r) { return r.solved ? Plain(RoundPlaces(r.s.T, 3), 3) : std::string(); });
-    add("plate_cal", [](const Row& r) {
-      const float calibers = r.s.T / r.s.D;
-      return r.solved ? Plain(RoundPlaces(calibers, 3), 3) : std::string();
-    });
-    add("true_nbl", [](const Row& r) { return r.solved ? Plain(r.s.TN, 0) : std::string(); });
-    return c;
+std::string_view VerdictName(Verdict v) {
+  switch (v) {
+    case Verdict::None:
+      return "none";
+    case Verdict::NoseFirst:
+      return "nose-first";
+    case Verdict::BaseFirst:
+      return "base-first";
+    case Verdict::NoLimit:
+      break;
   }
+  return "no-limit";
+}
 
-  // Fates, limits and the change of the NBL by covering.
-  add("penetrator_weight", Outcome([](const Row& r) { return Plain(r.s.PENWT, 5); }));
-  add("windscreen_fate", Outcome([](const Row& r) {
-        if (!(r.s.WSPCT > 0.0f)) return std::string();
-        return std::string(r.s.WSGONE == 1.0f ? "destroyed" : "attached");
-      }));
-  add("hood_fate", Outcome([](const Row& r) {
-        if (!(r.s.HOODPCT > 0.0f)) return std::string();
-        if (r.s.HOODGONE == 1.0f) return std::string("destroyed");
-        return std::string(r.s.TD >= 0.0805f ? "separated" : "attached");
-      }));
-  add("cap_fate", Outcome([](const Row& r) {
-        if (!HasCap(r)) return std::string();
-        if (r.s.CAPSHAT == 1.0f) return std::string("shattered");
-        return std::string(r.s.DECAPPED == 1.0f ? "decapped" : "attached");
-      }));
-  add("m79_nbl", Outcome([](const Row& r) { return Plain(r.s.M79INT, 0); }));
-  add("true_nbl", Outcome([](const Row& r) { return Plain(r.s.TN, 0); }));
-  add("nose_first_nbl", Outcome([](const Row& r) {
-        const bool band = r.s.BFSTATE == BaseFirst::AT_OR_ABOVE_NF || r.s.BFSTATE == BaseFirst::BELOW_NF;
-        return band ? Plain(r.s.NF, 0) : std::string();
-      }));
-  add("energy_nbl", Outcome([](const Row& r) { return r.energy ? Plain(r.s.ENBL, 0) : std::string(); }));
-  add("windscreen_change", Outcome([](const Row& r) {
-        return r.s.WSPCT > 0.0f ? Plain(NblChangePercent(r.s.WSEFF), 2) : std::string();
-      }));
-  add("hood_change", Outcome([](const Row& r) {
-        return r.s.HOODPCT > 0.0f ? Plain(NblChangePercent(r.s.HOODEFF), 2) : std::string();
-      }));
-  add("cap_change", Outcome([](const Row& r) {
-        return HasCap(r) ? Plain(NblChangePercent(r.s.CAPEFF), 2) : std::string();
-      }));
-  add("edge_change", Outcome([](const Row& r) { return HasCap(r) ? Plain(r.s.EDGEDROPUSED, 3) : std::string(); }));
-  add("total_change", Outcome([](const Row& r) {
-        if (r.s.WSPCT == 0.0f && r.s.HOODPCT == 0.0f && r.s.CAPPCT == 0.0f) return std::string();
-        const float total = NblChangePercent(r.s.WSEFF) + NblChangePercent(r.s.HOODEFF) +
-                            NblChangePercent(r.s.CAPEFF) + r.s.EDGEDROPUSED;
-        return Plain(total, 3);
-      }));
+std::string Column::Cell(const Row& r) const {
+  switch (kind) {
+    case Kind::Number: {
+      const Number& x = r.v.*number;
+      return x ? Plain(*x, places) : std::string();
+    }
+    case Kind::Answer: {
+      const Answer& a = r.v.*answer;
+      return a ? std::string(*a ? "yes" : "no") : std::string();
+    }
+    case Kind::Fate: {
+      const std::optional<Fate>& f = r.v.*fate;
+      return f ? std::string(FateName(*f)) : std::string();
+    }
+    case Kind::Verdict:
+      break;
+  }
+  return std::string(VerdictName(r.v.verdict));
+}
 
-  // The outcome at the striking velocity.
-  add("vtn", Outcome([](const Row& r) { return Plain(r.s.VTN, 4); }));
-  add("verdict", [](const Row& r) {
-    if (!r.limit) return std::string("no-limit");
-    if (r.s.TN > 3500.0f || r.s.VTN < 1.0f) return std::string("none");
-    return std::string(r.s.BFSTATE == BaseFirst::BELOW_NF ? "base-first" : "nose-first");
-  });
-  add("ked", Outcome([](const Row& r) { return Plain(RoundPlaces(r.s.KED, 0), 0); }));
-  add("kedn", Outcome([](const Row& r) { return Plain(RoundPlaces(r.s.KEDN, 0), 0); }));
-  add("exit_angle", Outcome([](const Row& r) { return r.exit ? Plain(RoundPlaces(r.s.EX, 1), 1) : std::string(); }));
-  add("deflection", Outcome([](const Row& r) { return r.exit ? Plain(RoundPlaces(r.s.DEF, 1), 1) : std::string(); }));
-  add("remaining_velocity",
-      Outcome([](const Row& r) { return r.exit ? Plain(RoundPlaces(r.s.VR, 0), 0) : std::string(); }));
+namespace {
+
+using V = ReportValues;
+using K = Column::Kind;
+
+constexpr Column Num(std::string_view name, std::string_view unit, Number V::*m, int places) {
+  return Column{name, unit, K::Number, m, nullptr, nullptr, places};
+}
+constexpr Column Yes(std::string_view name, Answer V::*m) {
+  return Column{name, "yes/no", K::Answer, nullptr, m, nullptr, 0};
+}
+constexpr Column FateOf(std::string_view name, std::optional<Fate> V::*m) {
+  return Column{name, "fate", K::Fate, nullptr, nullptr, m, 0};
+}
+
+// The inputs as used, but the plate and its calibers.
+std::vector<Column> InputColumns() {
+  return {
+      Num("diameter", "inches", &V::diameter, 3),
+      Num("weight", "pounds", &V::weight, 5),
+      Num("quality", "T(STS)/T(plate)", &V::quality, 3),
+      Num("elongation", "percent", &V::elongation, 3),
+      Num("obliquity", "degrees", &V::obliquity, 2),
+      Num("windscreen", "percent of weight", &V::windscreen, 3),
+      Num("windscreen_mult", "multiplier", &V::windscreen_mult, 3),
+      Num("hood", "percent of weight", &V::hood, 3),
+      Num("cap", "percent of weight", &V::cap, 3),
+      Num("cap_type", "1 or 2", &V::cap_type, 0),
+      Yes("soft_cap", &V::soft_cap),
+      Yes("notched_cap", &V::notched_cap),
+      Num("decap", "calibers", &V::decap, 4),
+      Num("shatter_mult", "multiplier", &V::shatter_mult, 3),
+      Num("shatter_normal", "calibers", &V::shatter_normal, 3),
+      Num("shatter_plate", "calibers", &V::shatter_plate, 3),
+      Yes("intact_cap", &V::intact_cap),
+      Num("intact_mult", "multiplier", &V::intact_mult, 3),
+      Yes("edge_effect", &V::edge_effect),
+      Num("edge_drop", "percent", &V::edge_drop, 3),
+      Num("edge_mult", "multiplier", &V::edge_mult, 3),
+      Num("edge_plate", "calibers", &V::edge_plate, 3),
+      Num("user_nbl", "ft/sec", &V::user_nbl, 0),
+      Num("velocity", "ft/sec", &V::velocity, 0),
+  };
+}
+
+constexpr Column kPlate = Num("plate", "inches", &V::plate, 3);
+constexpr Column kPlateCal = Num("plate_cal", "calibers", &V::plate_cal, 3);
+constexpr Column kTrueNbl = Num("true_nbl", "ft/sec", &V::true_nbl, 0);
+
+std::vector<Column> LimitColumns() {
+  std::vector<Column> c = InputColumns();
+  c.insert(c.begin() + 2, {kPlate, kPlateCal});
+  const std::vector<Column> results = {
+      Num("penetrator_weight", "pounds", &V::penetrator_weight, 5),
+      FateOf("windscreen_fate", &V::windscreen_fate),
+      FateOf("hood_fate", &V::hood_fate),
+      FateOf("cap_fate", &V::cap_fate),
+      Num("m79_nbl", "ft/sec", &V::m79_nbl, 0),
+      kTrueNbl,
+      Num("nose_first_nbl", "ft/sec", &V::nose_first_nbl, 0),
+      Num("energy_nbl", "ft/sec", &V::energy_nbl, 0),
+      Num("windscreen_change", "percent", &V::windscreen_change, 2),
+      Num("hood_change", "percent", &V::hood_change, 2),
+      Num("cap_change", "percent", &V::cap_change, 2),
+      Num("edge_change", "percent", &V::edge_change, 3),
+      Num("total_change", "percent", &V::total_change, 3),
+      Num("vtn", "ratio", &V::vtn, 4),
+      Column{"verdict", "verdict", K::Verdict, nullptr, nullptr, nullptr, 0},
+      Num("ked", "ft-lbs/in^3", &V::ked, 0),
+      Num("kedn", "ft-lbs/in^3", &V::kedn, 0),
+      Num("exit_angle", "degrees", &V::exit_angle, 1),
+      Num("deflection", "degrees", &V::deflection, 1),
+      Num("remaining_velocity", "ft/sec", &V::remaining_velocity, 0),
+  };
+  c.insert(c.end(), results.begin(), results.end());
   return c;
+}
+
+std::vector<Column> SolveColumns() {
+  std::vector<Column> c = InputColumns();
+  c.insert(c.end(), {kPlate, kPlateCal, kTrueNbl});
+  return c;
+}
+
+}  // namespace
+
+const std::vector<Column>& Columns(bool solve_plate) {
+  static const std::vector<Column> limits = LimitColumns();
+  static const std::vector<Column> solve = SolveColumns();
+  return solve_plate ? solve : limits;
 }
 
 }  // namespace nbl::table

@@ -4,10 +4,13 @@
 // the driver's order and the outcome computations on the report's paths.
 #include <array>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "state/run_state.h"
+#include "report/values.h"
 #include "table/options.h"
 
 namespace nbl::table {
@@ -34,14 +37,11 @@ void ForEachRow(const Request& r, const std::function<void(const RowEntries&)>& 
 // user, for an illegal value or a contradiction within the row.
 bool EnterRow(const RowEntries& e, RunState& s, std::string* error);
 
-// A finished row: the state as the report leaves it and which parts of the
-// report it shows.
+// A finished row: the record of the report's values for it, and for
+// --solve plate whether a plate was found.
 struct Row {
-  RunState s;
-  bool limit = false;     // the model gives a ballistic limit
-  bool energy = false;    // the energy NBL is shown
-  bool exit = false;      // exit angle, deflection and remaining velocity are shown
-  bool solved = false;    // --solve plate: a plate was found
+  report::ReportValues v;
+  bool solved = false;
 };
 
 // Enters the row (the entries must be legal) and runs the model and the
@@ -51,7 +51,8 @@ Row EvaluateRow(const RowEntries& e);
 // --solve plate: the thickest plate, in steps of .001 inch up to 6 calibers,
 // whose True NBL is at or below the striking velocity; every plate is tried,
 // as the covering effects change with the plate. Without one, solved is
-// false and the state holds the row's entries at the start-up plate.
+// false, the record holds the row's inputs at the start-up plate and the
+// plate, its calibers and the True NBL are absent.
 Row SolvePlate(const RowEntries& e);
 
 // The number of plates the scan for a diameter tries, and the most it may.
@@ -62,14 +63,28 @@ inline constexpr long long kMaxPlateSteps = 10000000;
 // fault found, or an empty text.
 std::string CheckRows(const Request& r);
 
-// A column of the output: a header name and the cell of a row; an empty cell
-// is a value the report would not show for that row.
+// A column of the output: its name and unit, and which value of the record
+// it shows with how many places. A cell is empty where the record has no
+// value (a value the report would not show for that row).
 struct Column {
-  std::string name;
-  std::function<std::string(const Row&)> cell;
+  enum class Kind { Number, Answer, Fate, Verdict };
+  std::string_view name;
+  std::string_view unit;
+  Kind kind = Kind::Number;
+  report::Number report::ReportValues::*number = nullptr;
+  report::Answer report::ReportValues::*answer = nullptr;
+  std::optional<report::Fate> report::ReportValues::*fate = nullptr;
+  int places = 0;
+
+  std::string Cell(const Row& r) const;
 };
 
-std::vector<Column> Columns(bool solve_plate);
+// The columns of a table of limits, or of a --solve plate table.
+const std::vector<Column>& Columns(bool solve_plate);
+
+// The text of a fate and of a verdict as the table writes them.
+std::string_view FateName(report::Fate f);
+std::string_view VerdictName(report::Verdict v);
 
 // A value as a plain decimal with at most the given places: no exponent, no
 // trailing zeros, a zero before the point (0.9476, 1583, 21.5).
