@@ -14,6 +14,7 @@
 #include "app/driver.h"
 #include "table/options.h"
 #include "table/output.h"
+#include "table/rows.h"
 #include "support/fake_console.h"
 #include "console/number_form.h"
 
@@ -196,7 +197,7 @@ std::string Fate(const std::string& line) {
 
 // What the report of one run shows, by the column names of nbl-table: numbers
 // as printed, fates and answers as the tool words them.
-std::map<std::string, std::string> ReportValues(const std::string& transcript) {
+std::map<std::string, std::string> ReportShows(const std::string& transcript) {
   std::map<std::string, std::string> v;
   const std::size_t begin = transcript.rfind("BEGIN OUTPUTS:");
   if (begin == std::string::npos) return v;
@@ -329,12 +330,18 @@ const std::vector<Impact> kImpacts = {
 
 class Agreement : public testing::TestWithParam<Impact> {};
 
+void KeepRecord(const RunState&, const report::ReportValues& v, void* context) {
+  *static_cast<report::ReportValues*>(context) = v;
+}
+
 TEST_P(Agreement, RowEqualsTheInteractiveReport) {
   const Impact& impact = GetParam();
   FakeConsole console(Keys(impact));
-  ASSERT_EQ(RunSession(console), SessionEnd::Finished) << "the key script did not fit the dialogue";
+  report::ReportValues record;
+  ASSERT_EQ(RunSession(console, KeepRecord, &record), SessionEnd::Finished)
+      << "the key script did not fit the dialogue";
   EXPECT_EQ(console.keys_left(), 0u);
-  const std::map<std::string, std::string> report = ReportValues(console.transcript());
+  const std::map<std::string, std::string> report = ReportShows(console.transcript());
   ASSERT_EQ(report.count("verdict"), 1u) << console.transcript();
   EXPECT_EQ(report.at("verdict"), impact.verdict) << "the impact no longer reaches its report ending";
 
@@ -364,6 +371,13 @@ TEST_P(Agreement, RowEqualsTheInteractiveReport) {
     } else {
       EXPECT_EQ(AsPrinted(cell), shown->second) << column << " (cell '" << cell << "')";
     }
+  }
+  // Every cell is the record the dialogue's own report was printed from.
+  const std::vector<table::Column>& columns = table::Columns(false);
+  ASSERT_EQ(header.size(), columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    EXPECT_EQ(header[i], columns[i].name);
+    EXPECT_EQ(row.at(header[i]), columns[i].Cell(table::Row{record, false})) << header[i];
   }
 }
 
@@ -483,76 +497,86 @@ struct Fault {
   std::vector<std::string> names;  // what the message must mention
 };
 
-TEST(Faults, EachIsOneLineNamingTheOptionWithStatusTwo) {
-  const Fault faults[] = {
-      {{"--obliquity", "80.0004"}, {"--obliquity", "80.0004", "0 to 80"}},
-      {{"--obliquity", "-1"}, {"--obliquity", "-1"}},
-      {{"--diameter", "0.0004"}, {"--diameter", "0.0004", "above 0"}},
-      {{"--weight", "0.000004"}, {"--weight", "0.000004"}},
-      {{"--quality", "0"}, {"--quality", "0"}},
-      {{"--elongation", "9.9999"}, {"--elongation", "9.9999", "10"}},
-      {{"--windscreen", "25.0006"}, {"--windscreen", "25.0006", "0 to 25"}},
-      {{"--windscreen-mult", "0"}, {"--windscreen-mult", "0"}},
-      {{"--hood", "50.0004"}, {"--hood", "50.0004", "0 to 50"}},
-      {{"--cap", "-1"}, {"--cap", "-1"}},
-      {{"--cap-type", "1.5"}, {"--cap-type", "1.5", "1 or 2"}},
-      {{"--decap", "0.2501"}, {"--decap", "0.2501", "0.0301 to 0.25"}},
-      {{"--shatter-mult", "-2"}, {"--shatter-mult", "-2"}},
-      {{"--shatter-normal", "1.0004"}, {"--shatter-normal", "1.0004", "at most 1"}},
-      {{"--edge-effect", "--edge-drop", "0"}, {"--edge-drop", "0", "below 0"}},
-      {{"--edge-effect", "--edge-mult", "0.0999"}, {"--edge-mult", "0.0999", "0.1 to 2"}},
-      {{"--intact-cap", "--intact-mult", "0"}, {"--intact-mult", "0"}},
-      {{"--user-nbl", "-5.5"}, {"--user-nbl", "-5.5", "whole"}},
-      {{"--user-nbl", "3501"}, {"--user-nbl", "3501"}},
-      {{"--velocity", "1500.5"}, {"--velocity", "1500.5", "1 to 3500"}},
-      {{"--velocity", "0"}, {"--velocity", "0"}},
-      {{"--plate", "0.001"}, {"--plate", "0.001", ".001 to 6 calibers"}},
-      {{"--plate", "18.002"}, {"--plate", "18.002"}},
-      // Only one row of the sweep is illegal: the plate against the smaller diameter.
-      {{"--diameter", "3,1", "--plate", "7"}, {"--plate", "7", "diameter is 1"}},
-      {{"--plate", "abc"}, {"--plate", "abc"}},
-      {{"--plate", "1e1"}, {"--plate", "1e1"}},
-      {{"--plate", "1,,2"}, {"--plate", "1,,2"}},
-      {{"--plate", "1:2"}, {"--plate", "1:2"}},
-      {{"--plate", "1:2:0"}, {"--plate", "1:2:0", "step"}},
-      {{"--plate", "2:1:0.5"}, {"--plate", "2:1:0.5"}},
-      {{"--plate", "1:2:x"}, {"--plate", "1:2:x"}},
-      {{"--plate", ""}, {"--plate"}},
-      {{"--plate"}, {"--plate", "value"}},
-      {{"--colour", "red"}, {"--colour", "unknown"}},
-      {{"plate", "3"}, {"plate"}},
-      {{"--velocity", "1000", "--velocity", "2000"}, {"--velocity", "twice"}},
-      {{"--soft-cap=yes"}, {"--soft-cap"}},
-      {{"--format", "html"}, {"--format", "html"}},
-      {{"--solve", "velocity"}, {"--solve", "velocity"}},
-      {{"--solve", "plate", "--plate", "3"}, {"--solve", "--plate"}},
-      {{"--max-rows", "-3"}, {"--max-rows", "-3"}},
-      // Contradictions, also when only some rows have them.
-      {{"--cap", "0,20"}, {"--cap", "20", "--cap-type"}},
-      {{"--hood", "5", "--cap", "0,20", "--cap-type", "1"}, {"--hood", "5", "--cap", "20"}},
-      {{"--soft-cap", "--notched-cap"}, {"--soft-cap", "--notched-cap"}},
-      {{"--soft-cap", "--edge-effect"}, {"--soft-cap", "--edge-effect"}},
-      {{"--soft-cap", "--edge-effect", "--edge-drop", "-5"}, {"--soft-cap"}},
-      {{"--intact-mult", "2"}, {"--intact-mult", "--intact-cap"}},
-      {{"--edge-drop", "-5"}, {"--edge-drop", "--edge-effect"}},
-      {{"--edge-mult", "1.5"}, {"--edge-mult", "--edge-effect"}},
-      // Too many rows.
-      {{"--velocity", "1000:1010:1", "--max-rows", "10"}, {"--velocity", "--max-rows"}},
-      {{"--velocity", "1000:1010:1", "--obliquity", "0,10", "--max-rows", "20"}, {"22", "--max-rows"}},
-      {{"--plate", "0.002:18:0.001", "--obliquity", "0:80:1"}, {"1457919", "1000000"}},
-  };
-  for (const Fault& f : faults) {
-    std::string call;
-    for (const std::string& a : f.args) call += a + " ";
-    const Result r = Table(f.args);
-    EXPECT_EQ(r.status, 2) << call;
-    EXPECT_EQ(r.out, "") << call;
-    ASSERT_FALSE(r.err.empty()) << call;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << call << ": " << r.err;
-    EXPECT_EQ(r.err.rfind("nbl-table: ", 0), 0u) << r.err;
-    for (const std::string& name : f.names) EXPECT_NE(r.err.find(name), std::string::npos) << call << ": " << r.err;
-  }
-  // Raised limits and legal edges pass.
+const Fault kFaults[] = {
+    {{"--obliquity", "80.0004"}, {"--obliquity", "80.0004", "0 to 80"}},
+    {{"--obliquity", "-1"}, {"--obliquity", "-1"}},
+    {{"--diameter", "0.0004"}, {"--diameter", "0.0004", "above 0"}},
+    {{"--weight", "0.000004"}, {"--weight", "0.000004"}},
+    {{"--quality", "0"}, {"--quality", "0"}},
+    {{"--elongation", "9.9999"}, {"--elongation", "9.9999", "10"}},
+    {{"--windscreen", "25.0006"}, {"--windscreen", "25.0006", "0 to 25"}},
+    {{"--windscreen-mult", "0"}, {"--windscreen-mult", "0"}},
+    {{"--hood", "50.0004"}, {"--hood", "50.0004", "0 to 50"}},
+    {{"--cap", "-1"}, {"--cap", "-1"}},
+    {{"--cap-type", "1.5"}, {"--cap-type", "1.5", "1 or 2"}},
+    {{"--decap", "0.2501"}, {"--decap", "0.2501", "0.0301 to 0.25"}},
+    {{"--shatter-mult", "-2"}, {"--shatter-mult", "-2"}},
+    {{"--shatter-normal", "1.0004"}, {"--shatter-normal", "1.0004", "at most 1"}},
+    {{"--edge-effect", "--edge-drop", "0"}, {"--edge-drop", "0", "below 0"}},
+    {{"--edge-effect", "--edge-mult", "0.0999"}, {"--edge-mult", "0.0999", "0.1 to 2"}},
+    {{"--intact-cap", "--intact-mult", "0"}, {"--intact-mult", "0"}},
+    {{"--user-nbl", "-5.5"}, {"--user-nbl", "-5.5", "whole"}},
+    {{"--user-nbl", "3501"}, {"--user-nbl", "3501"}},
+    {{"--velocity", "1500.5"}, {"--velocity", "1500.5", "1 to 3500"}},
+    {{"--velocity", "0"}, {"--velocity", "0"}},
+    {{"--plate", "0.001"}, {"--plate", "0.001", ".001 to 6 calibers"}},
+    {{"--plate", "18.002"}, {"--plate", "18.002"}},
+    // Only one row of the sweep is illegal: the plate against the smaller diameter.
+    {{"--diameter", "3,1", "--plate", "7"}, {"--plate", "7", "diameter is 1"}},
+    {{"--plate", "abc"}, {"--plate", "abc"}},
+    {{"--plate", "1e1"}, {"--plate", "1e1"}},
+    {{"--plate", "1,,2"}, {"--plate", "1,,2"}},
+    {{"--plate", "1:2"}, {"--plate", "1:2"}},
+    {{"--plate", "1:2:0"}, {"--plate", "1:2:0", "step"}},
+    {{"--plate", "2:1:0.5"}, {"--plate", "2:1:0.5"}},
+    {{"--plate", "1:2:x"}, {"--plate", "1:2:x"}},
+    {{"--plate", ""}, {"--plate"}},
+    {{"--plate"}, {"--plate", "value"}},
+    {{"--colour", "red"}, {"--colour", "unknown"}},
+    {{"plate", "3"}, {"plate"}},
+    {{"--velocity", "1000", "--velocity", "2000"}, {"--velocity", "twice"}},
+    {{"--soft-cap=yes"}, {"--soft-cap"}},
+    {{"--format", "html"}, {"--format", "html"}},
+    {{"--solve", "velocity"}, {"--solve", "velocity"}},
+    {{"--solve", "plate", "--plate", "3"}, {"--solve", "--plate"}},
+    {{"--max-rows", "-3"}, {"--max-rows", "-3"}},
+    // Contradictions, also when only some rows have them.
+    {{"--cap", "0,20"}, {"--cap", "20", "--cap-type"}},
+    {{"--hood", "5", "--cap", "0,20", "--cap-type", "1"}, {"--hood", "5", "--cap", "20"}},
+    {{"--soft-cap", "--notched-cap"}, {"--soft-cap", "--notched-cap"}},
+    {{"--soft-cap", "--edge-effect"}, {"--soft-cap", "--edge-effect"}},
+    {{"--soft-cap", "--edge-effect", "--edge-drop", "-5"}, {"--soft-cap"}},
+    {{"--intact-mult", "2"}, {"--intact-mult", "--intact-cap"}},
+    {{"--edge-drop", "-5"}, {"--edge-drop", "--edge-effect"}},
+    {{"--edge-mult", "1.5"}, {"--edge-mult", "--edge-effect"}},
+    // Too many rows.
+    {{"--velocity", "1000:1010:1", "--max-rows", "10"}, {"--velocity", "--max-rows"}},
+    {{"--velocity", "1000:1010:1", "--obliquity", "0,10", "--max-rows", "20"}, {"22", "--max-rows"}},
+    {{"--plate", "0.002:18:0.001", "--obliquity", "0:80:1"}, {"1457919", "1000000"}},
+};
+
+void PrintTo(const Fault& f, std::ostream* os) {
+  for (const std::string& a : f.args) *os << a << " ";
+}
+
+class Faults : public testing::TestWithParam<Fault> {};
+
+TEST_P(Faults, EachIsOneLineNamingTheOptionWithStatusTwo) {
+  const Fault& f = GetParam();
+  std::string call;
+  for (const std::string& a : f.args) call += a + " ";
+  const Result r = Table(f.args);
+  EXPECT_EQ(r.status, 2) << call;
+  EXPECT_EQ(r.out, "") << call;
+  ASSERT_FALSE(r.err.empty()) << call;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << call << ": " << r.err;
+  EXPECT_EQ(r.err.rfind("nbl-table: ", 0), 0u) << r.err;
+  for (const std::string& name : f.names) EXPECT_NE(r.err.find(name), std::string::npos) << call << ": " << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, Faults, testing::ValuesIn(kFaults));
+
+TEST(LegalEdges, RaisedLimitsAndLegalEdgesPass) {
   EXPECT_EQ(Table({"--velocity", "1000:1010:1", "--max-rows", "11"}).status, 0);
   EXPECT_EQ(Table({"--obliquity", "80", "--hood", "50", "--windscreen", "25.0004", "--plate", "0.002"}).status, 0);
   EXPECT_EQ(Table({"--edge-effect", "--edge-drop", "-0.0004", "--edge-mult", "2", "--cap", "50", "--cap-type", "2"}).status, 0);

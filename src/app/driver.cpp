@@ -56,7 +56,7 @@ void BeginInputsHeader(Console& c) {
 
 }  // namespace
 
-void RunPass(RunState& s, Console& c) {
+ReportValues RunPass(RunState& s, Console& c) {
   ConsoleAnswers answers(c);
   EnterRun(s, answers);
 
@@ -66,7 +66,9 @@ void RunPass(RunState& s, Console& c) {
   c.WaitAnyKey();
   BaselineLimit(s);
   CoveringEffects(s);
-  PrintReport(WorkOut(s), c);
+  const ReportValues v = WorkOut(s);
+  PrintReport(v, c);
+  return v;
 }
 
 void ProgramDriver(Console& c, PassObserver after_pass, void* context) {
@@ -79,8 +81,8 @@ void ProgramDriver(Console& c, PassObserver after_pass, void* context) {
   Introduction(c);
   BeginInputsHeader(c);
   for (;;) {
-    RunPass(s, c);
-    if (after_pass != nullptr) after_pass(s, context);
+    const ReportValues v = RunPass(s, c);
+    if (after_pass != nullptr) after_pass(s, v, context);
     c.PrintLine();
     c.PrintText(">>>>**** ANOTHER RUN (Y or N)? ");
     if (!c.AskYesNo()) break;

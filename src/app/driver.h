@@ -1,6 +1,7 @@
 #pragma once
 #include "state/run_state.h"
 #include "console/console.h"
+#include "report/values.h"
 
 namespace nbl::app {
 
@@ -8,8 +9,9 @@ using namespace nbl::state;
 using namespace nbl::console;
 
 // Called right after each run pass's report (or no-limit message), before the
-// another-run question, with the run state the pass leaves. For checkers.
-using PassObserver = void (*)(const RunState& s, void* context);
+// another-run question, with the run state the pass leaves and the record
+// the report was printed from. For checkers.
+using PassObserver = void (*)(const RunState& s, const report::ReportValues& v, void* context);
 
 // The program: start-up, introduction, begin-inputs header, then run passes
 // until the user declines another run. Returns when the program ends; the end
@@ -17,8 +19,8 @@ using PassObserver = void (*)(const RunState& s, void* context);
 void ProgramDriver(Console& c, PassObserver after_pass = nullptr, void* context = nullptr);
 
 // One run pass: the dialogue, the model and the report, up to (not including)
-// the another-run question.
-void RunPass(RunState& s, Console& c);
+// the another-run question. Returns the record the report was printed from.
+report::ReportValues RunPass(RunState& s, Console& c);
 
 enum class SessionEnd {
   Finished,     // the final No

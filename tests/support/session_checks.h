@@ -213,7 +213,7 @@ inline SessionResult RunChecked(CheckedConsole& c) {
   Count count{&c, &r};
   r.end = RunSession(
       c,
-      [](const RunState& s, void* context) {
+      [](const RunState& s, const report::ReportValues&, void* context) {
         const auto* k = static_cast<Count*>(context);
         ++k->result->passes;
         k->result->with_windscreen += s.WSPCT > 0.0f;
