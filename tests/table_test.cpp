@@ -2,7 +2,9 @@
 // faults, its ranges and its plate solver.
 #include <cmath>
 #include <cstdio>
+#include <clocale>
 #include <cstdlib>
+#include <locale>
 #include <map>
 #include <sstream>
 #include <string>
@@ -697,6 +699,33 @@ TEST(SolvePlate, EmptyWhenEvenTheThinnestPlateHoldsAndOneRowPerSweepValue) {
   EXPECT_NE(rows[1].at("plate"), "");
   // The thinnest legal plate of a 3-inch shot, .002 inch (.001 caliber), holds at 5 ft/sec.
   EXPECT_GT(std::stoi(OneRow({"--plate", "0.002", "--velocity", "5"}).at("true_nbl")), 5);
+}
+
+// --- Locale ------------------------------------------------------------------------
+
+// A program that sets a locale with a decimal comma (as a host program of the
+// library may) gets the same table: numbers never go through the C locale.
+TEST(Locale, ADecimalCommaLocaleChangesNoCell) {
+  const std::vector<std::vector<std::string>> calls = {
+      {"--diameter", "8", "--weight", "260", "--cap", "10", "--cap-type", "1", "--edge-effect", "--plate", "2:6:0.5",
+       "--obliquity", "0,30,55,70", "--velocity", "1500,2500"},
+      {"--obliquity", "0,30", "--plate", "2:4:0.5", "--velocity", "1800", "--format", "text"},
+      {"--weight", "0.12345", "--diameter", "0.5", "--plate", "0.1", "--velocity", "1000", "--solve", "plate"},
+      {"--help"},
+  };
+  std::vector<Result> plain;
+  for (const auto& args : calls) plain.push_back(Table(args));
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "tools/setup.sh makes the locale de_DE.UTF-8";
+  const std::locale before = std::locale::global(std::locale("de_DE.UTF-8"));
+  std::vector<Result> german;
+  for (const auto& args : calls) german.push_back(Table(args));
+  std::locale::global(before);
+  std::setlocale(LC_ALL, "C");
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(german[i].status, plain[i].status);
+    EXPECT_EQ(german[i].out, plain[i].out) << "call " << i;
+  }
+  EXPECT_NE(plain[0].out.find(",2.5,"), std::string::npos) << "the sweep has decimal cells";
 }
 
 }  // namespace
