@@ -67,7 +67,7 @@ while IFS= read -r case; do
       source "'"$loader"'"
       # Loaded on demand, as bash does at the first completion of nbl-table.
       _completion_loader nbl-table
-      spec=$(complete -p nbl-table 2>/dev/null) || { echo "(no completion loaded)"; exit; }
+      registered=$(complete -p nbl-table 2>/dev/null) || { echo "(no completion loaded)"; exit; }
       # The words as readline splits the line: at blanks, and at "=".
       words=()
       rest=$LINE
@@ -84,7 +84,7 @@ while IFS= read -r case; do
       COMP_LINE=$LINE
       COMP_POINT=${#LINE}
       COMPREPLY=()
-      function=${spec#*-F }
+      function=${registered#*-F }
       function=${function%% *}
       "$function" nbl-table "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
       printf "%s\n" "${COMPREPLY[@]}" | sed "/^$/d" | sort | paste -sd" "
