@@ -2,8 +2,9 @@
 BUILD ?= build
 CMAKE ?= cmake
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run test clean bench fuzz lint
+.PHONY: all setup configure build run test install package clean bench fuzz lint
 
 all: build
 
@@ -24,6 +25,15 @@ run: setup build
 
 test: setup build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Install the programs, manual pages, documents, completion and (when built)
+# the web page under $(PREFIX), staged under $(DESTDIR) if it is given.
+install: build
+	DESTDIR="$(DESTDIR)" $(CMAKE) --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same files, installing under /usr, in $(BUILD)/.
+package: setup build
+	$(CMAKE) --build $(BUILD) --target package
 
 # Benchmarks: an optimised build of their own (see bench/).
 bench:

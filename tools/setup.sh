@@ -22,6 +22,15 @@ need_file /usr/include/gmock/gmock.h libgmock-dev
 # make lint
 need_cmd clang-tidy clang-tidy
 need_cmd cppcheck cppcheck
+# make install, make package and their tests: the manual pages' lint and
+# lookup, the completion's test, and the package's dependencies
+# (dpkg-shlibdeps, and file, with which CPack finds the programs to give it).
+need_cmd groff groff-base
+need_cmd man man-db
+need_file /usr/share/bash-completion/bash_completion bash-completion
+need_cmd dpkg-deb dpkg
+need_cmd dpkg-shlibdeps dpkg-dev
+need_cmd file file
 # The decimal-comma locale of the locale test.
 need_cmd localedef locales
 locale_missing=0

@@ -1,0 +1,69 @@
+# bash completion for nbl-table                            -*- shell-script -*-
+#
+# Installed as share/bash-completion/completions/nbl-table, where
+# bash-completion loads it the first time nbl-table is completed.
+
+_nbl_table()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    # Every option of nbl-table --help. The options that take a value are
+    # listed in the case below and in _nbl_table_takes_value.
+    local options='--diameter --weight --plate --quality --elongation --obliquity
+        --windscreen --windscreen-mult --hood --cap --cap-type --decap
+        --shatter-mult --shatter-normal --intact-mult --edge-drop --edge-mult
+        --user-nbl --velocity --soft-cap --notched-cap --intact-cap
+        --edge-effect --format --solve --max-rows --help --version'
+
+    case $prev in
+        --format)
+            COMPREPLY=($(compgen -W 'csv text' -- "$cur"))
+            return
+            ;;
+        --units)
+            COMPREPLY=($(compgen -W 'imperial metric' -- "$cur"))
+            return
+            ;;
+        --cap-type)
+            COMPREPLY=($(compgen -W '1 2' -- "$cur"))
+            return
+            ;;
+        --solve)
+            COMPREPLY=($(compgen -W 'plate' -- "$cur"))
+            return
+            ;;
+        --impacts)
+            # A CSV file of impacts, or - for standard input.
+            _filedir
+            [[ $cur == - || -z $cur ]] && COMPREPLY+=(-)
+            return
+            ;;
+        --diameter | --weight | --plate | --quality | --elongation | \
+            --obliquity | --windscreen | --windscreen-mult | --hood | --cap | \
+            --decap | --shatter-mult | --shatter-normal | --intact-mult | \
+            --edge-drop | --edge-mult | --user-nbl | --velocity | --max-rows)
+            # A number, a list a,b,c or a range start:stop:step: nothing to
+            # offer.
+            return
+            ;;
+    esac
+    # --name=value with a name that takes no value: nothing to offer.
+    $split && return
+
+    if [[ $cur == -* || -z $cur ]]; then
+        # An option may be given once: leave out the ones already on the line.
+        local given=' ' word
+        for word in "${words[@]:1:cword-1}"; do
+            [[ $word == --* ]] && given+="${word%%=*} "
+        done
+        local option candidates=()
+        for option in $options; do
+            [[ $given == *" $option "* ]] || candidates+=("$option")
+        done
+        COMPREPLY=($(compgen -W '${candidates[*]}' -- "$cur"))
+    fi
+} &&
+    complete -F _nbl_table nbl-table
+
+# ex: filetype=sh
