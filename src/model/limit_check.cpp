@@ -2,7 +2,10 @@
 //
 // A True NBL below 1 ft/sec (a cap edge drop of 100 % or more, an elongation
 // factor gone to 0 or below for a very large projectile) leaves nothing to
-// divide the striking velocity by; inputs near the top of the single range
+// divide the striking velocity by. An M79 limit of 0 or below is no limit
+// either when the True NBL rests on it, even where an edge drop of more than
+// 100 % turns the product positive again; a user NBL alone sets the True NBL,
+// and then the M79 limit is only shown. Inputs near the top of the single range
 // (an enormous diameter or weight) push the limit, the KE density or one of
 // the printed inputs past it, or make SCALE the root of a negative number.
 // The report would then print ratios of a zero limit or infinities. The check
@@ -75,6 +78,7 @@ bool OutcomePrintable(RunState& s) {
 }  // namespace
 
 bool HasBallisticLimit(const RunState& state) {
+  if (state.USERNBL <= 0.0f && !(state.M79NBL > 0.0f)) return false;
   if (!std::isfinite(state.TNRAW) || !(state.TN >= 1.0f)) return false;
   RunState s = state;
   OutcomeBeforeReport(s);

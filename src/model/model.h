@@ -54,8 +54,9 @@ bool ShowsExit(const RunState& s);
 // without printing anything.
 void OutcomeOfReport(RunState& s);
 
-// True when the run has a ballistic limit the report can show: TN at least 1
-// and every quantity the report prints finite. Tested right after
+// True when the run has a ballistic limit the report can show: an M79 limit
+// above 0 unless a user NBL replaces it, TN at least 1 and every quantity the
+// report prints finite. Tested right after
 // CoveringEffects, before any ratio is worked out.
 bool HasBallisticLimit(const RunState& s);
 

@@ -333,7 +333,7 @@ void ReportNoLimit(Console& c) {
   c.ClearScreen();
   c.PrintLine("BEGIN OUTPUTS:");
   c.PrintLine(">>** THE MODEL GIVES NO BALLISTIC LIMIT FOR THESE INPUTS.");
-  c.PrintLine("     (TRUE NBL BELOW 1 FT/SEC, OR A RESULT TOO LARGE TO COMPUTE)");
+  c.PrintLine("     (M79 OR TRUE NBL BELOW 1 FT/SEC, OR A RESULT TOO LARGE TO COMPUTE)");
 }
 
 }  // namespace nbl
