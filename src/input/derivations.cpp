@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "input/rounding.h"
+#include "model/elementary.h"
 
 namespace nbl {
 
@@ -69,7 +70,7 @@ void ClampPlate(RunState& s) {
 void WeightAndScale(RunState& s) {
   s.WD3 = s.WT / (s.D * s.D * s.D);
   const float d3 = s.D / 3.0f;
-  s.SCALE = std::sqrt(1.0f - 0.04f * std::log(d3));
+  s.SCALE = std::sqrt(1.0f - 0.04f * Log(d3));
 }
 
 void ClampObliquity(RunState& s) {
@@ -78,7 +79,7 @@ void ClampObliquity(RunState& s) {
 
 void ObliquityAndExactPlate(RunState& s) {
   s.OBR = static_cast<float>(static_cast<double>(s.OB) * 3.1415927 / 180.0);
-  s.COSOB = std::cos(s.OBR);
+  s.COSOB = Cos(s.OBR);
   s.COS2OB = s.COSOB * s.COSOB;
   s.TDEXACT = s.T / s.D;
 }
