@@ -6,6 +6,7 @@
 
 #include "support/layers.h"
 #include "input/derivations.h"
+#include "model/elementary.h"
 
 namespace nbl {
 namespace {
@@ -144,7 +145,7 @@ TEST(DerivedQuantities, ScaleUsesSingleConstants) {
   s.D = 16.0f;
   WeightAndScale(s);
   const float d3 = 16.0f / 3.0f;
-  EXPECT_EQ(s.SCALE, std::sqrt(1.0f - 0.04f * std::log(d3)));
+  EXPECT_EQ(s.SCALE, std::sqrt(1.0f - 0.04f * Log(d3)));
   EXPECT_NEAR(s.SCALE, 0.96594, 1e-5);  // sqrt(1 - 0.04 ln 5.333)
 }
 

@@ -80,6 +80,34 @@ TEST(Coverings, HoodAndWindscreenOnA0Point05CaliberPlate) {
   EXPECT_FLOAT_EQ(s.WSEFF, 3.0f * 0.586f / 5.1f);
 }
 
+TEST(Coverings, PenetratorWeightToThePlacesOfTheWeight) {
+  // Under 1 pound the penetrator is weighed to 5 places, from 1 pound on to 3.
+  enum Covering { WINDSCREEN, HOOD, CAP };
+  struct {
+    float D, WT, T;
+    Covering covering;
+    float pct;
+    float PENWT;
+  } cases[] = {
+      {0.1f, 0.00056f, 0.01f, WINDSCREEN, 5.0f, 0.00053f},  // to 3 places .001, above WT
+      {0.1f, 0.0004f, 0.01f, WINDSCREEN, 5.0f, 0.00038f},   // to 3 places 0
+      {0.5f, 0.05f, 0.05f, HOOD, 5.2f, 0.0474f},            // to 3 places .047
+      {1.0f, 0.99999f, 0.5f, CAP, 20.0f, 0.79999f},         // to 3 places .8
+      {1.0f, 1.0f, 0.1f, HOOD, 5.2f, 0.948f},
+      {3.0f, 15.0f, 0.3f, WINDSCREEN, 5.1f, 14.235f},
+      {3.0f, 1.23456f, 1.0f, CAP, 20.0f, 0.988f},
+  };
+  for (const auto& c : cases) {
+    RunState s = StateFor({.D = c.D, .WT = c.WT, .T = c.T});
+    if (c.covering == WINDSCREEN) s.WSPCT = c.pct;
+    if (c.covering == HOOD) s.HOODPCT = c.pct;
+    if (c.covering == CAP) FitCap(s, c.pct, 0.3f);
+    ThroughTrueNbl(s);
+    EXPECT_EQ(s.PENWT, c.PENWT) << "WT " << c.WT;
+    EXPECT_LT(s.PENWT, s.WT) << "WT " << c.WT;
+  }
+}
+
 struct ThinPlateCase {
   float T;       // inches, D = 3 (T/D = T/3)
   float WSMULT;

@@ -56,6 +56,50 @@ TEST(RecordOfALimit, ElongationFactorAtOrBelowZeroLeavesNone) {
   EXPECT_FALSE(LimitFor(StateFor(shot(30.0f))));
 }
 
+TEST(RecordOfALimit, M79LimitAtOrBelowZeroLeavesNoneUnlessAUserNblReplacesIt) {
+  // 40 inches at 10 % elongation: the elongation factor is below 0, so is the
+  // M79 limit. An edge drop beyond 100 % makes the covering factor negative
+  // too, and their product a plausible positive True NBL.
+  const Shot big{.D = 40.0f, .WT = 35555.0f, .T = 40.0f, .OB = 60.0f, .PE = 10.0f};
+  // At 6.25 % elongation the factor is exactly 0 for 24 inches.
+  const Shot zero{.D = 24.0f, .WT = 6000.0f, .T = 24.0f, .PE = 6.25f};
+  struct {
+    const char* name;
+    Shot shot;
+    float drop;  // 0: no edge effect
+    float user_nbl;
+    bool limit;
+  } cases[] = {
+      {"negative M79, drop -300", big, -300.0f, 0.0f, false},
+      {"negative M79, drop -12", big, -12.0f, 0.0f, false},
+      {"negative M79, no edge effect", big, 0.0f, 0.0f, false},
+      {"negative M79, user NBL", big, -12.0f, 1200.0f, true},
+      {"M79 exactly 0, user NBL", zero, 0.0f, 1200.0f, true},
+      {"M79 exactly 0", zero, 0.0f, 0.0f, false},
+      {"positive M79 of a large shot", {.D = 20.0f, .WT = 4000.0f, .T = 20.0f, .PE = 10.0f}, -12.0f, 0.0f, true},
+  };
+  for (const auto& c : cases) {
+    RunState s = StateFor(c.shot);
+    if (c.drop != 0.0f) {
+      s.CAPPCT = 20.0f;
+      s.CAPNO = 1.0f;
+      s.CAPBASEPCT = CAP1BASEPCT;
+      s.SHATOB = 0.43f;
+      s.EDGEALLOW = 1.0f;
+      s.EDGEON = 1.0f;
+      s.EDGEDROP = c.drop;
+    }
+    s.USERNBL = c.user_nbl;
+    ThroughTrueNbl(s);
+    if (c.shot.D == 24.0f) {
+      EXPECT_EQ(s.M79NBL, 0.0f) << c.name;
+    } else {
+      EXPECT_EQ(s.M79NBL < 0.0f, c.shot.D == 40.0f) << c.name;
+    }
+    EXPECT_EQ(WorkOut(s).limit, c.limit) << c.name;
+  }
+}
+
 TEST(RecordOfALimit, EnormousProjectilesLeaveNone) {
   // SCALE would be the root of a negative number.
   EXPECT_FALSE(LimitFor(StateFor({.D = 1e12f, .WT = 15.0f, .T = 1e12f})));

@@ -473,7 +473,7 @@ TEST(ReportNoLimit, SaysSoAndNothingMore) {
   EXPECT_EQ(c.transcript(),
             "\fBEGIN OUTPUTS:\n"
             ">>** THE MODEL GIVES NO BALLISTIC LIMIT FOR THESE INPUTS.\n"
-            "     (TRUE NBL BELOW 1 FT/SEC, OR A RESULT TOO LARGE TO COMPUTE)\n");
+            "     (M79 OR TRUE NBL BELOW 1 FT/SEC, OR A RESULT TOO LARGE TO COMPUTE)\n");
 }
 
 }  // namespace

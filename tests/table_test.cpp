@@ -327,6 +327,8 @@ const std::vector<Impact> kImpacts = {
     {"base_first_band_below_limit", {{"plate", "0.3"}, {"obliquity", "75"}, {"velocity", "1000"}}, {}, "none"},
     {"true_nbl_above_3500", {{"plate", "18"}, {"obliquity", "70"}}, {}, "none"},
     {"no_limit", {{"plate", "1"}, {"obliquity", "60"}, {"cap", "20"}, {"cap-type", "1"}, {"edge-drop", "-150"}}, {"edge-effect"}, "no-limit"},
+    {"negative_m79_limit", {{"diameter", "40"}, {"weight", "35555"}, {"plate", "40"}, {"elongation", "10"}, {"obliquity", "60"}, {"cap", "20"}, {"cap-type", "1"}, {"edge-drop", "-300"}, {"velocity", "1500"}}, {"edge-effect"}, "no-limit"},
+    {"negative_m79_limit_user_nbl", {{"diameter", "40"}, {"weight", "35555"}, {"plate", "40"}, {"elongation", "10"}, {"obliquity", "60"}, {"cap", "20"}, {"cap-type", "1"}, {"user-nbl", "1200"}, {"velocity", "1500"}}, {"edge-effect"}, "nose-first"},
     {"replacements_and_small_shot", {{"diameter", "0.5"}, {"weight", "0.12345"}, {"plate", "0.1"}, {"quality", "1.2"}, {"elongation", "30"}, {"obliquity", "80"}, {"user-nbl", "-5"}, {"velocity", "3500"}}, {}, "nose-first"},
 };
 

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "model/elementary.h"
 #include "state/rounding.h"
 
 namespace nbl::input {
 
 using namespace nbl::state;
+using namespace nbl::model;
 
 void PlateCalibers(RunState& s) {
   const float td = s.T / s.D;
@@ -23,7 +25,7 @@ void ClampPlate(RunState& s) {
 void WeightAndScale(RunState& s) {
   s.WD3 = s.WT / (s.D * s.D * s.D);
   const float d3 = s.D / 3.0f;
-  s.SCALE = std::sqrt(1.0f - 0.04f * std::log(d3));
+  s.SCALE = std::sqrt(1.0f - 0.04f * Log(d3));
 }
 
 void ClampObliquity(RunState& s) {
@@ -32,7 +34,7 @@ void ClampObliquity(RunState& s) {
 
 void ObliquityAndExactPlate(RunState& s) {
   s.OBR = static_cast<float>(static_cast<double>(s.OB) * 3.1415927 / 180.0);
-  s.COSOB = std::cos(s.OBR);
+  s.COSOB = Cos(s.OBR);
   s.COS2OB = s.COSOB * s.COSOB;
   s.TDEXACT = s.T / s.D;
 }

@@ -2,6 +2,7 @@
 // obliquity.
 #include <cmath>
 
+#include "model/elementary.h"
 #include "model/lookup.h"
 #include "model/model.h"
 #include "model/tables.h"
@@ -51,7 +52,7 @@ void M79RangeLookup(RunState& s) {
   float sine = 0.0f;
   if (m.SINAMP[r] != 0.0f) {
     const float arg = m.SINFRQ[r] * s.T / s.D - m.SINPHS[r];
-    sine = std::sin(arg / 57.29578f);
+    sine = Sin(arg / 57.29578f);
   }
   if (sine < 0.0f) sine = 0.0f;
   s.SINFAC = m.SINAMP[r] * sine + 1.0f;
@@ -62,7 +63,7 @@ void BaselineLimit(RunState& s) {
   M79RangeLookup(s);
 
   const float plate = s.PQF * s.TDEXACT;
-  float nbl = std::pow(plate, s.BEXP) / std::sqrt(s.WD3);
+  float nbl = Pow(plate, s.BEXP) / std::sqrt(s.WD3);
   nbl = nbl * s.ACOEF;
   nbl = nbl * s.SINFAC;
   nbl = nbl * s.OBFAC;

@@ -13,10 +13,14 @@ using namespace nbl::state;
 
 namespace {
 
-// WT less the given percentage, to 3 places: INT((1 - pct/100) * 1000 * WT + 0.5) / 1000.
+// WT less the given percentage: INT((1 - pct/100) * 1000 * WT + 0.5) / 1000,
+// to 3 places. A projectile under 1 pound is weighed to the 5 places its
+// weight is entered to: to 3 places the penetrator of a 0.00056 lb shot would
+// weigh .001 lb, more than the shot itself, and that of a 0.0004 lb shot 0.
 float WeightLess(float pct, float wt) {
-  const float sum = (1.0f - pct / 100.0f) * 1000.0f * wt + 0.5f;
-  return std::floor(sum) / 1000.0f;
+  const float scale = wt < 1.0f ? 100000.0f : 1000.0f;
+  const float sum = (1.0f - pct / 100.0f) * scale * wt + 0.5f;
+  return std::floor(sum) / scale;
 }
 
 // A table with a 5-degree obliquity column, at the run's obliquity.

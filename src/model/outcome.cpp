@@ -3,6 +3,7 @@
 // limit above 45 degrees, and the exit angle and remaining velocity.
 #include <cmath>
 
+#include "model/elementary.h"
 #include "state/rounding.h"
 #include "model/lookup.h"
 #include "model/model.h"
@@ -67,7 +68,7 @@ void OutcomeRatios(RunState& s) {
 void EnergyLimit(RunState& s) {
   // Energy to make the hole above 45 degrees, glancing ignored.
   const float r = 1.0f + (s.OB - 45.0f) / 45.0f;
-  const float sin2 = std::sin(s.OBR) * 2.0f * s.COSOB;
+  const float sin2 = Sin(s.OBR) * 2.0f * s.COSOB;
   const float x = r / sin2;
   const float ef = std::sqrt(2.0f * x - 1.0f) / x;
   s.ENBLRAW = ef * s.TNRAW;
@@ -86,11 +87,11 @@ void ExitAngles(RunState& s) {
   if (u < 1.0f) u = 1.0f;
   const float u2 = u * u;
   const float den = u2 + u * std::sqrt(u2 - 1.0f);
-  const float half_sin2 = std::sin(s.OBR) * s.COSOB;
+  const float half_sin2 = Sin(s.OBR) * s.COSOB;
   const float q = half_sin2 / den;
   // The smaller root of q t^2 - t + q = 0: the tangent of the deflection.
   const float t = (1.0f - std::sqrt(1.0f - 4.0f * (q * q))) / (2.0f * q);
-  s.DEF = std::atan(t) * 57.29578f;
+  s.DEF = Atan(t) * 57.29578f;
   s.EX = s.OB - s.DEF;
 }
 
@@ -100,7 +101,7 @@ void RemainingVelocity(RunState& s) {
   // exit path counts.
   const float excess = s.V * s.V - s.VREF * s.VREF;
   const float share = excess * s.PENWT / s.WT;
-  s.VR = std::cos(s.DEF / 57.29578f) * std::sqrt(share);
+  s.VR = Cos(s.DEF / 57.29578f) * std::sqrt(share);
 }
 
 void OutcomeBeforeReport(RunState& s) {

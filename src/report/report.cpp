@@ -315,7 +315,7 @@ void PrintNoLimit(Console& c) {
   c.ClearScreen();
   c.PrintLine("BEGIN OUTPUTS:");
   c.PrintLine(">>** THE MODEL GIVES NO BALLISTIC LIMIT FOR THESE INPUTS.");
-  c.PrintLine("     (TRUE NBL BELOW 1 FT/SEC, OR A RESULT TOO LARGE TO COMPUTE)");
+  c.PrintLine("     (M79 OR TRUE NBL BELOW 1 FT/SEC, OR A RESULT TOO LARGE TO COMPUTE)");
 }
 
 void PrintReport(const ReportValues& v, Console& c) {

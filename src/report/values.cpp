@@ -87,6 +87,10 @@ ReportValues InputsOf(const RunState& s) {
 }
 
 ReportValues WorkOut(RunState& s) {
+  // An M79 limit of 0 or below is no limit when the True NBL rests on it, even
+  // where an edge drop of more than 100 % turns the product positive again; a
+  // user NBL alone sets the True NBL, and the M79 limit is then only shown.
+  if (s.USERNBL <= 0.0f && !(s.M79NBL > 0.0f)) return InputsOf(s);
   // Nothing to divide by: no ratio or outcome is worked out.
   if (!std::isfinite(s.TNRAW) || !(s.TN >= 1.0f)) return InputsOf(s);
   OutcomeBeforeReport(s);

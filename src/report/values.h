@@ -95,9 +95,10 @@ struct ReportValues {
 // The record of a run whose model has run up to the True NBL (PenetratorWeight,
 // BaselineLimit, CoveringEffects): the outcome worked out on the paths the
 // report shows, in the report's order, then the record filled. Sets in the
-// run state what the report's paths set (EDGEDROPUSED among them). A True
-// NBL below 1, or any value present that is not finite, gives the record of a
-// run without a limit: the inputs only, and the verdict NoLimit.
+// run state what the report's paths set (EDGEDROPUSED among them). An M79
+// limit of 0 or below without a user NBL, a True NBL below 1, or any value
+// present that is not finite gives the record of a run without a limit: the
+// inputs only, and the verdict NoLimit.
 ReportValues WorkOut(RunState& s);
 
 // The same for a run whose nose-first limit, base-first state and KE density
