@@ -63,6 +63,50 @@ sweeps=(
   "errors4|--plate 19 --diameter 3"
   "errors5|--frob 1"
   "errors6|--velocity 1:3500:0"
+  # Sweeps in other orders, so that rows change in every input, not only the
+  # last one given.
+  "order_velocity_first|--velocity 1000,2000 --obliquity 0:70:10 --plate 1,2,3"
+  "order_mixed|--plate 1,3 --velocity 1200,2400 --cap 10,20 --cap-type 1 --obliquity 30,60"
+  "order_cap_fast|--velocity 1500,2500 --cap 5,20 --cap-type 1,2 --decap 0.05,0.1 --shatter-normal 0,0.5,1"
+  "order_user_nbl|--obliquity 0,50,70 --user-nbl 0,1500 --velocity 1000,2000 --plate 0.5,2"
+  "order_covers|--velocity 800,1600 --windscreen 0,5 --windscreen-mult 0.3,0.5,0.8,1 --plate 0.01,0.02,0.04,0.5 --hood 0,5"
+  "order_edge|--velocity 1500 --edge-mult 0.5,2 --edge-drop -5,-30 --cap 20 --cap-type 2 --edge-effect --obliquity 50,65,80 --plate 0.2,1"
+  "weights|--weight 0.5,0.99999,1,1.0004,100 --diameter 0.5,1,3"
+  "low_elongation|--diameter 12,16 --weight 1000,2700 --elongation 10,18 --plate 5,12 --obliquity 0,55"
+  "big_values|--quality 1000000000000000000000000,12345678,9999999 --plate 1,3"
+  "big_gun_values|--diameter 100000,12345678 --weight 1000000000000000 --plate 1000,100000 --velocity 3500"
+  "big_sweep|--diameter 16 --weight 2700 --cap 10 --cap-type 1 --obliquity 0:60:0.5 --velocity 1000:3000:2 --plate 10"
+  "text_single|--format text"
+  "text_empty_columns|--windscreen 0,5 --plate 1 --format text"
+  "text_many|--plate 0.5:6:0.5 --obliquity 0:75:5 --velocity 1000:3000:1000 --format text"
+  "text_big_values|--quality 1000000000000000000000000,1 --format text"
+  # Plate solves over every covering path, thin plates and edge-effect bands
+  # among them.
+  "solve_bare_grid|--diameter 1,3,5 --weight 1,15,50 --obliquity 0,30,47.3,60,72.5,79 --velocity 600:3000:600 --solve plate"
+  "solve_windscreen|--diameter 2 --weight 8 --windscreen 3,10 --windscreen-mult 0.3,0.6,1 --obliquity 0,40,70 --velocity 100,300,1500 --solve plate"
+  "solve_hood|--diameter 2 --weight 8 --hood 5,20 --obliquity 0,45,65 --velocity 100,200,600,1500 --solve plate"
+  "solve_caps|--cap 10,20 --cap-type 1,2 --obliquity 0,35,55,70 --velocity 700,1400,2600 --solve plate"
+  "solve_cap_effects|--diameter 2 --weight 6 --cap 15 --cap-type 1 --intact-cap --edge-effect --edge-drop -12,-40 --edge-mult 0.5,1.5 --obliquity 50,60,72 --velocity 800,1600 --solve plate"
+  "solve_soft|--cap 10 --cap-type 2 --soft-cap --intact-cap --intact-mult 2 --obliquity 45,55,65 --decap 0.0301,0.25 --velocity 500,1500 --solve plate"
+  "solve_notched|--cap 20 --cap-type 2 --notched-cap --edge-effect --obliquity 50:80:5 --velocity 1000,2000 --solve plate"
+  "solve_user_nbl|--user-nbl 800,2000 --hood 0,5 --obliquity 0,60 --velocity 1000,2500 --solve plate"
+  "solve_quality|--quality 0.5,1.5 --elongation 10 --diameter 10 --weight 500 --obliquity 0,50 --velocity 1500 --solve plate"
+  "solve_none|--velocity 1,5,50 --obliquity 0,75 --solve plate"
+  "solve_16in|--diameter 16 --weight 2700 --cap 10 --cap-type 1 --obliquity 0,50,65 --velocity 1000,2000,3000 --solve plate"
+  "solve_edge_band|--obliquity 60 --cap 20 --cap-type 1 --edge-effect --velocity 1100:1200:10 --solve plate"
+  "solve_velocity_fast|--obliquity 0:80:10 --velocity 100:3500:100 --solve plate"
+  "solve_text_band|--obliquity 55,60 --cap 20 --cap-type 1 --edge-effect --velocity 1100,1150,2000 --solve plate --format text"
+  "errors7|--plate 1:2:0.5,abc"
+  "errors8|--velocity 1500 --diameter 3,0"
+  "errors9|--obliquity 0:80:0.00001"
+  "errors10|--velocity 1:3500:1 --obliquity 0:80:1 --plate 1:10:1"
+  "errors11|--plate 0.5:10:0.5 --diameter 1"
+  "errors12|--velocity 0 --cap 10"
+  "errors13|--format xml"
+  "errors14|--max-rows 0"
+  "errors15|--solve plate --diameter 2000"
+  "errors16|--plate 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,x"
+  "errors17|--obliquity 1234567890123456789012345678901234567890123456789012345678901234567890"
 )
 for sweep in "${sweeps[@]}"; do
   name=${sweep%%|*}
@@ -70,3 +114,16 @@ for sweep in "${sweeps[@]}"; do
   "$table" "${args[@]}" >"$out/table/$name.out" 2>"$out/table/$name.err"
   echo "status $?" >>"$out/table/$name.err"
 done
+
+# Values echoed in errors with control characters in them.
+odd() {  # NAME ARGS...
+  local name=$1
+  shift
+  "$table" "$@" >"$out/table/$name.out" 2>"$out/table/$name.err"
+  echo "status $?" >>"$out/table/$name.err"
+}
+odd control1 --plate $'1\n2'
+odd control2 --diameter $'\e[31m3'
+odd control3 $'--\abell' 1
+odd control4 --format $'csv\r'
+odd control5 --plate $'0.5,1,\x7f'
