@@ -59,6 +59,10 @@ void RunPass(RunState& s, Console& c) {
   c.PrintLine();
   c.PrintText("==>> TYPE ANY CHARACTER TO PRINT OUTPUTS");
   c.WaitAnyKey();
+  ModelAndReport(s, c);
+}
+
+void ModelAndReport(RunState& s, Console& c) {
   BaselineLimit(s);
   CoveringEffects(s);
   // A True NBL below 1 ft/sec, or a result beyond the single range, leaves
