@@ -64,6 +64,8 @@ function plateSweep(range) {
   return sweep;
 }
 
+const IMPERIAL_SHORT = { diameter: 'in', plate: 'in', weight: 'lb', velocity: 'ft/sec', 'user-nbl': 'ft/sec' };
+
 class Page {
   constructor(engine) {
     this.engine = engine;
@@ -210,7 +212,8 @@ class Page {
       }
       f.input.value = text;
       const o = this.options.get(name);
-      f.unit.textContent = this.metric && units.isMetricInput(name) ? units.metricUnit(name) : o.unit;
+      // The cap type's list says what each number is.
+      if (name !== 'cap-type') f.unit.textContent = this.metric && units.isMetricInput(name) ? units.metricUnit(name) : o.unit;
     }
   }
 
@@ -283,7 +286,9 @@ class Page {
     const row = parseCsv(one.out);
     const sweep = (name, values) => {
       const r = this.engine.table([...this.args(name), `--${name}`, values]);
-      return r.status === 0 ? parseCsv(r.out) : { fault: faultText(r.err) };
+      const table = r.status === 0 ? parseCsv(r.out) : { fault: faultText(r.err) };
+      table.sweep = values;
+      return table;
     };
     const range = this.engine.plateRange(this.metric ? units.toDialogueText('diameter', this.values.get('diameter') ?? '') : this.values.get('diameter'));
     return {
@@ -337,9 +342,15 @@ class Page {
         let used = cell(column);
         if (used !== '' && this.metric && units.isMetricInput(name)) used = units.inputFromUsed(name, used);
         const entered = this.values.has(name) ? this.values.get(name) : this.startupText(name);
-        if (used !== '' && Number(used) !== Number(entered)) usedText = `used: ${used}`;
+        if (used !== '' && this.metric && units.isMetricInput(name)) {
+          // The report stays in the dialogue's units: the value used in both.
+          usedText = `used: ${used} (${cell(column)} ${IMPERIAL_SHORT[name]})`;
+        } else if (used !== '' && Number(used) !== Number(entered)) {
+          usedText = `used: ${used}`;
+        }
       }
       f.used.textContent = usedText;
+      f.used.title = usedText;
     }
     const notice = document.getElementById('notice');
     notice.textContent = this.linkFaults.length ? `Not taken from the address: ${this.linkFaults.join('; ')}` : '';
@@ -392,6 +403,7 @@ class Page {
         .filter((k) => k.table);
       box.querySelector('.chart-fault').textContent = table && table.fault ? table.fault : '';
       box.querySelector('button.csv').disabled = !current;
+      box.dataset.sweep = table?.sweep ?? '';
       this.charts[kind].update(current, kept, names, current ? this.markOf(kind) : null);
     }
   }
