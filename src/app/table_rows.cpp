@@ -4,6 +4,7 @@
 #include "app/table_rows.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -96,11 +97,57 @@ Cell Outcome(Cell f) {
 
 }  // namespace
 
-std::string Plain(float x, int places) {
-  if (!std::isfinite(x)) return {};
+namespace {
+
+// printf's "%.*f" of a single: its exact value rounded to the places, ties to
+// even. Worked out in integers where they hold it (every value a table
+// prints), as printf of a double costs far more, above all where long double
+// is emulated in software (WebAssembly); printf itself elsewhere.
+std::string Fixed(float x, int places) {
+  constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
+                                      100000, 1000000, 10000000, 100000000, 1000000000};
+  int exponent = 0;
+  const float fraction = std::frexp(std::fabs(x), &exponent);  // |x| = fraction * 2^exponent
+  // |x| = m / 2^shift, m a whole number below 2^24.
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
+  const int shift = 24 - exponent;
+  if (places >= 0 && places <= 9) {
+    bool fits = true;
+    std::uint64_t q = 0;
+    if (shift <= 0) {
+      // A whole number, below 2^34 here, so that q stays below 2^64.
+      fits = shift >= -10;
+      if (fits) q = (m << -shift) * kPow10[places];
+    } else {
+      const std::uint64_t scaled = m * kPow10[places];  // below 2^54
+      if (shift < 64) {
+        q = scaled >> shift;
+        const std::uint64_t rest = scaled - (q << shift);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (q & 1u) != 0)) ++q;
+      }  // else below 2^54 / 2^64: less than half a unit, q = 0
+    }
+    if (fits) {
+      std::string digits = std::to_string(q);
+      const auto p = static_cast<std::size_t>(places);
+      if (p > 0) {
+        if (digits.size() <= p) digits.insert(0, p + 1 - digits.size(), '0');
+        digits.insert(digits.size() - p, 1, '.');
+      }
+      if (std::signbit(x)) digits.insert(0, 1, '-');
+      return digits;
+    }
+  }
   char buf[512];
   std::snprintf(buf, sizeof buf, "%.*f", places, static_cast<double>(x));
-  std::string s(buf);
+  return buf;
+}
+
+}  // namespace
+
+std::string Plain(float x, int places) {
+  if (!std::isfinite(x)) return {};
+  std::string s = Fixed(x, places);
   if (s.find('.') != std::string::npos) {
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
