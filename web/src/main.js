@@ -359,7 +359,9 @@ class Page {
     const report = document.getElementById('report');
     report.textContent = fault ? '' : r.report;
     report.classList.toggle('empty', !!fault);
-    document.getElementById('refused').textContent = fault ? `Refused: ${fault}` : '';
+    const refused = document.getElementById('refused');
+    refused.textContent = fault ? `Refused: ${fault}` : '';
+    refused.title = refused.textContent;
     document.getElementById('keep').disabled = !!fault;
     this.renderCharts();
   }

@@ -112,6 +112,29 @@ export async function pageTests({ site, nbl, nblTable, outDir }) {
         after.plate === '304.80' && after.velocity === '548.64' && after.diameter === '76.20' &&
           after.hash === '#plate=304.80&velocity=548.64&units=metric' && after.report === expected && after.truth === truth,
         JSON.stringify({ ...after, report: firstDifference(after.report, expected), expectedTruth: truth }));
+      // The velocity chart's CSV in metric: the same rows, the velocities in
+      // m/s (the input with 2 places, the output with one place more than
+      // nbl-table's whole ft/sec), the names with their unit.
+      const metricCsv = await page.evaluate(() => window.nblPage.shown(window.nblPage.result.sweeps.velocity).text);
+      const sweepArgs = ['--plate', '12', '--velocity', '1:3500:4,3500'];
+      const native = nativeTable(nblTable, sweepArgs).out.split('\n');
+      const metric = metricCsv.split('\n');
+      const names = native[0].split(',');
+      const iv = names.indexOf('velocity');
+      const ir = names.indexOf('remaining_velocity');
+      const plain = (x) => x.replace(/\.?0+$/, '');
+      let bad = '';
+      for (let k = 1; k < native.length - 1 && !bad; ++k) {
+        const a = native[k].split(',');
+        const b = metric[k].split(',');
+        const wantV = (Number(a[iv]) * 0.3048).toFixed(2);
+        const wantR = a[ir] === '' ? '' : plain((Number(a[ir]) * 0.3048).toFixed(1));
+        if (b[iv] !== wantV || b[ir] !== wantR) bad = `row ${k}: ${b[iv]},${b[ir]} for ${a[iv]},${a[ir]} ft/sec`;
+      }
+      const header = metric[0].split(',');
+      check('metric CSV: names with units, velocities converted', metric.length === native.length && !bad &&
+        header[iv] === 'velocity_mps' && header[ir] === 'remaining_velocity_mps' && header[names.indexOf('ked')] === 'ked_jcm3',
+        bad || metric[0]);
       await page.select('[name="units"]', 'imperial');
       const back = await page.evaluate(() => [document.querySelector('[name="plate"]').value, location.hash]);
       check('units switch back', back[0] === '12' && back[1] === '#plate=12&velocity=1800', JSON.stringify(back));
