@@ -168,6 +168,9 @@ export async function pageTests({ site, nbl, nblTable, outDir }) {
     {
       const { page, problems } = await openPage(browser, url + '#cap=10&cap-type=1');
       const before = await page.$eval('#report', (e) => e.textContent);
+      const layout = () => page.evaluate(() => ['report', 'charts', 'f-velocity', 'f-edge-mult', 'h-remaining']
+        .map((id) => { const r = document.getElementById(id).getBoundingClientRect(); return `${id} ${r.left + scrollX},${r.top + scrollY},${r.width},${r.height}`; }).join('; '));
+      const layoutBefore = await layout();
       const disabledBefore = await page.$eval('[name="hood"]', (e) => e.disabled);
       await page.click('[name="plate"]', { clickCount: 3 });
       await page.keyboard.type('4.25');
@@ -176,6 +179,17 @@ export async function pageTests({ site, nbl, nblTable, outDir }) {
       await page.click('[name="soft-cap"]');
       const after = await page.$eval('#report', (e) => e.textContent);
       const hash = await page.evaluate(() => location.hash);
+      const layoutAfter = await layout();
+      // A refused value, then a legal one again: nothing moves meanwhile.
+      await page.click('[name="plate"]', { clickCount: 3 });
+      await page.keyboard.type('99');
+      const layoutRefused = await layout();
+      const refusedReport = await page.$eval('#report', (e) => e.textContent);
+      await page.keyboard.press('Backspace');
+      await page.keyboard.press('Backspace');
+      await page.keyboard.type('4.25');
+      check('no layout shift while typing', layoutBefore === layoutAfter && layoutAfter === layoutRefused && refusedReport === '',
+        `before  ${layoutBefore}\n after   ${layoutAfter}\n refused ${layoutRefused}`);
       const values = { plate: '4.25', cap: '10', 'cap-type': '1', velocity: '2100' };
       const expected = nativeReport(nbl, values, new Set(['soft-cap']));
       check('typing updates the report', after !== before && after === expected, firstDifference(after, expected));
