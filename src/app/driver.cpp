@@ -64,6 +64,10 @@ ReportValues RunPass(RunState& s, Console& c) {
   c.PrintLine();
   c.PrintText("==>> TYPE ANY CHARACTER TO PRINT OUTPUTS");
   c.WaitAnyKey();
+  return ModelAndReport(s, c);
+}
+
+ReportValues ModelAndReport(RunState& s, Console& c) {
   BaselineLimit(s);
   CoveringEffects(s);
   const ReportValues v = WorkOut(s);

@@ -22,6 +22,11 @@ void ProgramDriver(Console& c, PassObserver after_pass = nullptr, void* context 
 // the another-run question. Returns the record the report was printed from.
 report::ReportValues RunPass(RunState& s, Console& c);
 
+// The end of a run pass, once the entries are made and the penetrator weight
+// is worked out: the model and the report (or the no-limit message). The web
+// page prints its report with it after entering a row as nbl-table does.
+report::ReportValues ModelAndReport(RunState& s, Console& c);
+
 enum class SessionEnd {
   Finished,     // the final No
   InputEnded,   // the input ended before the session did

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -72,9 +73,16 @@ SevenDigits DigitsOf(float magnitude) {
   }
   // Elsewhere (exponent forms, subnormals): "d.dddddde+XX" from the library.
   char sci[32];
+#if defined(__cpp_lib_to_chars)
   const char* end = std::to_chars(sci, sci + sizeof sci, static_cast<double>(magnitude),
                                   std::chars_format::scientific, 6)
                         .ptr;
+#else
+  // A C++ library without the floating-point to_chars (emscripten's): the
+  // same correctly rounded digits from printf.
+  const int length = std::snprintf(sci, sizeof sci, "%.6e", static_cast<double>(magnitude));
+  const char* end = sci + length;
+#endif
   out.digit[0] = sci[0];
   std::memcpy(out.digit + 1, sci + 2, 6);
   int exponent = 0;
@@ -165,12 +173,14 @@ float NumberFromText(std::string_view text) {
   // spellings. from_chars rounds the decimal correctly to the nearest single,
   // as strtof does, and needs no copy; it takes no plus sign. Beyond its range
   // (an infinity, or a subnormal or zero from a non-zero text) strtof decides.
+#if defined(__cpp_lib_to_chars)
   const char* first = text.data() + start;
   const char* last = text.data() + i;
   if (*first == '+') ++first;
   float value = 0.0f;
   const std::from_chars_result read = std::from_chars(first, last, value);
   if (read.ec == std::errc{} && read.ptr == last) return value;
+#endif
   const std::string number(text.substr(start, i - start));
   return std::strtof(number.c_str(), nullptr);
 }
