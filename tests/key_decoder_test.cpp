@@ -78,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"AltX", {"\x1bxy"}, {kOther, 'y'}},
         DecodeCase{"AltWithUtf8", {"\x1b\xc3\xa9y"}, {kOther, 'y'}},
         DecodeCase{"AltCursorUp", {"\x1b\x1b[Ay"}, {kOther, 'y'}},
+        // A pasted run of ESC is one key, however long; a key after a pause
+        // is itself.
+        DecodeCase{"MillionEscThenKeyAfterAPause", {std::string(1000000, '\x1b'), "y"}, {kOther, 'y'}},
+        DecodeCase{"EscRunThenCursorKey", {std::string(1000, '\x1b') + "[Ay"}, {kOther, 'y'}},
         DecodeCase{"LoneEscThenKey", {"\x1b", "y"}, {0x1b, 'y'}},
         DecodeCase{"LoneEscAtTheEnd", {"\x1b"}, {0x1b}},
         DecodeCase{"AltOWhenNothingFollows", {"\x1bO", "n"}, {kOther, 'n'}},

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -188,13 +189,31 @@ class Pty {
     return "now " + Describe(Modes()) + "\nwas " + Describe(initial_);
   }
 
+  // Types keys. A program that stops reading (or has died) fails the test
+  // after the timeout instead of holding it for ever.
   void Send(std::string_view keys) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
     while (!keys.empty()) {
       const ssize_t n = write(master_, keys.data(), keys.size());
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) {
+        ASSERT_LT(Clock::now(), deadline) << "the program takes no more keys";
+        struct pollfd p {};
+        p.fd = master_;
+        p.events = POLLOUT;
+        poll(&p, 1, 20);
+        continue;
+      }
       ASSERT_GT(n, 0) << "write to the terminal: " << std::strerror(errno);
       keys.remove_prefix(static_cast<std::size_t>(n));
     }
+  }
+
+  // Bytes typed that the program has not read yet.
+  int Unread() const {
+    int n = 0;
+    if (ioctl(slave_, FIONREAD, &n) != 0) return -1;
+    return n;
   }
 
   // Reads the output until it holds text after the mark. Returns what came
@@ -265,6 +284,8 @@ class Pty {
       return;
     }
     tcgetattr(slave_, &initial_);
+    // The test's side never blocks on a write (see Send).
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 
     for (std::string& var : ChildEnvironment()) env.push_back(std::move(var));
     std::vector<char*> envp;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -49,6 +50,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DroppedKeys{"OtherKeys", {"x", "5"}},
                     DroppedKeys{"CursorAndFunctionKeysWhole", {"\x1b[A", "\x1b[15~", "\x1bOn", "\x1b[[E"}}),
     [](const testing::TestParamInfo<DroppedKeys>& info) { return std::string(info.param.name); });
+
+// A pasted run of a million ESC bytes is one key, dropped at the question; a
+// key typed well after the run (more than the 40 ms that the rest of a
+// sequence may lag) is a key of its own and answers.
+TEST(TerminalTest, AMillionEscIsOneKeyAndTheNextKeyIsItself) {
+  Pty p;
+  ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();
+  p.Send(std::string(1000000, '\x1b'));
+  ASSERT_TRUE(p.WaitUntil([&p] { return p.Unread() == 0; })) << "the run was not read" << p.Tail();
+  poll(nullptr, 0, 200);
+  p.Send("y");
+  const auto between = p.ReadUntil("Yes\r\n");
+  ASSERT_TRUE(between) << p.Tail();
+  EXPECT_EQ(*between, "");
+}
 
 TEST(TerminalTest, KeyTypedBeforeTheQuestionAnswersIt) {
   Pty p;

@@ -26,16 +26,19 @@ int KeyDecoder::Next() {
   return Utf8Rest(b);
 }
 
-// After ESC.
+// After ESC. Further ESC bytes that follow at once belong to the same key
+// (Alt with an escaped key), however many there are: a paste of a long run of
+// ESC is one key, read in a loop.
 int KeyDecoder::Escaped() {
-  const int b = Take(kFollowMs);
-  if (b < 0) return kEsc;
+  bool more_escapes = false;
+  int b = Take(kFollowMs);
+  while (b == kEsc) {
+    more_escapes = true;
+    b = Take(kFollowMs);
+  }
+  if (b < 0) return more_escapes ? kNoCharacterKey : kEsc;
   if (b == '[') return ControlSequence();
   if (b == 'O') return Ss3();
-  if (b == kEsc) {
-    (void)Escaped();
-    return kNoCharacterKey;
-  }
   if (b >= 0x80) (void)Utf8Rest(b);
   return kNoCharacterKey;  // Alt-x
 }

@@ -6,7 +6,8 @@
 //   CSI     ESC [ params(0x30-0x3F)* intermediates(0x20-0x2F)* final(0x40-0x7E)
 //   SS3     ESC O params(0x30-0x3F)* final(0x40-0x7E)   (F1-F4, keypad)
 //   Linux console F1-F5: ESC [ [ x
-//   ESC ESC ... one more escaped key, taken whole (Alt with a cursor key)
+//   ESC ESC ... a run of ESC and the key it escapes, taken whole as one key
+//           (Alt with a cursor key; a pasted run of any length)
 //   Alt-x   ESC x, where x may be a whole UTF-8 character
 //   ESC     alone, when nothing follows within kFollowMs
 //   UTF-8   one multi-byte character
