@@ -104,6 +104,28 @@ INSTANTIATE_TEST_SUITE_P(
              Expect(&RunState::D, 3.0f, kDiameterPrompt, 2)},
         Case{"DiameterBeyondSingleRangeIsIllegal", Stage::Projectile, Plate(0, "1e39\n\n"), nullptr,
              Expect(&RunState::D, 3.0f, kDiameterPrompt, 2)},
+        // An entry holds 256 characters; a longer line is read to its end and
+        // is illegal whatever it begins with (even where its text would read
+        // as a legal 0), its first 256 characters echoed.
+        Case{"EntryOf256CharactersIsRead", Stage::Projectile, Plate(0, "4.5" + std::string(253, ' ') + "\n"),
+             nullptr, Expect(&RunState::D, 4.5f, kDiameterPrompt, 1)},
+        Case{"EntryOf256CharactersBeforeCrLfIsRead", Stage::Projectile,
+             Plate(0, "4.5" + std::string(253, ' ') + "\r\n"), nullptr,
+             Expect(&RunState::D, 4.5f, kDiameterPrompt, 1)},
+        Case{"EntryOf257CharactersIsIllegal", Stage::Projectile,
+             Plate(0, "4.5" + std::string(254, ' ') + "\n\n"), nullptr,
+             Expect(&RunState::D, 3.0f, kDiameterPrompt, 2)},
+        Case{"LineOfAMegabyteIsIllegalAndEchoedShort", Stage::Projectile,
+             Plate(0, "4.5" + std::string(1 << 20, '0') + "\n\n"), nullptr,
+             [](const RunState& s, const std::string& t) {
+               EXPECT_EQ(s.D, 3.0f);
+               EXPECT_NE(t.find(std::string(kDiameterPrompt) + "4.5" + std::string(253, '0') + "\n" +
+                                kDiameterPrompt + "\nProjectile Diameter Used is 3 inches\n"),
+                         std::string::npos);
+             }},
+        Case{"OverLongObliquityIsIllegalNotZero", Stage::Projectile,
+             Plate(5, "45" + std::string(300, 'x') + "\n\n"), [](RunState& s) { s.OB = 30.0f; },
+             Expect(&RunState::OB, 0.0f, kObliquityPrompt, 2)},
         Case{"SmallWeightKeepsFivePlaces", Stage::Projectile, Plate(1, "0.123456\n"), nullptr,
              Expect(&RunState::WT, 0.12346f, kWeightPrompt, 1)},
         Case{"WeightOfOnePoundOrMoreKeepsThree", Stage::Projectile, Plate(1, "1.2345\n"), nullptr,

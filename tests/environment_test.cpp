@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,6 +127,49 @@ TEST(Environment, TerminalOutputClosedEndsQuietlyAndRestoresTheTerminal) {
   close(err[0]);
 }
 
+// --- A line longer than any entry ----------------------------------------------------
+
+// A key script whose line at the diameter prompt is 256 MiB: the line is read
+// to its end without being held, and is an illegal entry; ENTER at the prompt
+// shown again keeps the diameter, and the script ends there.
+TEST(Environment, AScriptLineOfHundredsOfMegabytesIsNotHeld) {
+  int in[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  const int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(devnull, 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(devnull, STDOUT_FILENO);
+    dup2(devnull, STDERR_FILENO);
+    execl(NBL_BINARY, "nbl", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(devnull);
+  const std::string chunk(1 << 20, '1');
+  bool written = write(in[1], "n", 1) == 1;
+  for (int i = 0; i < 256 && written; ++i) {
+    for (std::size_t done = 0; done < chunk.size();) {
+      const ssize_t n = write(in[1], chunk.data() + done, chunk.size() - done);
+      if (n <= 0) {
+        written = false;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  written = written && write(in[1], "\n\n", 2) == 2;
+  close(in[1]);
+  int status = 0;
+  struct rusage usage {};
+  ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+  EXPECT_TRUE(written) << "the program stopped reading";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+  EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "peak resident memory in KiB";
+}
+
 // --- Signals while a report is being written -------------------------------------------
 
 // The user stops the terminal's output (Ctrl-S) at the outputs pause and lets
@@ -166,33 +210,38 @@ TEST(Environment, SignalsInTheMiddleOfAReportRestoreTheTerminal) {
 
 // --- A small terminal ---------------------------------------------------------------------
 
-// 40x20: the output scrolls, and an entry still stays on its prompt's row as
-// the terminal's width allows, so that Backspace erases what it shows. A whole
-// run goes through to the report and the final No.
+// 40x20: the output scrolls, and an entry still stays on its prompt's row,
+// scrolling within the room the terminal's width leaves, so that Backspace
+// erases what it shows. A whole run goes through to the report and the final
+// No.
 TEST(Environment, SmallTerminalStillWorks) {
   Pty p(20, 40);
   ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();
   p.Send("n");
   ASSERT_TRUE(p.ReadUntil(kDiameterPrompt)) << p.Tail();
-  // The prompt takes 30 of the 40 columns: 9 characters fit before the last
-  // column. Type 21, erase 8: the diameter is 4.
-  p.Send("4" + std::string(20, '9') + std::string(8, '\x7f') + "\r");
-  std::string erase;
-  for (int i = 0; i < 8; ++i) erase += "\b \b";
+  // The prompt takes 30 of the 40 columns: 9 are left before the last
+  // column. Type 21, erase 20: the diameter is 4.
+  p.Send("4" + std::string(20, '9') + std::string(20, '\x7f') + "\r");
   const auto echo = p.ReadUntil("\r\n");
   ASSERT_TRUE(echo) << p.Tail();
-  EXPECT_EQ(*echo, "4" + std::string(8, '9') + erase);
+  const EchoRow d = ShowEcho(*echo);
+  EXPECT_EQ(d.fault, "");
+  EXPECT_LE(d.widest, 9);
+  EXPECT_EQ(d.cells, "4");
   p.Send("\r");  // the weight
   EXPECT_TRUE(p.ReadUntil("MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = 24 INCHES")) << p.Tail();
   // The obliquity prompt, 70 characters, wraps to column 30 of its second
-  // row: 9 characters fit there.
+  // row: 9 columns are left there.
   p.Send(std::string(3, '\r'));
   ASSERT_TRUE(p.ReadUntil("(80 Deg Maximum): ")) << p.Tail();
   p.Send("12345678901\r");
   const auto ob = p.ReadUntil("\r\n");
   ASSERT_TRUE(ob) << p.Tail();
-  EXPECT_EQ(*ob, "123456789");
-  // 123456789 degrees is illegal: the prompt again, and a real obliquity.
+  const EchoRow o = ShowEcho(*ob);
+  EXPECT_EQ(o.fault, "");
+  EXPECT_LE(o.widest, 9);
+  EXPECT_TRUE(std::string_view("12345678901").ends_with(o.cells)) << o.cells;
+  // 12345678901 degrees is illegal: the prompt again, and a real obliquity.
   ASSERT_TRUE(p.ReadUntil("(80 Deg Maximum): ")) << p.Tail();
   p.Send("30\r");
   p.Send(std::string(5, '\r'));

@@ -148,6 +148,38 @@ struct Redirect {
   _exit(WIFSIGNALED(status) ? 100 + WTERMSIG(status) : WEXITSTATUS(status));
 }
 
+// An entry's echo as the terminal shows it on the entry's row: characters
+// written from the column where the entry starts, "\b" one column back, the
+// bell nothing. Any other byte, or a "\b" before the entry's start, is a
+// fault of the echo.
+struct EchoRow {
+  std::string cells;  // the row from the entry's start, trailing blanks removed
+  int cursor = 0;     // where the cursor ends, in columns from the entry's start
+  int widest = 0;     // the furthest right the cursor went
+  int bells = 0;
+  std::string fault;  // empty when the echo is sound
+};
+
+inline EchoRow ShowEcho(std::string_view echo) {
+  EchoRow r;
+  for (const char c : echo) {
+    if (c == '\b') {
+      if (r.cursor == 0) r.fault = "a backspace before the entry's start";
+      else --r.cursor;
+    } else if (c == '\a') {
+      ++r.bells;
+    } else if (c >= 0x20 && c < 0x7f) {
+      if (r.cells.size() <= static_cast<std::size_t>(r.cursor)) r.cells.resize(static_cast<std::size_t>(r.cursor) + 1, ' ');
+      r.cells[static_cast<std::size_t>(r.cursor++)] = c;
+      if (r.cursor > r.widest) r.widest = r.cursor;
+    } else {
+      r.fault = "byte " + std::to_string(static_cast<unsigned char>(c)) + " in an entry's echo";
+    }
+  }
+  while (!r.cells.empty() && r.cells.back() == ' ') r.cells.pop_back();
+  return r;
+}
+
 // The program on a pseudo-terminal. The test keeps a descriptor of the
 // terminal's own side, to read its settings at any time.
 class Pty {

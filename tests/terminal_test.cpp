@@ -122,16 +122,77 @@ TEST(TerminalTest, EntryLineEditing) {
       << p.Tail();
 }
 
-// The prompt takes 30 columns; the entry may fill the row up to its last
-// column but one, so that the cursor never wraps.
-TEST(TerminalTest, AnEntryStaysOnThePromptRow) {
-  Pty p;
+// No typed character is dropped: an entry longer than the room left on its
+// prompt's row scrolls sideways within that room, the cursor never reaching
+// past the last column; where less than 8 columns are left the entry is
+// edited on the next row; a key beyond 256 characters rings the bell. The run
+// then uses the whole entry.
+struct LongEntry {
+  const char* name;
+  unsigned short columns;
+  int prompt;  // which of the six plate prompts: 0 the diameter, 5 the obliquity
+  std::string typed;
+  bool next_row;
+  int bells;
+  const char* later;  // printed by the run that used the whole entry
+};
+
+void PrintTo(const LongEntry& c, std::ostream* os) { *os << c.name; }
+
+class LongEntries : public testing::TestWithParam<LongEntry> {};
+
+TEST_P(LongEntries, KeepEveryCharacterAndShowTheEndOfTheEntry) {
+  const LongEntry& c = GetParam();
+  constexpr std::string_view kObliquityPrompt =
+      "Obliquity Angle ('OB' = 0 = Right Angles) (Degrees) (80 Deg Maximum): ";
+  const std::string_view prompt = c.prompt == 0 ? kDiameterPrompt : kObliquityPrompt;
+  // What the dialogue prints after the entry's own end of line.
+  const std::string after = c.prompt == 0 ? "\r\n\r\nWEIGHT CAN BE" : "\r\n\r\n>>ACTUAL PLATE";
+  Pty p(43, c.columns);
   BeginInputs(p);
-  p.Send(std::string(60, '1') + "\x7f\r");
-  const auto echo = p.ReadUntil("\r\n");
+  p.Send(std::string(static_cast<std::size_t>(c.prompt), '\r'));
+  if (c.prompt != 0) {
+    ASSERT_TRUE(p.ReadUntil(prompt)) << p.Tail();
+  }
+  p.Send(c.typed + "\r");
+  auto echo = p.ReadUntil(after);
   ASSERT_TRUE(echo) << p.Tail();
-  EXPECT_EQ(*echo, std::string(49, '1') + "\b \b");
+  // Where the entry starts: after the prompt, or at the next row's start.
+  int start = static_cast<int>(prompt.size()) % c.columns;
+  if (c.next_row) {
+    ASSERT_TRUE(echo->starts_with("\r\n")) << *echo;
+    echo->erase(0, 2);
+    start = 0;
+  }
+  const EchoRow row = ShowEcho(*echo);
+  EXPECT_EQ(row.fault, "");
+  EXPECT_LE(start + row.widest, c.columns - 1) << "the cursor went past the last column";
+  EXPECT_EQ(row.bells, c.bells);
+  // The row shows the end of the entry, with the cursor right after it.
+  const std::string kept = c.typed.substr(0, 256);
+  EXPECT_FALSE(row.cells.empty());
+  EXPECT_TRUE(kept.ends_with(row.cells)) << row.cells;
+  EXPECT_EQ(row.cursor, static_cast<int>(row.cells.size()));
+
+  p.Send(std::string(static_cast<std::size_t>(5 - c.prompt) + 5, '\r') + "x");
+  EXPECT_TRUE(p.ReadUntil(c.later)) << p.Tail();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalTest, LongEntries,
+    testing::Values(
+        // 30 columns of prompt leave 49: a diameter of 100 characters.
+        LongEntry{"ScrollsOnThePromptRow", 80, 0, std::string(99, '0') + "5", false, 0,
+                  "MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = 30 INCHES"},
+        // The obliquity prompt leaves 9 columns at 80.
+        LongEntry{"ScrollsInNineColumns", 80, 5, "0000000000067.5", false, 0,
+                  "Obliquity Angle (OB) = 67.5 deg"},
+        // ... and 1 at 72: the entry goes to the next row.
+        LongEntry{"NextRowWhereLessThanEightAreLeft", 72, 5, "67.5", true, 0,
+                  "Obliquity Angle (OB) = 67.5 deg"},
+        LongEntry{"BellBeyond256Characters", 80, 0, std::string(255, '0') + "5" + std::string(44, '9'),
+                  false, 44, "MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = 30 INCHES"}),
+    [](const testing::TestParamInfo<LongEntry>& info) { return std::string(info.param.name); });
 
 TEST(TerminalTest, ANormalEndRestoresTheTerminal) {
   Pty p;

@@ -105,16 +105,18 @@ void Console::EndOpenLine() {
   Flush();
 }
 
-std::string Console::EnterLine(std::string_view prompt) {
+EnteredLine Console::EnterLine(std::string_view prompt) {
   Write(prompt);
   if (!KeyReady()) Flush();
-  std::string line = ReadEntry();
+  EnteredLine line = ReadEntry();
   line_open_ = false;
+  if (line.too_long) return EnteredLine{{}, true};
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  std::size_t begin = 0, end = line.size();
-  while (begin < end && blank(line[begin])) ++begin;
-  while (end > begin && blank(line[end - 1])) --end;
-  return line.substr(begin, end - begin);
+  std::size_t begin = 0, end = line.text.size();
+  while (begin < end && blank(line.text[begin])) ++begin;
+  while (end > begin && blank(line.text[end - 1])) --end;
+  line.text = line.text.substr(begin, end - begin);
+  return line;
 }
 
 bool Console::AskYesNo() {

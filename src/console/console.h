@@ -4,7 +4,8 @@
 // Contract (every face):
 //   PrintText / PrintLine / PrintNumber / PrintNumberLine write text, lines and
 //   numbers in the standard numeric form; ClearScreen blanks the screen;
-//   EnterLine writes a prompt and returns one typed line, trimmed of blanks;
+//   EnterLine writes a prompt and returns one typed line, trimmed of blanks,
+//     of at most kMaxEntry characters (a longer line is reported as such);
 //   AskYesNo waits for Y, y, N or n and echoes "Yes" or "No" on the open line;
 //   WaitAnyKey waits for one key and echoes nothing.
 //
@@ -20,6 +21,7 @@
 // is on the screen before the program waits. The end of input at any read
 // throws EndOfInput; a write to a closed output throws OutputClosed. Both unwind
 // to the session's caller, which restores the terminal.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,17 @@ namespace nbl {
 
 struct EndOfInput {};
 struct OutputClosed {};
+
+// The most characters an entry holds, on every face.
+inline constexpr std::size_t kMaxEntry = 256;
+
+// One line typed at an entry prompt.
+struct EnteredLine {
+  std::string text;  // trimmed of blanks; empty for a line that was too long
+  // The line was longer than kMaxEntry: only a script can send one (the
+  // terminal refuses the key beyond), and nothing of it is kept.
+  bool too_long = false;
+};
 
 struct OutputMode {
   bool escapes = false;  // clear and size sequences
@@ -48,7 +61,7 @@ class Console {
   void PrintNumber(float x);
   void PrintNumberLine(float x);
   void ClearScreen();
-  std::string EnterLine(std::string_view prompt);
+  EnteredLine EnterLine(std::string_view prompt);
   bool AskYesNo();
   void WaitAnyKey();
 
@@ -76,8 +89,8 @@ class Console {
   void Write(std::string_view bytes);
   // Sends out buffered bytes. Throws OutputClosed when the reader is gone.
   virtual void Emit(std::string_view bytes) = 0;
-  // Reads one entry line and echoes it. Throws EndOfInput.
-  virtual std::string ReadEntry() = 0;
+  // Reads one entry line and echoes it, untrimmed. Throws EndOfInput.
+  virtual EnteredLine ReadEntry() = 0;
   // Takes the next key. Throws EndOfInput.
   virtual int ReadKey() = 0;
   // True when the next key is already read in, so that taking it cannot wait

@@ -34,8 +34,11 @@ int ScriptConsole::ReadByte() {
   return static_cast<unsigned char>(in_buf_[in_pos_++]);
 }
 
-std::string ScriptConsole::ReadEntry() {
-  std::string line;
+EnteredLine ScriptConsole::ReadEntry() {
+  // At most one character more than an entry holds is kept, so that a "\r"
+  // before the "\n" can still be dropped; the rest of a longer line is read
+  // and discarded, however long it is.
+  EnteredLine line;
   bool any = false;
   for (;;) {
     const int b = ReadByte();
@@ -45,10 +48,16 @@ std::string ScriptConsole::ReadEntry() {
     }
     any = true;
     if (b == '\n') break;
-    line.push_back(static_cast<char>(b));
+    if (line.text.size() <= kMaxEntry) {
+      line.text.push_back(static_cast<char>(b));
+    } else {
+      line.too_long = true;
+    }
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  PrintLine(line);
+  if (!line.too_long && !line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+  if (line.text.size() > kMaxEntry) line.too_long = true;
+  // The echo shows what an entry can hold.
+  PrintLine(std::string_view(line.text).substr(0, kMaxEntry));
   return line;
 }
 

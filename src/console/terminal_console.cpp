@@ -247,14 +247,22 @@ int TerminalConsole::ReadByte(int timeout_ms) {
   }
 }
 
-std::string TerminalConsole::ReadEntry() {
-  // The entry stays on the prompt's row: the cursor never goes past the last
-  // column, so the "\b \b" of Backspace always lands on the right character.
-  // A terminal narrower than 80 columns (or one resized since) gives less room.
+EnteredLine TerminalConsole::ReadEntry() {
+  // The entry is shown on one row, from the cursor to the column before the
+  // last, so that the cursor never wraps and the "\b" of an echo always lands
+  // on the right character; a longer entry scrolls within that room. Where a
+  // prompt leaves less than kLeastRoom columns, the entry is edited on the
+  // next row. A terminal narrower than 80 columns (or one resized since)
+  // gives less room.
   ReadWidth();
   const int last = columns_ - 1;
-  const std::size_t room = column_ < last ? static_cast<std::size_t>(last - column_) : 1;
-  EntryEditor editor(room);
+  int room = column_ < last ? last - column_ : 0;
+  if (room < kLeastRoom && last > room) {
+    Write("\n");
+    room = last;
+  }
+  EntryEditor editor(static_cast<std::size_t>(room > 0 ? room : 1));
+  Flush();
   while (!editor.done()) {
     const std::string echo = editor.Apply(decoder_.Next());
     if (!echo.empty()) {
@@ -262,7 +270,7 @@ std::string TerminalConsole::ReadEntry() {
       Flush();
     }
   }
-  return editor.text();
+  return EnteredLine{editor.text(), false};
 }
 
 int TerminalConsole::ReadKey() { return decoder_.Next(); }

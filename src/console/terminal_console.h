@@ -15,10 +15,12 @@
 // Such keys are dropped by AskYesNo, end WaitAnyKey and are ignored by
 // EnterLine, whose line editor takes printable characters (echoed), Backspace
 // (0x7F or 0x08), Ctrl-U (erase the entry) and Enter (CR or LF); other control
-// keys are ignored. Ctrl-D is an ordinary key. An entry stays on the row of its
-// prompt (it takes no more characters than fit before the last column), so
-// that Backspace never has to move back over a line wrap. Keys typed ahead stay
-// queued, unechoed, until a read takes them.
+// keys are ignored. Ctrl-D is an ordinary key. An entry holds up to kMaxEntry
+// characters (a key beyond rings the bell) and is shown on one row, in the
+// room between the prompt and the last column, scrolling sideways when it is
+// longer, so that Backspace never has to move back over a line wrap; where
+// the prompt leaves less than kLeastRoom columns, the entry is edited on the
+// next row. Keys typed ahead stay queued, unechoed, until a read takes them.
 //
 // A read of 0 bytes or EIO means the terminal is gone: EndOfInput.
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT restore the terminal (settings and
@@ -46,12 +48,15 @@ struct TerminalModes {
 
 class TerminalConsole : public Console {
  public:
+  // The fewest columns an entry is edited in on its prompt's row.
+  static constexpr int kLeastRoom = 8;
+
   TerminalConsole(int in_fd, int out_fd, OutputMode mode);
   ~TerminalConsole() override;  // restores the terminal and the colour
 
  protected:
   void Emit(std::string_view bytes) override;
-  std::string ReadEntry() override;
+  EnteredLine ReadEntry() override;
   int ReadKey() override;
 
  private:

@@ -62,7 +62,7 @@ class SilentConsole final : public Console {
 
  protected:
   void Emit(std::string_view) override {}
-  std::string ReadEntry() override { throw EndOfInput{}; }
+  EnteredLine ReadEntry() override { throw EndOfInput{}; }
   int ReadKey() override { throw EndOfInput{}; }
 };
 
@@ -71,8 +71,13 @@ class SilentConsole final : public Console {
 Entry RunField(RunState& s, Console& c, const Field& f) {
   for (;;) {
     if (f.before_prompt) f.before_prompt(s);
-    const std::string text = c.EnterLine(f.prompt);
+    const EnteredLine line = c.EnterLine(f.prompt);
     if (f.after_entry) f.after_entry(c);
+    if (line.too_long) {  // held no number that could be read: illegal
+      s.*f.value = f.reset;
+      continue;
+    }
+    const std::string& text = line.text;
     if (text.empty()) {
       if (f.no_value_yet && f.no_value_yet(s)) continue;
       EchoValue(c, f.echo, s.*f.value);

@@ -11,7 +11,8 @@
 //   5. Legal value: no echo, only the field's own messages and replacements.
 //
 // An entry that is not a finite single, or whose rounding is not, is illegal
-// at every field: no infinity or NaN reaches the model.
+// at every field: no infinity or NaN reaches the model. So is a line longer
+// than an entry holds (kMaxEntry), whatever it begins with.
 #include <optional>
 #include <string_view>
 
