@@ -193,6 +193,10 @@ class Pty {
   Pty(unsigned short rows, unsigned short columns, Redirect redirect = {}) {
     Launch(rows, columns, {}, Start::Direct, redirect);
   }
+  // On a terminal of the given size, started as given.
+  Pty(unsigned short rows, unsigned short columns, Start start) {
+    Launch(rows, columns, {}, start, {});
+  }
 
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;

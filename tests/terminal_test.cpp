@@ -269,6 +269,75 @@ TEST(TerminalTest, CtrlZStopsWithTheTerminalRestoredAndContinueGoesOn) {
   EXPECT_EQ(Describe(p.Modes()), Describe(p.initial_modes()));
 }
 
+// Ctrl-Z while a read waits, then the shell continues the program: the
+// waiting read's row is drawn again where the cursor now is (the shell has
+// written its own lines meanwhile), the prompt with the entry as it stands,
+// or the question, or the pause; the keys that follow go on from there.
+struct StopAt {
+  const char* name;
+  unsigned short columns;
+  std::string before;          // keys after the first No, up to the stop
+  std::string waiting;         // the prompt, question or pause that waits
+  std::string typed;           // the half-typed entry, if any
+  std::string redrawn;         // what the redraw shows after "\r ESC [ K"
+  std::string after;           // keys after the continue
+  std::string later;           // what the run then prints
+};
+
+void PrintTo(const StopAt& c, std::ostream* os) { *os << c.name; }
+
+class StopAndContinue : public testing::TestWithParam<StopAt> {};
+
+TEST_P(StopAndContinue, RedrawsTheWaitingRow) {
+  const StopAt& c = GetParam();
+  Pty p(43, c.columns, Start::AsJob);
+  if (c.waiting == kQuestion) {
+    ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();
+  } else {
+    BeginInputs(p);  // up to the diameter prompt
+    if (!c.before.empty()) {
+      p.Send(c.before);
+      ASSERT_TRUE(p.ReadUntil(c.waiting)) << p.Tail();
+    }
+    p.Send(c.typed);
+    // Stopped only once the entry so far is echoed.
+    if (!c.typed.empty()) {
+      ASSERT_TRUE(p.ReadUntil(c.typed.substr(c.typed.size() - 1))) << p.Tail();
+    }
+  }
+  p.Send("\x1a");
+  ASSERT_TRUE(p.ReadUntil("[stopped]")) << p.Tail();
+  p.Send("\n");  // the shell writes a new line and continues the program
+  ASSERT_TRUE(p.ReadUntil("\r\x1b[K" + c.redrawn)) << p.Tail();
+  p.Send(c.after);
+  EXPECT_TRUE(p.ReadUntil(c.later)) << p.Tail();
+}
+
+const std::string kObliquity = "Obliquity Angle ('OB' = 0 = Right Angles) (Degrees) (80 Deg Maximum): ";
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalTest, StopAndContinue,
+    testing::Values(
+        // 12, stop, continue, 34: the diameter is 1234 and the row shows it.
+        StopAt{"AtAPromptWithAHalfTypedEntry", 80, "", std::string(kDiameterPrompt), "12",
+               std::string(kDiameterPrompt) + "12", "34\r", "34\r\n"},
+        StopAt{"TheRunUsesTheWholeEntry", 80, "", std::string(kDiameterPrompt), "12",
+               std::string(kDiameterPrompt) + "12", "34\r\r",
+               "MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = 7404 INCHES"},
+        // An entry scrolled sideways shows as the window showed it.
+        StopAt{"AtAPromptWithAScrolledEntry", 80, "", std::string(kDiameterPrompt),
+               std::string(59, '0') + "5", std::string(kDiameterPrompt) + std::string(33, '0') + "5",
+               "\r\r", "MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = 30 INCHES"},
+        // At 72 columns the obliquity is edited on the row under its prompt.
+        StopAt{"AtAnEntryOnTheNextRow", 72, std::string(5, '\r'), kObliquity, "6",
+               kObliquity + "\r\n\x1b[K6", "7.5\r" + std::string(5, '\r') + "x",
+               "Obliquity Angle (OB) = 67.5 deg"},
+        StopAt{"AtTheQuestion", 80, "", std::string(kQuestion), "", std::string(kQuestion), "n",
+               "No\r\n"},
+        StopAt{"AtThePause", 80, std::string(11, '\r'), std::string(kOutputsPause), "",
+               std::string(kOutputsPause), "x", "BEGIN OUTPUTS:"}),
+    [](const testing::TestParamInfo<StopAt>& info) { return std::string(info.param.name); });
+
 TEST(TerminalTest, HangUpEndsTheProgram) {
   Pty p;
   ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();

@@ -15,6 +15,8 @@
 //   ESC [ 8 ; 43 ; 80 t request for an 80x43 screen, at set-up (a request only)
 //   ESC [ H ESC [ 2 J   clear screen
 //   ESC [ 0 m           colour reset, when the console closes
+//   ESC [ K             erase a row redrawn after the program was continued
+//                       (the terminal face)
 // Without them ClearScreen ends an open line with "\n" and writes a form feed.
 //
 // Output is buffered and flushed before every read that may wait, so a prompt

@@ -25,8 +25,11 @@
 // A read of 0 bytes or EIO means the terminal is gone: EndOfInput.
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT restore the terminal (settings and
 // colour) and re-raise, so the program dies of the signal; SIGTSTP restores and
-// stops; SIGCONT re-enters the key mode and the colour. A signal found ignored
-// at start-up stays ignored. The handlers are removed when the console closes.
+// stops; SIGCONT re-enters the key mode and the colour, and the read that was
+// waiting redraws its row where the cursor now is (after the shell's own
+// lines): "\r", ESC [ K (erase the row, with escapes only), the prompt and the
+// entry as it stands, or the question or pause. A signal found ignored at
+// start-up stays ignored. The handlers are removed when the console closes.
 #include <csignal>
 #include <string>
 #include <termios.h>
@@ -44,6 +47,7 @@ struct TerminalModes {
   bool colour = false;
   struct termios saved {};  // as found at start-up
   struct termios keys {};   // the key mode
+  int wake_fd = -1;         // written to on SIGCONT: a waiting read redraws
 };
 
 class TerminalConsole : public Console {
@@ -61,6 +65,8 @@ class TerminalConsole : public Console {
 
  private:
   int ReadByte(int timeout_ms);  // -1: nothing within the timeout
+  // Shows the waiting read's row again, after the program was continued.
+  void Redraw();
   void ReadWidth();              // columns_ from the output terminal, if it says
   void InstallHandlers();
   void RemoveHandlers();
@@ -78,6 +84,14 @@ class TerminalConsole : public Console {
   std::size_t in_len_ = 0;
   int column_ = 0;     // of the cursor, as far as the output tells
   int columns_ = 80;   // the terminal's width
+  std::string row_;    // what the output put on the cursor's row
+  bool out_terminal_ = false;
+  int wake_[2] = {-1, -1};  // a pipe: SIGCONT's handler to the waiting read
+  // What the waiting read redraws: its row up to the cursor when the read
+  // began, and the entry being edited (on the next row, if it went there).
+  std::string waiting_row_;
+  const EntryEditor* editor_ = nullptr;
+  bool entry_next_row_ = false;
 };
 
 }  // namespace nbl
