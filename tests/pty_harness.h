@@ -180,6 +180,11 @@ inline EchoRow ShowEcho(std::string_view echo) {
   return r;
 }
 
+// The terminal's settings as the caller of the program left them.
+struct CallerModes {
+  tcflag_t lflag_cleared = 0;  // local flags turned off (stty -isig: ISIG)
+};
+
 // The program on a pseudo-terminal. The test keeps a descriptor of the
 // terminal's own side, to read its settings at any time.
 class Pty {
@@ -197,6 +202,8 @@ class Pty {
   Pty(unsigned short rows, unsigned short columns, Start start) {
     Launch(rows, columns, {}, start, {});
   }
+  // On an 80x43 terminal whose settings the caller changed.
+  explicit Pty(CallerModes caller) { Launch(43, 80, {}, Start::Direct, {}, caller); }
 
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
@@ -311,13 +318,19 @@ class Pty {
 
  private:
   void Launch(unsigned short rows, unsigned short columns, std::vector<std::string> env,
-              Start start, Redirect redirect) {
+              Start start, Redirect redirect, CallerModes caller = {}) {
     struct winsize size {};
     size.ws_row = rows;
     size.ws_col = columns;
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
       ADD_FAILURE() << "openpty: " << std::strerror(errno);
       return;
+    }
+    if (caller.lflag_cleared != 0) {
+      termios modes {};
+      tcgetattr(slave_, &modes);
+      modes.c_lflag &= ~caller.lflag_cleared;
+      tcsetattr(slave_, TCSANOW, &modes);
     }
     tcgetattr(slave_, &initial_);
     // The test's side never blocks on a write (see Send).

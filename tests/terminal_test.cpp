@@ -242,6 +242,25 @@ TEST(TerminalTest, SignalsRestoreTheTerminalAndKillTheProgram) {
   }
 }
 
+// With signals turned off by the caller (stty -isig), the key mode turns
+// them on: Ctrl-C and Ctrl-\ still end the program, and the caller's
+// setting, ISIG off, is what the terminal is left with.
+TEST(TerminalTest, SignalKeysWorkWhenTheCallerTurnedSignalsOff) {
+  for (const EndingSignal& c : kEndingSignals) {
+    if (c.key == nullptr) continue;
+    SCOPED_TRACE(c.name);
+    Pty p(CallerModes{ISIG});
+    ASSERT_EQ(p.initial_modes().c_lflag & ISIG, 0u);
+    ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();
+    ASSERT_TRUE(p.WaitUntil([&p] { return (p.Modes().c_lflag & ISIG) != 0; })) << p.ModesNowAndBefore();
+    p.Send(c.key);
+    const auto status = p.Wait();
+    ASSERT_TRUE(status) << "still running" << p.Tail();
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << "status " << *status;
+    EXPECT_TRUE(p.RestoredModes()) << p.ModesNowAndBefore();
+  }
+}
+
 TEST(TerminalTest, CtrlZStopsWithTheTerminalRestoredAndContinueGoesOn) {
   Pty p({}, Start::AsJob);
   ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();

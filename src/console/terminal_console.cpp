@@ -137,6 +137,9 @@ TerminalConsole::TerminalConsole(int in_fd, int out_fd, OutputMode mode)
   }
   modes_.keys = modes_.saved;
   modes_.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  // Signals on, even if the caller had turned them off (stty -isig): Ctrl-C
+  // is the way out, and the caller's setting comes back with the rest.
+  modes_.keys.c_lflag |= ISIG;
   modes_.keys.c_cc[VMIN] = 1;
   modes_.keys.c_cc[VTIME] = 0;
   // The handlers first, so that no signal can leave the key mode behind.

@@ -2,7 +2,8 @@
 // The real terminal: used when standard input is a terminal.
 //
 // Key mode, entered once at start-up and left on every way out: no canonical
-// mode, no echo, no IEXTEN; VMIN 1, VTIME 0; ISIG and output processing kept;
+// mode, no echo, no IEXTEN; VMIN 1, VTIME 0; ISIG on (even when the caller
+// had it off, so that Ctrl-C always leaves); output processing kept;
 // set with TCSANOW (never TCSAFLUSH, which would drop keys typed ahead).
 //
 // Keys are decoded by structure, each one key in every read:
