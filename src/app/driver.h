@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "app/run_state.h"
 #include "console/console.h"
 
@@ -18,14 +20,18 @@ void ProgramDriver(Console& c, PassObserver after_pass = nullptr, void* context 
 void RunPass(RunState& s, Console& c);
 
 enum class SessionEnd {
-  Finished,     // the final No
-  InputEnded,   // the input ended before the session did
-  OutputClosed  // the reader of the output went away
+  Finished,      // the final No
+  InputEnded,    // the input ended before the session did
+  InputFailed,   // reading the input failed
+  OutputClosed,  // the reader of the output went away
+  OutputFailed,  // writing the output failed otherwise
 };
 
 // ProgramDriver with the ways out caught: the end of input ends an open line
 // first. Nothing here exits the process, so a whole session can run in-process.
-SessionEnd RunSession(Console& c, PassObserver after_pass = nullptr,
-                      void* context = nullptr);
+// For InputFailed and OutputFailed, reason (when given) receives the system's
+// reason for the failure.
+SessionEnd RunSession(Console& c, PassObserver after_pass = nullptr, void* context = nullptr,
+                      std::string* reason = nullptr);
 
 }  // namespace nbl

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 #include "console/number_form.h"
@@ -24,7 +25,16 @@ void WriteAll(int fd, std::string_view bytes) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw OutputClosed{};
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // A descriptor someone left non-blocking: wait until it takes more.
+        struct pollfd p {};
+        p.fd = fd;
+        p.events = POLLOUT;
+        if (::poll(&p, 1, -1) < 0 && errno != EINTR) throw OutputFailed{errno};
+        continue;
+      }
+      if (errno == EPIPE) throw OutputClosed{};
+      throw OutputFailed{errno};
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }

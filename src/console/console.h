@@ -21,8 +21,10 @@
 //
 // Output is buffered and flushed before every read that may wait, so a prompt
 // is on the screen before the program waits. The end of input at any read
-// throws EndOfInput; a write to a closed output throws OutputClosed. Both unwind
-// to the session's caller, which restores the terminal.
+// throws EndOfInput, a read that fails InputFailed; a write to a closed output
+// (EPIPE) throws OutputClosed, any other failed write OutputFailed. A
+// descriptor left non-blocking is waited for with poll, never taken as an end.
+// All unwind to the session's caller, which restores the terminal.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -30,7 +32,13 @@
 namespace nbl {
 
 struct EndOfInput {};
+struct InputFailed {
+  int error;  // errno of the failed read
+};
 struct OutputClosed {};
+struct OutputFailed {
+  int error;  // errno of the failed write
+};
 
 // The most characters an entry holds, on every face.
 inline constexpr std::size_t kMaxEntry = 256;
@@ -89,7 +97,8 @@ class Console {
   static constexpr int kOtherKey = 256;
 
   void Write(std::string_view bytes);
-  // Sends out buffered bytes. Throws OutputClosed when the reader is gone.
+  // Sends out buffered bytes. Throws OutputClosed when the reader is gone,
+  // OutputFailed when the write fails otherwise.
   virtual void Emit(std::string_view bytes) = 0;
   // Reads one entry line and echoes it, untrimmed. Throws EndOfInput.
   virtual EnteredLine ReadEntry() = 0;
@@ -114,8 +123,9 @@ class Console {
   void* number_context_ = nullptr;
 };
 
-// Writes every byte to a file descriptor, retrying on EINTR and short writes.
-// Throws OutputClosed on EPIPE or any other write failure.
+// Writes every byte to a file descriptor, retrying on EINTR and short writes,
+// and waiting with poll while a non-blocking descriptor is full. Throws
+// OutputClosed on EPIPE, OutputFailed on any other write failure.
 void WriteAll(int fd, std::string_view bytes);
 
 }  // namespace nbl

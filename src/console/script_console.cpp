@@ -1,6 +1,7 @@
 #include "console/script_console.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 namespace nbl {
@@ -15,6 +16,7 @@ ScriptConsole::~ScriptConsole() {
     }
     Flush();
   } catch (const OutputClosed&) {
+  } catch (const OutputFailed&) {
   }
 }
 
@@ -24,10 +26,18 @@ int ScriptConsole::ReadByte() {
   if (in_pos_ == in_len_) {
     Flush();  // the output so far is out before the program waits for input
     ssize_t n;
-    do {
+    for (;;) {
       n = ::read(in_fd_, in_buf_, sizeof in_buf_);
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) return -1;
+      if (n >= 0) break;
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) throw InputFailed{errno};
+      // A descriptor someone left non-blocking: wait for the next keys.
+      struct pollfd p {};
+      p.fd = in_fd_;
+      p.events = POLLIN;
+      if (::poll(&p, 1, -1) < 0 && errno != EINTR) throw InputFailed{errno};
+    }
+    if (n == 0) return -1;
     in_pos_ = 0;
     in_len_ = static_cast<std::size_t>(n);
   }

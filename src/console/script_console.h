@@ -9,7 +9,8 @@
 //     entry is reported as too long.
 //   - AskYesNo drops every byte other than Y, y, N and n (newlines too).
 //   - WaitAnyKey takes exactly one byte.
-//   - The end of input at any read throws EndOfInput.
+//   - The end of input at any read throws EndOfInput; a read that fails
+//     throws InputFailed. A non-blocking input is waited for with poll.
 #include <string>
 #include <string_view>
 

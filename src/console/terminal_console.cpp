@@ -153,6 +153,7 @@ TerminalConsole::~TerminalConsole() {
     if (mode().colour) Write(kColourReset);
     Flush();
   } catch (const OutputClosed&) {
+  } catch (const OutputFailed&) {
   }
   // No handler may run between putting the terminal back and removing the
   // handlers: a SIGCONT would enter the key mode again.
@@ -273,7 +274,7 @@ int TerminalConsole::ReadByte(int timeout_ms) {
     const int ready = ::poll(p, wake_[0] >= 0 ? 2 : 1, timeout_ms);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      throw EndOfInput{};
+      throw InputFailed{errno};
     }
     if (ready == 0) return -1;
     if (wake_[0] >= 0 && (p[1].revents & POLLIN) != 0) {
@@ -285,8 +286,9 @@ int TerminalConsole::ReadByte(int timeout_ms) {
     if (p[0].revents == 0) continue;
     const ssize_t n = ::read(in_fd_, in_buf_, sizeof in_buf_);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    // 0 bytes, EIO or any other failure: the terminal is gone.
-    if (n <= 0) throw EndOfInput{};
+    // 0 bytes or EIO: the terminal is gone. Any other failure is an error.
+    if (n == 0 || (n < 0 && errno == EIO)) throw EndOfInput{};
+    if (n < 0) throw InputFailed{errno};
     in_pos_ = 0;
     in_len_ = static_cast<std::size_t>(n);
     return static_cast<unsigned char>(in_buf_[in_pos_++]);

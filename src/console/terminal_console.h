@@ -23,7 +23,8 @@
 // the prompt leaves less than kLeastRoom columns, the entry is edited on the
 // next row. Keys typed ahead stay queued, unechoed, until a read takes them.
 //
-// A read of 0 bytes or EIO means the terminal is gone: EndOfInput.
+// A read of 0 bytes or EIO means the terminal is gone: EndOfInput; any other
+// failed read throws InputFailed.
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT restore the terminal (settings and
 // colour) and re-raise, so the program dies of the signal; SIGTSTP restores and
 // stops; SIGCONT re-enters the key mode and the colour, and the read that was
