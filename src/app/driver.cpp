@@ -113,7 +113,8 @@ SessionEnd RunSession(Console& c, PassObserver after_pass, void* context, std::s
   try {
     ProgramDriver(c, after_pass, context);
     return SessionEnd::Finished;
-  } catch (const EndOfInput&) {
+  } catch (const EndOfInput& end) {
+    if (reason != nullptr) *reason = end.where;
     return input_stopped(SessionEnd::InputEnded, 0);
   } catch (const InputFailed& e) {
     return input_stopped(SessionEnd::InputFailed, e.error);

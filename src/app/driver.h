@@ -29,8 +29,9 @@ enum class SessionEnd {
 
 // ProgramDriver with the ways out caught: the end of input ends an open line
 // first. Nothing here exits the process, so a whole session can run in-process.
-// For InputFailed and OutputFailed, reason (when given) receives the system's
-// reason for the failure.
+// reason, when given, receives for InputEnded where the input ended (at the
+// prompt "...", at the question "..." or at the pause "..."), and for
+// InputFailed and OutputFailed the system's reason for the failure.
 SessionEnd RunSession(Console& c, PassObserver after_pass = nullptr, void* context = nullptr,
                       std::string* reason = nullptr);
 

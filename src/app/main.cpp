@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
     case nbl::SessionEnd::Finished:
       return 0;
     case nbl::SessionEnd::InputEnded:
-      std::fputs("nbl: the input ended before the session did\n", stderr);
+      // Where it stopped, so that a key script's missing answer can be found.
+      std::fprintf(stderr, "nbl: the input ended %s\n",
+                   reason.empty() ? "before the session did" : reason.c_str());
       return 1;
     case nbl::SessionEnd::InputFailed:
       std::fprintf(stderr, "nbl: cannot read the input: %s\n", reason.c_str());

@@ -31,7 +31,11 @@
 
 namespace nbl {
 
-struct EndOfInput {};
+struct EndOfInput {
+  // Where the input ended, as the console operation that was waiting says:
+  // at the prompt "...", at the question "..." or at the pause "...".
+  std::string where;
+};
 struct InputFailed {
   int error;  // errno of the failed read
 };
@@ -117,8 +121,16 @@ class Console {
   std::string buffer_ = std::string(kBufferSize, '\0');
   std::size_t used_ = 0;
   bool line_open_ = false;
+  // The end of the output sent so far after its last line break, at most
+  // kOpenKept bytes: with what is still buffered, the text of the open line.
+  static constexpr std::size_t kOpenKept = 256;
+  std::string open_sent_;
   // Adds bytes to the buffer, sending it out first when they do not fit.
   void Append(std::string_view bytes);
+  void Send(std::string_view bytes);  // Emit, keeping the end of the open line
+  // The text of the open line as the user reads it: no escape sequences,
+  // no trailing blanks.
+  std::string OpenLine() const;
   void (*number_observer_)(void*, float) = nullptr;
   void* number_context_ = nullptr;
 };
