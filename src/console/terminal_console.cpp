@@ -249,12 +249,12 @@ void TerminalConsole::Redraw() {
   std::string row = "\r";
   row += erase;
   row += waiting_row_;
-  if (editor_ != nullptr) {
+  if (editing_) {
     if (entry_next_row_) {
       row += "\n";
       row += erase;
     }
-    row += editor_->shown();
+    row += editor_.shown();
   }
   Write(row);
   Flush();
@@ -311,22 +311,22 @@ EnteredLine TerminalConsole::ReadEntry() {
     Write("\n");
     room = last;
   }
-  EntryEditor editor(static_cast<std::size_t>(room > 0 ? room : 1));
+  editor_ = EntryEditor(static_cast<std::size_t>(room > 0 ? room : 1));
   Flush();
-  // The editor is shown by a redraw only while it lives.
+  // A redraw shows the entry only while it is being typed.
   struct Editing {
-    const EntryEditor*& editor;
-    ~Editing() { editor = nullptr; }
-  } editing{editor_};
-  editor_ = &editor;
-  while (!editor.done()) {
-    const std::string echo = editor.Apply(decoder_.Next());
+    bool& on;
+    ~Editing() { on = false; }
+  } editing{editing_};
+  editing_ = true;
+  while (!editor_.done()) {
+    const std::string echo = editor_.Apply(decoder_.Next());
     if (!echo.empty()) {
       Write(echo);
       Flush();
     }
   }
-  return EnteredLine{editor.text(), false};
+  return EnteredLine{editor_.text(), false};
 }
 
 int TerminalConsole::ReadKey() {

@@ -92,7 +92,8 @@ class TerminalConsole : public Console {
   // What the waiting read redraws: its row up to the cursor when the read
   // began, and the entry being edited (on the next row, if it went there).
   std::string waiting_row_;
-  const EntryEditor* editor_ = nullptr;
+  EntryEditor editor_{1};
+  bool editing_ = false;  // editor_ holds the entry being typed
   bool entry_next_row_ = false;
 };
 
