@@ -180,7 +180,8 @@ EnteredLine Console::EnterLine(std::string_view prompt) {
   std::size_t begin = 0, end = line.text.size();
   while (begin < end && blank(line.text[begin])) ++begin;
   while (end > begin && blank(line.text[end - 1])) --end;
-  line.text = line.text.substr(begin, end - begin);
+  line.text.erase(end);
+  line.text.erase(0, begin);
   return line;
 }
 
