@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "state/run_state.h"
 #include "console/console.h"
 #include "report/values.h"
@@ -28,14 +30,19 @@ report::ReportValues RunPass(RunState& s, Console& c);
 report::ReportValues ModelAndReport(RunState& s, Console& c);
 
 enum class SessionEnd {
-  Finished,     // the final No
-  InputEnded,   // the input ended before the session did
-  OutputClosed  // the reader of the output went away
+  Finished,      // the final No
+  InputEnded,    // the input ended before the session did
+  InputFailed,   // reading the input failed
+  OutputClosed,  // the reader of the output went away
+  OutputFailed,  // writing the output failed otherwise
 };
 
 // ProgramDriver with the ways out caught: the end of input ends an open line
 // first. Nothing here exits the process, so a whole session can run in-process.
-SessionEnd RunSession(Console& c, PassObserver after_pass = nullptr,
-                      void* context = nullptr);
+// reason, when given, receives for InputEnded where the input ended (at the
+// prompt "...", at the question "..." or at the pause "..."), and for
+// InputFailed and OutputFailed the system's reason for the failure.
+SessionEnd RunSession(Console& c, PassObserver after_pass = nullptr, void* context = nullptr,
+                      std::string* reason = nullptr);
 
 }  // namespace nbl::app
