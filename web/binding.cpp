@@ -11,6 +11,7 @@
 
 #include "app/driver.h"
 #include "console/console.h"
+#include "console/string_console.h"
 #include "input/derivations.h"
 #include "input/fields.h"
 #include "model/model.h"
@@ -44,24 +45,7 @@ val RunTable(const val& args) {
   return Result(status, "out", out.str(), err.str());
 }
 
-// A console that writes into a string and has no keys: the report asks
-// nothing, so a read would be a fault of the caller.
-class StringConsole : public nbl::console::Console {
- public:
-  StringConsole() : Console(nbl::console::OutputMode{}) {}
-  std::string& text() {
-    Flush();
-    return text_;
-  }
-
- protected:
-  void Emit(std::string_view bytes) override { text_.append(bytes); }
-  std::string ReadEntry() override { throw nbl::console::EndOfInput{}; }
-  int ReadKey() override { throw nbl::console::EndOfInput{}; }
-
- private:
-  std::string text_;
-};
+using nbl::console::StringConsole;
 
 constexpr std::string_view kBeginOutputs = "BEGIN OUTPUTS:\n";
 
