@@ -14,7 +14,7 @@ _nbl_table()
         --windscreen --windscreen-mult --hood --cap --cap-type --decap
         --shatter-mult --shatter-normal --intact-mult --edge-drop --edge-mult
         --user-nbl --velocity --soft-cap --notched-cap --intact-cap
-        --edge-effect --format --solve --max-rows --help --version'
+        --edge-effect --format --solve --max-rows --jobs --help --version'
 
     case $prev in
         --format)
@@ -42,7 +42,7 @@ _nbl_table()
         --diameter | --weight | --plate | --quality | --elongation | \
             --obliquity | --windscreen | --windscreen-mult | --hood | --cap | \
             --decap | --shatter-mult | --shatter-normal | --intact-mult | \
-            --edge-drop | --edge-mult | --user-nbl | --velocity | --max-rows)
+            --edge-drop | --edge-mult | --user-nbl | --velocity | --max-rows | --jobs)
             # A number, a list a,b,c or a range start:stop:step: nothing to
             # offer.
             return

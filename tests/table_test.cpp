@@ -381,7 +381,7 @@ TEST_P(Agreement, RowEqualsTheInteractiveReport) {
   ASSERT_EQ(header.size(), columns.size());
   for (std::size_t i = 0; i < columns.size(); ++i) {
     EXPECT_EQ(header[i], columns[i].name);
-    EXPECT_EQ(row.at(header[i]), columns[i].Cell(table::Row{record, false})) << header[i];
+    EXPECT_EQ(row.at(header[i]), columns[i].Cell(table::Row{record, false, {}})) << header[i];
   }
 }
 
@@ -490,7 +490,7 @@ TEST(Values, RangesWithInexactStepsEndOnTheirStop) {
       {"3:3:1", {"3"}},
   };
   for (const Case& c : cases) {
-    const std::vector<Value> v = ParseValues("plate", c.text, 1000);
+    const Values v = ParseValues("plate", c.text, 1000);
     ASSERT_EQ(v.size(), c.values.size()) << c.text;
     for (std::size_t i = 0; i < v.size(); ++i) {
       // Each value reads as the single the same decimal typed at the prompt reads as.

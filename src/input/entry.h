@@ -26,4 +26,25 @@ void NblAndVelocityEntry(RunState& s, Answers& a);
 // Every entry of one run pass, stage after stage in the dialogue's order.
 void EnterRun(RunState& s, Answers& a);
 
+// The stages of a pass, for a front end that enters many passes which differ
+// in a few entries: a stage depends only on the state before it and on its
+// own answers, so a pass may begin again at any stage from the state a
+// previous pass had before that stage.
+enum class Stage { ProjectileAndPlate, WindscreenAndHood, ApCap, IntactAndEdge, Velocities, Done };
+inline constexpr int kStageCount = 5;
+// Runs one stage (not Done) and returns the stage that follows it in this pass.
+Stage EnterStage(Stage stage, RunState& s, Answers& a);
+
+// The striking velocity is the last entry of a pass, and nothing in the pass
+// follows it: a pass that differs from another only in the velocity is that
+// pass with the velocity entered again.
+void EnterVelocityAgain(RunState& s, Answers& a);
+
+// Another plate for a pass whose entries are all in place: the thickness
+// entered again, then every derivation that reads it, in the dialogue's order
+// (the 6-caliber clamp and the exact T/D; with an AP cap, the decapping and
+// shatter flags; with an allowed cap edge effect, whether it occurs). The
+// state is the one a whole pass with that plate gives.
+void EnterPlateAgain(RunState& s, Answers& a);
+
 }  // namespace nbl::input

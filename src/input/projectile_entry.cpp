@@ -65,4 +65,18 @@ void ProjectileAndPlateEntry(RunState& s, Answers& a) {
   c.PrintLine();
 }
 
+void EnterPlateAgain(RunState& s, Answers& a) {
+  a.Number(s, kThickness);
+  ClampPlate(s);
+  ObliquityAndExactPlate(s);
+  // A cap weight above 0 means the AP cap stage was entered (a hood or a cap
+  // of 0 resets it to 0), and an allowed edge effect with it that the edge
+  // questions were answered Yes.
+  if (s.CAPPCT > 0.0f) {
+    DecappedByThickness(s);
+    DecappedByShatter(s);
+    if (s.EDGEALLOW == 1.0f) EdgeEffectOccurs(s);
+  }
+}
+
 }  // namespace nbl::input

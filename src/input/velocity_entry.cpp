@@ -22,11 +22,31 @@ void NblAndVelocityEntry(RunState& s, Answers& a) {
 }
 
 void EnterRun(RunState& s, Answers& a) {
-  ProjectileAndPlateEntry(s, a);
-  if (WindscreenAndHoodEntry(s, a) == Next::CapEntry) {
-    if (ApCapEntry(s, a) == Next::IntactAndEdge) CapIntactAndEdgeEntry(s, a);
-  }
-  NblAndVelocityEntry(s, a);
+  Stage stage = Stage::ProjectileAndPlate;
+  while (stage != Stage::Done) stage = EnterStage(stage, s, a);
 }
+
+Stage EnterStage(Stage stage, RunState& s, Answers& a) {
+  switch (stage) {
+    case Stage::ProjectileAndPlate:
+      ProjectileAndPlateEntry(s, a);
+      return Stage::WindscreenAndHood;
+    case Stage::WindscreenAndHood:
+      return WindscreenAndHoodEntry(s, a) == Next::CapEntry ? Stage::ApCap : Stage::Velocities;
+    case Stage::ApCap:
+      return ApCapEntry(s, a) == Next::IntactAndEdge ? Stage::IntactAndEdge : Stage::Velocities;
+    case Stage::IntactAndEdge:
+      CapIntactAndEdgeEntry(s, a);
+      return Stage::Velocities;
+    case Stage::Velocities:
+      NblAndVelocityEntry(s, a);
+      break;
+    case Stage::Done:
+      break;
+  }
+  return Stage::Done;
+}
+
+void EnterVelocityAgain(RunState& s, Answers& a) { a.Number(s, kVelocity); }
 
 }  // namespace nbl::input

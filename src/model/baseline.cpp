@@ -38,6 +38,12 @@ void ObliquityFactor(RunState& s) {
   s.OBFAC = s.OBTABV / s.COSOB;
 }
 
+float SineBumpAngle(const RunState& s, int range) {
+  const ModelTables& m = Tables();
+  const float arg = m.SINFRQ[range] * s.T / s.D - m.SINPHS[range];
+  return arg / 57.29578f;
+}
+
 void M79RangeLookup(RunState& s) {
   const ModelTables& m = Tables();
   // The first range whose upper bound is at or above T/D: a T/D equal to a
@@ -50,10 +56,7 @@ void M79RangeLookup(RunState& s) {
 
   // Half-sine bump over ranges 2, 3 and 6, from the entered T and D.
   float sine = 0.0f;
-  if (m.SINAMP[r] != 0.0f) {
-    const float arg = m.SINFRQ[r] * s.T / s.D - m.SINPHS[r];
-    sine = Sin(arg / 57.29578f);
-  }
+  if (m.SINAMP[r] != 0.0f) sine = Sin(SineBumpAngle(s, r));
   if (sine < 0.0f) sine = 0.0f;
   s.SINFAC = m.SINAMP[r] * sine + 1.0f;
 }

@@ -12,6 +12,9 @@ using namespace nbl::state;
 void ObliquityFactor(RunState& s);
 // Sets M79RANGE, ACOEF, BEXP, SINFAC.
 void M79RangeLookup(RunState& s);
+// The angle (radians) whose sine makes the half-sine bump of a T/D range,
+// from the entered T and D.
+float SineBumpAngle(const RunState& s, int range);
 // ObliquityFactor, M79RangeLookup, then M79NBL.
 void BaselineLimit(RunState& s);
 

@@ -2,6 +2,7 @@
 // inputs, by the model and the entry rules of the interactive nbl.
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "table/output.h"
@@ -9,8 +10,7 @@
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const int status = nbl::table::RunTable(args, std::cout, std::cerr);
-  std::cout.flush();
-  if (!std::cout) return status == 0 ? 1 : status;
-  return status;
+  nbl::table::FileOutput out(STDOUT_FILENO);
+  nbl::table::RunOptions options;
+  return nbl::table::RunTable(args, out, std::cerr, options);
 }

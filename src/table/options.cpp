@@ -2,9 +2,11 @@
 // lists and ranges, and the checks that need no row.
 #include "table/options.h"
 
-#include <cstdlib>
 #include <limits>
 #include <optional>
+#include <stdexcept>
+
+#include "console/number_form.h"
 
 #include "input/derivations.h"
 #include "input/fields.h"
@@ -58,6 +60,8 @@ constexpr std::array<NumericOption, kInputCount> kNumericOptions{{
      "whole, 1 to 3500"},
 }};
 
+constexpr std::uint64_t kMaxJobs = 1024;
+
 constexpr std::array<FlagOption, kFlagCount> kFlagOptions{{
     {"soft-cap", Flag::SoftCap, "the AP cap is soft/tough (under 350 Brinell everywhere)"},
     {"notched-cap", Flag::NotchedCap,
@@ -99,10 +103,8 @@ std::optional<Decimal> ReadDecimal(std::string_view text) {
   return d;
 }
 
-float ToSingle(std::string_view text) {
-  const std::string s(text);
-  return std::strtof(s.c_str(), nullptr);
-}
+// The single a plain decimal reads as, as the dialogue reads a typed number.
+float ToSingle(std::string_view text) { return NumberFromText(text); }
 
 // A decimal as a whole number of units of 10^-places, if it fits.
 std::optional<long long> Scaled(const Decimal& d, int places) {
@@ -119,8 +121,28 @@ std::optional<long long> Scaled(const Decimal& d, int places) {
   return d.negative ? -v : v;
 }
 
+// A whole number of units of 10^-places written out as a decimal into out,
+// which holds at least 24 characters; returns the end of the text.
+char* UnscaledTo(char* out, long long v, int places) {
+  const bool negative = v < 0;
+  unsigned long long m = negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  while (n <= places) digits[n++] = '0';  // a zero before the point
+  if (negative) *out++ = '-';
+  for (int i = n - 1; i >= 0; --i) {
+    *out++ = digits[i];
+    if (i == places && places > 0) *out++ = '.';
+  }
+  return out;
+}
+
 // A whole number of units of 10^-places written out as a decimal.
-std::string Unscaled(long long v, int places) {
+[[maybe_unused]] std::string Unscaled(long long v, int places) {
   const bool negative = v < 0;
   std::string digits = std::to_string(negative ? -v : v);
   if (places > 0) {
@@ -136,11 +158,15 @@ std::string Unscaled(long long v, int places) {
 [[noreturn]] void Fail(std::string message) { throw TableError{std::move(message)}; }
 
 std::string Quoted(std::string_view option, std::string_view text) {
-  return "--" + std::string(option) + " " + std::string(text);
+  return "--" + Shown(option) + " " + Shown(text);
 }
 
-void AddRange(std::string_view option, std::string_view item, std::vector<Value>& out,
-              std::uint64_t max_values) {
+std::string TooMany(std::string_view option, std::string_view text, std::uint64_t max_values) {
+  return Quoted(option, text) + ": more than " + std::to_string(max_values) +
+         " values (raise the limit with --max-rows N)";
+}
+
+void AddRange(std::string_view option, std::string_view item, Values& out, std::uint64_t max_values) {
   const std::size_t c1 = item.find(':');
   const std::size_t c2 = item.find(':', c1 + 1);
   if (c2 == std::string_view::npos || item.find(':', c2 + 1) != std::string_view::npos) {
@@ -152,7 +178,7 @@ void AddRange(std::string_view option, std::string_view item, std::vector<Value>
   for (int i = 0; i < 3; ++i) {
     const auto read = ReadDecimal(parts[i]);
     if (!read) {
-      Fail(Quoted(option, item) + ": '" + std::string(parts[i]) +
+      Fail(Quoted(option, item) + ": '" + Shown(parts[i]) +
            "' is not a number (a range is start:stop:step of plain decimals)");
     }
     d[i] = *read;
@@ -170,25 +196,28 @@ void AddRange(std::string_view option, std::string_view item, std::vector<Value>
   if (step <= 0) Fail(Quoted(option, item) + ": the step of a range must be above 0");
   if (stop < start) Fail(Quoted(option, item) + ": the stop of a range must not be below its start");
   const std::uint64_t count = static_cast<std::uint64_t>((stop - start) / step) + 1;
-  if (count > max_values || out.size() + count > max_values) {
-    Fail(Quoted(option, item) + ": more than " + std::to_string(max_values) +
-         " values (raise the limit with --max-rows N)");
-  }
-  for (std::uint64_t i = 0; i < count; ++i) {
-    Value value;
-    value.text = Unscaled(start + static_cast<long long>(i) * step, places);
-    value.number = ToSingle(value.text);
-    out.push_back(std::move(value));
-  }
+  if (count > max_values || out.size() + count > max_values) Fail(TooMany(option, item, max_values));
+  Item range;
+  range.range = true;
+  range.start = start;
+  range.step = step;
+  range.places = places;
+  range.count = count;
+  out.Add(std::move(range));
 }
 
-void CheckValue(const NumericOption& o, const Value& v) {
+// Every value of an option against its field, each on a fresh run from the
+// start-up values, in the order of the list; the first illegal one is the fault.
+void CheckValues(const NumericOption& o, const Values& values) {
   // The plate's legal range depends on the diameter of the row.
   if (o.input == Input::Plate) return;
-  RunState s;
-  LoadStartUpValues(s);
-  if (!ApplyEntry(s, *o.field, v.number)) {
-    Fail(Quoted(o.name, v.text) + ": legal is " + std::string(o.legal));
+  RunState start;
+  LoadStartUpValues(start);
+  for (std::uint64_t i = 0; i < values.size(); ++i) {
+    RunState s = start;
+    if (!ApplyEntry(s, *o.field, values.NumberAt(i))) {
+      Fail(Quoted(o.name, values.TextAt(i)) + ": legal is " + std::string(o.legal));
+    }
   }
 }
 
@@ -211,16 +240,50 @@ const NumericOption& OptionOf(Input input) { return kNumericOptions[static_cast<
 
 std::string_view NameOf(Flag flag) { return kFlagOptions[static_cast<int>(flag)].name; }
 
+std::string Shown(std::string_view text) { return std::string(text); }
+
 const Sweep* Request::Find(Input input) const {
   for (const Sweep& s : sweeps)
     if (s.input == input) return &s;
   return nullptr;
 }
 
-std::vector<Value> ParseValues(std::string_view option, std::string_view text,
-                               std::uint64_t max_values) {
-  std::vector<Value> out;
-  if (text.empty()) Fail("--" + std::string(option) + " needs a value");
+void Values::Add(Item item) {
+  const std::uint64_t n = item.count;
+  size_ = n > std::numeric_limits<std::uint64_t>::max() - size_ ? std::numeric_limits<std::uint64_t>::max()
+                                                                 : size_ + n;
+  items_.push_back(std::move(item));
+}
+
+const Item& Values::ItemAt(std::uint64_t& i) const {
+  for (const Item& item : items_) {
+    if (i < item.count) return item;
+    i -= item.count;
+  }
+  throw std::out_of_range("a value beyond the list");
+}
+
+float Values::NumberAt(std::uint64_t i) const {
+  const Item& item = ItemAt(i);
+  if (!item.range) return item.number;
+  char text[32];
+  const char* end = UnscaledTo(text, item.start + static_cast<long long>(i) * item.step, item.places);
+  return ToSingle(std::string_view(text, static_cast<std::size_t>(end - text)));
+}
+
+std::string Values::TextAt(std::uint64_t i) const {
+  const Item& item = ItemAt(i);
+  if (!item.range) return item.text;
+  char text[32];
+  const char* end = UnscaledTo(text, item.start + static_cast<long long>(i) * item.step, item.places);
+  return std::string(text, static_cast<std::size_t>(end - text));
+}
+
+Value Values::operator[](std::uint64_t i) const { return Value{NumberAt(i), TextAt(i)}; }
+
+Values ParseValues(std::string_view option, std::string_view text, std::uint64_t max_values) {
+  Values out;
+  if (text.empty()) Fail("--" + Shown(option) + " needs a value");
   std::size_t begin = 0;
   for (;;) {
     const std::size_t comma = text.find(',', begin);
@@ -231,14 +294,14 @@ std::vector<Value> ParseValues(std::string_view option, std::string_view text,
       AddRange(option, item, out, max_values);
     } else {
       if (!ReadDecimal(item)) {
-        Fail(Quoted(option, text) + ": '" + std::string(item) +
+        Fail(Quoted(option, text) + ": '" + Shown(item) +
              "' is not a number (give a plain decimal, a list a,b,c or a range start:stop:step)");
       }
-      if (out.size() + 1 > max_values) {
-        Fail(Quoted(option, text) + ": more than " + std::to_string(max_values) +
-             " values (raise the limit with --max-rows N)");
-      }
-      out.push_back(Value{ToSingle(item), std::string(item)});
+      if (out.size() + 1 > max_values) Fail(TooMany(option, text, max_values));
+      Item value;
+      value.text = std::string(item);
+      value.number = ToSingle(item);
+      out.Add(std::move(value));
     }
     if (comma == std::string_view::npos) break;
     begin = comma + 1;
@@ -267,12 +330,12 @@ Request ParseArguments(const std::vector<std::string>& args) {
   };
   std::vector<Pending> pending;
   std::array<bool, kInputCount> seen{};
-  bool format_seen = false, solve_seen = false, max_seen = false;
+  bool format_seen = false, solve_seen = false, max_seen = false, jobs_seen = false;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
-      Fail("'" + arg + "': not an option (try --help)");
+      Fail("'" + Shown(arg) + "': not an option (try --help)");
     }
     std::string name = arg.substr(2);
     std::optional<std::string> inline_value;
@@ -282,14 +345,14 @@ Request ParseArguments(const std::vector<std::string>& args) {
     }
     auto take_value = [&]() -> std::string {
       if (inline_value) return *inline_value;
-      if (i + 1 >= args.size()) Fail("--" + name + " needs a value");
+      if (i + 1 >= args.size()) Fail("--" + Shown(name) + " needs a value");
       return args[++i];
     };
     auto no_value = [&]() {
-      if (inline_value) Fail("--" + name + " takes no value");
+      if (inline_value) Fail("--" + Shown(name) + " takes no value");
     };
     auto once = [&](bool& flag) {
-      if (flag) Fail("--" + name + " is given twice");
+      if (flag) Fail("--" + Shown(name) + " is given twice");
       flag = true;
     };
 
@@ -311,14 +374,14 @@ Request ParseArguments(const std::vector<std::string>& args) {
       } else if (v == "text") {
         r.format = Format::Text;
       } else {
-        Fail("--format " + v + ": legal is csv or text");
+        Fail("--format " + Shown(v) + ": legal is csv or text");
       }
       continue;
     }
     if (name == "solve") {
       once(solve_seen);
       const std::string v = take_value();
-      if (v != "plate") Fail("--solve " + v + ": legal is plate");
+      if (v != "plate") Fail("--solve " + Shown(v) + ": legal is plate");
       r.solve_plate = true;
       continue;
     }
@@ -326,8 +389,18 @@ Request ParseArguments(const std::vector<std::string>& args) {
       once(max_seen);
       const std::string v = take_value();
       const auto n = ReadCount(v);
-      if (!n || *n == 0) Fail("--max-rows " + v + ": legal is a whole number above 0");
+      if (!n || *n == 0) Fail("--max-rows " + Shown(v) + ": legal is a whole number above 0");
       r.max_rows = *n;
+      continue;
+    }
+    if (name == "jobs") {
+      once(jobs_seen);
+      const std::string v = take_value();
+      const auto n = ReadCount(v);
+      if (!n || *n == 0 || *n > kMaxJobs) {
+        Fail("--jobs " + Shown(v) + ": legal is a whole number from 1 to " + std::to_string(kMaxJobs));
+      }
+      r.jobs = static_cast<unsigned>(*n);
       continue;
     }
     bool matched = false;
@@ -347,13 +420,13 @@ Request ParseArguments(const std::vector<std::string>& args) {
       matched = true;
       break;
     }
-    if (!matched) Fail("--" + name + ": unknown option (try --help)");
+    if (!matched) Fail("--" + Shown(name) + ": unknown option (try --help)");
   }
   if (r.help || r.version) return r;
 
   for (const Pending& p : pending) {
     Sweep sweep{p.option->input, ParseValues(p.option->name, p.text, r.max_rows)};
-    for (const Value& v : sweep.values) CheckValue(*p.option, v);
+    CheckValues(*p.option, sweep.values);
     r.sweeps.push_back(std::move(sweep));
   }
 

@@ -2,10 +2,15 @@
 #include "table/output.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
+#include "console/file_output.h"
+#include "input/derivations.h"
+#include "table/blocks.h"
 #include "table/options.h"
 #include "table/rows.h"
-#include "input/derivations.h"
 
 namespace nbl::table {
 
@@ -56,6 +61,8 @@ constexpr const char* kRules =
     "                   or below the striking velocity, with its T/D and True NBL;\n"
     "                   empty when even the thinnest plate has a higher limit.\n"
     "  --max-rows N     allow more than 1000000 rows (or fewer).\n"
+    "  --jobs N         evaluate the rows on N threads (default: one per core);\n"
+    "                   the output is the same for every N.\n"
     "  --help, --version\n"
     "\n"
     "Columns: the inputs as used (after the dialogue's rounding and\n"
@@ -75,57 +82,222 @@ constexpr const char* kRules =
     "Example:\n"
     "  nbl-table --obliquity 0,30 --plate 2:4:0.5 --velocity 1800 --format text\n";
 
-// The cells of every row.
-using Table = std::vector<std::vector<std::string>>;
+// --- Writing --------------------------------------------------------------------
 
-void WriteCsv(const Request& r, const std::vector<Column>& columns, std::ostream& out) {
-  std::string buf;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i) buf += ',';
-    buf += columns[i].name;
+// The rows of one thread: a cursor over the request and an evaluator.
+class RowsWorker : public BlockWorker {
+ public:
+  RowsWorker(const Request& r, const std::vector<Column>& columns)
+      : r_(r), columns_(columns), cursor_(r), evaluator_(r.solve_plate) {}
+
+ protected:
+  // The row at the cursor, evaluated.
+  const Row& Evaluate() { return evaluator_.Evaluate(cursor_.entries(), cursor_.changed()); }
+  const Request& r_;
+  const std::vector<Column>& columns_;
+  RowCursor cursor_;
+
+ private:
+  RowEvaluator evaluator_;
+};
+
+std::uint64_t BlockRows(std::uint64_t rows, unsigned jobs, std::uint64_t most) {
+  // Several blocks a thread, so that the threads finish together.
+  std::uint64_t b = rows / (8 * static_cast<std::uint64_t>(jobs));
+  if (b > most) b = most;
+  if (b < 1) b = 1;
+  return b;
+}
+
+// Rows a block: some 100 KiB of output, few enough rows for several blocks a
+// thread; a solved row costs as much as hundreds of others.
+std::uint64_t OutputBlockRows(const Request& r, std::uint64_t rows, unsigned jobs) {
+  if (jobs <= 1) return 1024;
+  return BlockRows(rows, jobs, r.solve_plate ? 64 : 512);
+}
+
+class CsvWorker final : public RowsWorker {
+ public:
+  using RowsWorker::RowsWorker;
+  void Run(std::uint64_t first, std::uint64_t end, Buffer& out) override {
+    cursor_.Seek(first);
+    const std::size_t room = columns_.size() * (kMaxCell + 1) + 1;
+    for (std::uint64_t row = first; row < end; ++row) {
+      if (row > first) cursor_.Next();
+      const Row& r = Evaluate();
+      char* p = out.Reserve(room);
+      for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (i) *p++ = ',';
+        p = columns_[i].Write(p, r);
+      }
+      *p++ = '\n';
+      out.Commit(p);
+    }
   }
-  buf += '\n';
-  ForEachRow(r, [&](const RowEntries& e) {
-    const Row row = r.solve_plate ? SolvePlate(e) : EvaluateRow(e);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      if (i) buf += ',';
-      buf += columns[i].Cell(row);
+};
+
+// What the text format needs to know of every row before it writes one:
+// each column's width, whether it is empty in every row, and whether it is
+// the same in every row as in the first.
+struct Shape {
+  std::vector<std::size_t> width;
+  std::vector<bool> empty, same;
+
+  explicit Shape(std::size_t columns) : width(columns, 0), empty(columns, true), same(columns, true) {}
+  void Merge(const Shape& o) {
+    for (std::size_t i = 0; i < width.size(); ++i) {
+      width[i] = std::max(width[i], o.width[i]);
+      empty[i] = empty[i] && o.empty[i];
+      same[i] = same[i] && o.same[i];
     }
-    buf += '\n';
-    if (buf.size() >= 65536) {
-      out << buf;
-      buf.clear();
+  }
+};
+
+class ShapeWorker final : public RowsWorker {
+ public:
+  ShapeWorker(const Request& r, const std::vector<Column>& columns, const std::vector<std::string>& first_row)
+      : RowsWorker(r, columns), first_row_(first_row), shape(columns.size()) {}
+  void Run(std::uint64_t first, std::uint64_t end, Buffer&) override {
+    cursor_.Seek(first);
+    char cell[kMaxCell];
+    for (std::uint64_t row = first; row < end; ++row) {
+      if (row > first) cursor_.Next();
+      const Row& r = Evaluate();
+      for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const std::size_t n = static_cast<std::size_t>(columns_[i].Write(cell, r) - cell);
+        shape.width[i] = std::max(shape.width[i], n);
+        if (n != 0) shape.empty[i] = false;
+        if (shape.same[i] && std::string_view(cell, n) != first_row_[i]) shape.same[i] = false;
+      }
     }
-  });
-  out << buf;
+  }
+
+ private:
+  const std::vector<std::string>& first_row_;
+
+ public:
+  Shape shape;
+};
+
+void Pad(char*& p, std::string_view cell, std::size_t width) {
+  std::memset(p, ' ', width - cell.size());
+  p += width - cell.size();
+  std::memcpy(p, cell.data(), cell.size());
+  p += cell.size();
 }
 
-void Pad(std::string& line, std::string_view cell, std::size_t width) {
-  line.append(width - cell.size(), ' ');
-  line += cell;
+class TextWorker final : public RowsWorker {
+ public:
+  TextWorker(const Request& r, const std::vector<Column>& columns, const std::vector<std::size_t>& varying,
+             const std::vector<std::size_t>& width)
+      : RowsWorker(r, columns), varying_(varying), width_(width) {
+    for (std::size_t k = 0; k < varying_.size(); ++k) line_ += width_[k] + 2;
+  }
+  void Run(std::uint64_t first, std::uint64_t end, Buffer& out) override {
+    cursor_.Seek(first);
+    char cell[kMaxCell];
+    for (std::uint64_t row = first; row < end; ++row) {
+      if (row > first) cursor_.Next();
+      const Row& r = Evaluate();
+      char* const start = out.Reserve(line_ + 1);
+      char* p = start;
+      for (std::size_t k = 0; k < varying_.size(); ++k) {
+        if (k) {
+          *p++ = ' ';
+          *p++ = ' ';
+        }
+        const char* e = columns_[varying_[k]].Write(cell, r);
+        Pad(p, std::string_view(cell, static_cast<std::size_t>(e - cell)), width_[k]);
+      }
+      // Trailing blanks of empty cells at the end of a line are dropped.
+      while (p > start && p[-1] == ' ') --p;
+      *p++ = '\n';
+      out.Commit(p);
+    }
+  }
+
+ private:
+  const std::vector<std::size_t>& varying_;
+  const std::vector<std::size_t>& width_;
+  std::size_t line_ = 0;
+};
+
+// Writes the blocks of a pass to the output as they come, in order; false
+// when a write failed.
+bool WritePass(std::uint64_t rows, std::uint64_t block_rows, const std::vector<BlockWorker*>& workers,
+               Output& out, Progress& progress) {
+  bool ok = true;
+  RunBlocks(rows, block_rows, workers, [&](std::uint64_t block, std::string_view text) {
+    if (!text.empty() && !out.Write(text)) {
+      ok = false;
+      return false;
+    }
+    progress.Update(std::min(rows, (block + 1) * block_rows));
+    return true;
+  });
+  return ok;
 }
 
-void WriteText(const Request& r, const std::vector<Column>& columns, std::ostream& out) {
-  Table cells;
-  ForEachRow(r, [&](const RowEntries& e) {
-    const Row row = r.solve_plate ? SolvePlate(e) : EvaluateRow(e);
-    std::vector<std::string> line;
-    line.reserve(columns.size());
-    for (const Column& c : columns) line.push_back(c.Cell(row));
-    cells.push_back(std::move(line));
-  });
+template <typename Worker, typename... Args>
+std::vector<std::unique_ptr<Worker>> MakeWorkers(unsigned jobs, const Args&... args) {
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (unsigned i = 0; i < jobs; ++i) workers.push_back(std::make_unique<Worker>(args...));
+  return workers;
+}
+
+template <typename Worker>
+std::vector<BlockWorker*> Pointers(const std::vector<std::unique_ptr<Worker>>& workers) {
+  std::vector<BlockWorker*> p;
+  for (const auto& w : workers) p.push_back(w.get());
+  return p;
+}
+
+bool WriteCsv(const Request& r, const std::vector<Column>& columns, unsigned jobs, Output& out,
+              Progress& progress) {
+  std::string header;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i) header += ',';
+    header += columns[i].name;
+  }
+  header += '\n';
+  if (!out.Write(header)) return false;
+  const std::uint64_t rows = RowCount(r);
+  progress.Start("", rows);
+  const auto workers = MakeWorkers<CsvWorker>(jobs, r, columns);
+  return WritePass(rows, OutputBlockRows(r, rows, jobs), Pointers(workers), out, progress);
+}
+
+// The text table in two passes over the rows: the shape of every column
+// first, then the rows, evaluated again. Nothing is kept of a row between
+// the passes, so the memory does not grow with the rows.
+bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jobs, Output& out,
+               Progress& progress) {
+  const std::uint64_t rows = RowCount(r);
+  std::vector<std::string> first_row;
+  {
+    RowCursor cursor(r);
+    RowEvaluator evaluator(r.solve_plate);
+    const Row& row = evaluator.Evaluate(cursor.entries(), cursor.changed());
+    for (const Column& c : columns) first_row.push_back(c.Cell(row));
+  }
+  progress.Start("", 2 * rows);
+  Shape shape(columns.size());
+  {
+    const auto workers = MakeWorkers<ShapeWorker>(jobs, r, columns, first_row);
+    const std::uint64_t block_rows = OutputBlockRows(r, rows, jobs);
+    RunBlocks(rows, block_rows, Pointers(workers), [&](std::uint64_t block, std::string_view) {
+      progress.Update(std::min(rows, (block + 1) * block_rows));
+      return true;
+    });
+    for (const auto& w : workers) shape.Merge(w->shape);
+  }
 
   // Columns the same in every row are listed once; with a single row that is
   // every column.
   std::vector<std::size_t> fixed, varying;
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    bool same = true, empty = true;
-    for (const auto& line : cells) {
-      same = same && line[i] == cells.front()[i];
-      empty = empty && line[i].empty();
-    }
-    if (empty) continue;
-    (same ? fixed : varying).push_back(i);
+    if (shape.empty[i]) continue;
+    (shape.same[i] ? fixed : varying).push_back(i);
   }
   std::size_t name_width = 0;
   for (std::size_t i : fixed) name_width = std::max(name_width, columns[i].name.size());
@@ -134,35 +306,35 @@ void WriteText(const Request& r, const std::vector<Column>& columns, std::ostrea
     text += columns[i].name;
     text += ':';
     text.append(name_width - columns[i].name.size() + 1, ' ');
-    text += cells.front()[i];
+    text += first_row[i];
     text += '\n';
   }
-  if (!varying.empty()) {
-    if (!fixed.empty()) text += '\n';
-    std::vector<std::size_t> width;
-    for (std::size_t i : varying) {
-      std::size_t w = columns[i].name.size();
-      for (const auto& line : cells) w = std::max(w, line[i].size());
-      width.push_back(w);
-    }
-    std::string line;
-    for (std::size_t k = 0; k < varying.size(); ++k) {
-      if (k) line += "  ";
-      Pad(line, columns[varying[k]].name, width[k]);
-    }
-    text += line + '\n';
-    for (const auto& row : cells) {
-      line.clear();
-      for (std::size_t k = 0; k < varying.size(); ++k) {
-        if (k) line += "  ";
-        Pad(line, row[varying[k]], width[k]);
-      }
-      // Trailing blanks of empty cells at the end of a line are dropped.
-      line.erase(line.find_last_not_of(' ') + 1);
-      text += line + '\n';
-    }
+  if (varying.empty()) return out.Write(text);
+  if (!fixed.empty()) text += '\n';
+  std::vector<std::size_t> width;
+  for (std::size_t i : varying) width.push_back(std::max(columns[i].name.size(), shape.width[i]));
+  std::string line;
+  for (std::size_t k = 0; k < varying.size(); ++k) {
+    if (k) line += "  ";
+    line.append(width[k] - columns[varying[k]].name.size(), ' ');
+    line += columns[varying[k]].name;
   }
-  out << text;
+  text += line + '\n';
+  if (!out.Write(text)) return false;
+
+  const auto workers = MakeWorkers<TextWorker>(jobs, r, columns, varying, width);
+  Progress& p = progress;
+  bool ok = true;
+  const std::uint64_t block_rows = OutputBlockRows(r, rows, jobs);
+  RunBlocks(rows, block_rows, Pointers(workers), [&](std::uint64_t block, std::string_view t) {
+    if (!t.empty() && !out.Write(t)) {
+      ok = false;
+      return false;
+    }
+    p.Update(rows + std::min(rows, (block + 1) * block_rows));
+    return true;
+  });
+  return ok;
 }
 
 }  // namespace
@@ -208,30 +380,97 @@ std::string HelpText() {
   return h;
 }
 
+
+// --- Outputs -----------------------------------------------------------------------
+
+bool StreamOutput::Write(std::string_view bytes) {
+  out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out_);
+}
+
+bool FileOutput::Write(std::string_view bytes) {
+  error_ = WriteAllOrError(fd_, bytes);
+  return error_ == 0;
+}
+
+bool FileOutput::closed() const { return error_ == EPIPE; }
+
+std::string FileOutput::error() const { return ErrorText(error_); }
+
+// --- Progress --------------------------------------------------------------------
+
+Progress::Progress(std::ostream& err, const RunOptions& options) : err_(err), options_(options) {
+  if (options_.progress) start_ = options_.now();
+}
+
+Progress::~Progress() { Finish(); }
+
+void Progress::Start(std::string_view what, std::uint64_t total) {
+  what_ = std::string(what);
+  total_ = total;
+  if (options_.progress) start_ = options_.now();
+}
+
+void Progress::Update(std::uint64_t done) {
+  if (!options_.progress || total_ == 0 || done == 0) return;
+  using std::chrono::duration;
+  const auto now = options_.now();
+  const double elapsed = duration<double>(now - start_).count();
+  if (showing_ && duration<double>(now - shown_).count() < 0.25) return;
+  // Shown once the run is a fifth of a second old and expected to take over
+  // a second in all.
+  const double left = elapsed * static_cast<double>(total_ - std::min(done, total_)) / static_cast<double>(done);
+  if (!showing_ && (elapsed < 0.2 || elapsed + left <= 1.0)) return;
+  shown_ = now;
+  showing_ = true;
+  const auto seconds = static_cast<long long>(left + 0.5);
+  std::string when;
+  if (seconds < 60) {
+    when = std::to_string(seconds) + " s";
+  } else if (seconds < 3600) {
+    when = std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
+  } else {
+    when = std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min";
+  }
+  err_ << "\rnbl-table: " << (what_.empty() ? "" : what_ + " ") << std::min(done, total_) << " of " << total_
+       << " rows, " << when << " left\x1b[K" << std::flush;
+}
+
+void Progress::Finish() {
+  if (!showing_) return;
+  err_ << "\r\x1b[K" << std::flush;
+  showing_ = false;
+}
+
 int RunTable(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  StreamOutput o(out);
+  return RunTable(args, o, err);
+}
+
+int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& err, const RunOptions& options) {
+  Progress progress(err, options);
+  bool written = true;
   try {
     const Request r = ParseArguments(args);
     if (r.help) {
-      out << HelpText();
-      return 0;
-    }
-    if (r.version) {
-      out << "nbl-table " << NBL_VERSION << "\n";
-      return 0;
-    }
-    if (const std::string fault = CheckRows(r); !fault.empty()) throw TableError{fault};
-    const std::vector<Column>& columns = Columns(r.solve_plate);
-    if (r.format == Format::Csv) {
-      WriteCsv(r, columns, out);
+      written = out.Write(HelpText());
+    } else if (r.version) {
+      written = out.Write(std::string("nbl-table ") + NBL_VERSION + "\n");
     } else {
-      WriteText(r, columns, out);
+      const unsigned jobs = JobsFor(r.jobs);
+      if (const std::string fault = CheckRows(r, jobs); !fault.empty()) throw TableError{fault};
+      const std::vector<Column>& columns = Columns(r.solve_plate);
+      written = r.format == Format::Csv ? WriteCsv(r, columns, jobs, out, progress)
+                                        : WriteText(r, columns, jobs, out, progress);
     }
-    out.flush();
-    return 0;
   } catch (const TableError& e) {
+    progress.Finish();
     err << "nbl-table: " << e.message << "\n";
     return 2;
   }
+  progress.Finish();
+  if (written) return 0;
+  return 1;
 }
 
 }  // namespace nbl::table

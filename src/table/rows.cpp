@@ -3,8 +3,9 @@
 // values the report would print, each only where the report prints it.
 #include "table/rows.h"
 
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -13,10 +14,11 @@
 #include "input/derivations.h"
 #include "input/entry.h"
 #include "input/fields.h"
-#include "state/rounding.h"
 #include "model/model.h"
 #include "report/values.h"
-#include "state/nbl_change.h"
+#include "state/rounding.h"
+#include "table/blocks.h"
+#include "table/solve.h"
 
 namespace nbl::table {
 
@@ -32,8 +34,6 @@ namespace {
 struct RowFault {
   std::string message;
 };
-
-std::string Text(const Value* v) { return v ? v->text : std::string("(start-up value)"); }
 
 Input InputOf(const Field& f) {
   for (const NumericOption& o : NumericOptions())
@@ -57,25 +57,27 @@ Flag FlagOf(Question q) {
 
 // The dialogue answered from the row's options: each field takes the option's
 // value, or ENTER alone when it is not given; an illegal value is the row's
-// fault.
+// fault. Keeps which inputs it read, and the last field.
 class OptionAnswers final : public Answers {
  public:
   explicit OptionAnswers(const RowEntries& e) : e_(e) {}
 
   Entry Number(RunState& s, const Field& f) override {
     const Input input = InputOf(f);
-    const Value* v = e_.Of(input);
-    if (ApplyEntry(s, f, v ? std::optional<float>(v->number) : std::nullopt))
-      return v ? Entry::Typed : Entry::Kept;
+    read |= Bit(input);
+    last_field = &f;
+    const bool given = e_.Given(input);
+    if (ApplyEntry(s, f, given ? std::optional<float>(e_.Number(input)) : std::nullopt))
+      return given ? Entry::Typed : Entry::Kept;
     const NumericOption& o = OptionOf(input);
-    if (!v && input == Input::CapType)
-      throw RowFault{"--cap " + Text(e_.Of(Input::Cap)) + " needs --cap-type 1 or 2"};
-    if (!v) throw RowFault{"--" + std::string(o.name) + " is needed here: legal is " + std::string(o.legal)};
+    if (!given && input == Input::CapType)
+      throw RowFault{"--cap " + Shown(e_.Text(Input::Cap)) + " needs --cap-type 1 or 2"};
+    if (!given) throw RowFault{"--" + std::string(o.name) + " is needed here: legal is " + std::string(o.legal)};
     if (input == Input::Plate) {
-      throw RowFault{"--plate " + v->text + ": legal is " + std::string(o.legal) + "; the diameter is " +
+      throw RowFault{"--plate " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal) + "; the diameter is " +
                      Plain(s.D, 3) + (s.D <= 1.0f ? " inch" : " inches")};
     }
-    throw RowFault{"--" + std::string(o.name) + " " + v->text + ": legal is " + std::string(o.legal)};
+    throw RowFault{"--" + std::string(o.name) + " " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal)};
   }
 
   bool YesNo(Question q, std::string_view) override { return e_.Has(FlagOf(q)); }
@@ -84,65 +86,95 @@ class OptionAnswers final : public Answers {
 
   // A hood skips the cap dialogue; a cap above 0 in the same row contradicts it.
   void NotAsked(const RunState& s, const Field& f) override {
-    const Value* cap = e_.Of(Input::Cap);
-    if (&f != &kCapWeight || !cap) return;
+    if (&f != &kCapWeight) return;
+    read |= Bit(Input::Cap);
+    if (!e_.Given(Input::Cap)) return;
     RunState probe = s;
-    if (ApplyEntry(probe, kCapWeight, cap->number) && probe.CAPPCT > 0.0f) {
-      throw RowFault{"--hood " + Text(e_.Of(Input::Hood)) + " with --cap " + cap->text +
+    if (ApplyEntry(probe, kCapWeight, e_.Number(Input::Cap)) && probe.CAPPCT > 0.0f) {
+      throw RowFault{"--hood " + Shown(e_.Text(Input::Hood)) + " with --cap " + Shown(e_.Text(Input::Cap)) +
                      ": a hood and an AP cap exclude each other (one of them must be 0)"};
     }
   }
+
+  InputSet read = 0;
+  const Field* last_field = nullptr;
 
  private:
   const RowEntries& e_;
   NullConsole screen_;
 };
 
-// The model up to the True NBL, in the driver's order.
-void LimitModel(RunState& s) {
-  PenetratorWeight(s);
-  BaselineLimit(s);
-  CoveringEffects(s);
-}
-
-bool Perforates(const RunState& s) { return s.TN <= s.VINT; }
-
 }  // namespace
 
-std::string Plain(float x, int places) {
-  if (!std::isfinite(x)) return {};
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", places, static_cast<double>(x));
-  std::string s(buf);
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
+// --- Entries -------------------------------------------------------------------
+
+std::string RowEntries::Text(Input input) const {
+  const auto i = static_cast<std::size_t>(input);
+  if (!given.at(i)) return "(start-up value)";
+  if (values.at(i) == nullptr) return Plain(number.at(i), 9);
+  return values.at(i)->TextAt(index.at(i));
+}
+
+void RowEntries::Type(Input input, float x) {
+  const auto i = static_cast<std::size_t>(input);
+  given.at(i) = true;
+  number.at(i) = x;
+  values.at(i) = nullptr;
+  index.at(i) = 0;
+}
+
+RowCursor::RowCursor(const Request& r) : r_(r), rows_(RowCount(r)), at_(r.sweeps.size(), 0) {
+  for (int f = 0; f < kFlagCount; ++f) e_.flags[f] = r.flags[f];
+  for (const Sweep& s : r.sweeps) {
+    const auto i = static_cast<std::size_t>(s.input);
+    e_.given[i] = true;
+    e_.values[i] = &s.values;
   }
-  if (s == "-0") s = "0";
-  return s;
+  if (rows_ > 0) Seek(0);
+}
+
+void RowCursor::Load(std::size_t sweep) {
+  const Sweep& s = r_.sweeps[sweep];
+  const auto i = static_cast<std::size_t>(s.input);
+  e_.index[i] = at_[sweep];
+  e_.number[i] = s.values.NumberAt(at_[sweep]);
+}
+
+void RowCursor::Seek(std::uint64_t row) {
+  row_ = row;
+  for (std::size_t k = r_.sweeps.size(); k-- > 0;) {
+    const std::uint64_t n = r_.sweeps[k].values.size();
+    at_[k] = row % n;
+    row /= n;
+    Load(k);
+  }
+  changed_ = kAllInputs;
+}
+
+bool RowCursor::Next() {
+  if (row_ + 1 >= rows_) return false;
+  ++row_;
+  changed_ = 0;
+  for (std::size_t k = r_.sweeps.size(); k-- > 0;) {
+    const Sweep& s = r_.sweeps[k];
+    const bool wrapped = ++at_[k] == s.values.size();
+    if (wrapped) at_[k] = 0;
+    const auto i = static_cast<std::size_t>(s.input);
+    const float before = e_.number[i];
+    Load(k);
+    // A value that reads as the same single changes nothing in the row.
+    if (std::memcmp(&before, &e_.number[i], sizeof before) != 0) changed_ |= Bit(s.input);
+    if (!wrapped) break;
+  }
+  return true;
 }
 
 void ForEachRow(const Request& r, const std::function<void(const RowEntries&)>& visit) {
-  RowEntries e;
-  for (int f = 0; f < kFlagCount; ++f) e.flags[f] = r.flags[f];
-  const std::size_t n = r.sweeps.size();
-  std::vector<std::size_t> at(n, 0);
-  for (const Sweep& s : r.sweeps)
-    if (s.values.empty()) return;
-  for (;;) {
-    for (std::size_t i = 0; i < n; ++i) {
-      e.values[static_cast<int>(r.sweeps[i].input)] = &r.sweeps[i].values[at[i]];
-    }
-    visit(e);
-    std::size_t i = n;
-    while (i > 0) {
-      --i;
-      if (++at[i] < r.sweeps[i].values.size()) break;
-      at[i] = 0;
-      if (i == 0) return;
-    }
-    if (n == 0) return;
-  }
+  RowCursor c(r);
+  if (c.rows() == 0) return;
+  do {
+    visit(c.entries());
+  } while (c.Next());
 }
 
 bool EnterRow(const RowEntries& e, RunState& s, std::string* error) {
@@ -155,6 +187,72 @@ bool EnterRow(const RowEntries& e, RunState& s, std::string* error) {
     return false;
   }
   return true;
+}
+
+bool RowEntering::Enter(const RowEntries& e, InputSet changed, std::string* error) {
+  OptionAnswers answers(e);
+  Stage stage = Stage::ProjectileAndPlate;
+  int first = 0;
+  if (valid_) {
+    InputSet read = 0;
+    for (int k = 0; k < stages_; ++k) read |= read_[k];
+    const InputSet hit = changed & read;
+    // The same values read: the same dialogue.
+    if (hit == 0) return true;
+    if (hit == Bit(Input::Velocity) && last_field_ == &kVelocity) {
+      try {
+        EnterVelocityAgain(state_, answers);
+      } catch (const RowFault& fault) {
+        valid_ = false;
+        if (error) *error = fault.message;
+        return false;
+      }
+      return true;
+    }
+    while ((read_[first] & hit) == 0) ++first;
+    stage = stage_[first];
+    state_ = before_[first];
+  } else {
+    LoadStartUpValues(state_);
+  }
+  valid_ = false;
+  try {
+    int k = first;
+    for (; stage != Stage::Done; ++k) {
+      stage_[k] = stage;
+      before_[k] = state_;
+      answers.read = 0;
+      stage = EnterStage(stage, state_, answers);
+      read_[k] = answers.read;
+    }
+    stages_ = k;
+  } catch (const RowFault& fault) {
+    if (error) *error = fault.message;
+    return false;
+  }
+  last_field_ = answers.last_field;
+  valid_ = true;
+  return true;
+}
+
+bool EnterPlate(RunState& s, float plate) {
+  RowEntries e;
+  e.Type(Input::Plate, plate);
+  OptionAnswers answers(e);
+  try {
+    EnterPlateAgain(s, answers);
+  } catch (const RowFault&) {
+    return false;
+  }
+  return true;
+}
+
+// --- Evaluation ------------------------------------------------------------------
+
+void LimitModel(RunState& s) {
+  PenetratorWeight(s);
+  BaselineLimit(s);
+  CoveringEffects(s);
 }
 
 Row EvaluateRow(const RowEntries& e) {
@@ -173,190 +271,139 @@ long long PlateSteps(float diameter) {
   return static_cast<long long>(top) + 1;
 }
 
-Row SolvePlate(const RowEntries& entries) {
-  RowEntries e = entries;
-  RunState s;
-  EnterRow(e, s, nullptr);  // the row at the start-up plate
-  const long long steps = PlateSteps(s.D);
-  Value plate;
-  e.values[static_cast<int>(Input::Plate)] = &plate;
-  for (long long k = steps; k >= 1; --k) {
-    // The plate typed as k thousandths of an inch.
-    plate.number = static_cast<float>(static_cast<double>(k) / 1000.0);
-    if (!EnterRow(e, s, nullptr)) continue;  // below .001 or above 6 calibers
-    LimitModel(s);
-    if (!Perforates(s)) continue;
-    const ReportValues v = WorkOut(s);
-    if (!v.limit) continue;
-    return Row{v, true};
-  }
+float PlateOfThousandths(long long k) { return static_cast<float>(static_cast<double>(k) / 1000.0); }
+
+namespace {
+
+// A row without a plate: the inputs at the start-up plate, no plate.
+Row Unsolved(const RunState& row) {
   Row r;
-  EnterRow(entries, s, nullptr);
-  r.v = InputsOf(s);
+  r.v = InputsOf(row);
   r.v.plate.reset();
   r.v.plate_cal.reset();
   return r;
 }
 
-std::string CheckRows(const Request& r) {
-  std::string error;
+}  // namespace
+
+Row ScanPlate(const RowEntries& entries) {
+  RowEntries e = entries;
   RunState s;
-  bool failed = false;
-  ForEachRow(r, [&](const RowEntries& e) {
-    if (failed) return;
-    if (!EnterRow(e, s, &error)) {
-      failed = true;
-      return;
+  EnterRow(e, s, nullptr);  // the row at the start-up plate
+  const RunState row = s;
+  const long long steps = PlateSteps(s.D);
+  // Whether the plate of k thousandths is perforated, with its record.
+  const auto perforated = [&](long long k, bool& legal, ReportValues* v) {
+    e.Type(Input::Plate, PlateOfThousandths(k));
+    legal = EnterRow(e, s, nullptr);  // below .001 or above 6 calibers
+    if (!legal) return false;
+    LimitModel(s);
+    if (!(s.TN <= s.VINT)) return false;
+    const ReportValues values = WorkOut(s);
+    if (v) *v = values;
+    return values.limit;
+  };
+  Row r;
+  long long found = 0;
+  for (long long k = steps; k >= 1; --k) {
+    bool legal = false;
+    if (perforated(k, legal, &r.v)) {
+      found = k;
+      break;
     }
-    if (r.solve_plate && PlateSteps(s.D) > kMaxPlateSteps) {
-      error = "--solve plate with --diameter " + Plain(s.D, 3) +
-              ": too many plates of .001 inch to scan (legal is a diameter up to 1666 inches)";
-      failed = true;
+  }
+  if (found == 0) return Unsolved(row);
+  r.solved = true;
+  for (long long k = 1; k <= found; ++k) {
+    bool legal = false;
+    if (perforated(k, legal, nullptr)) {
+      r.perforated_to = RoundPlaces(s.T, 3);
+    } else if (legal) {
+      break;
     }
-  });
-  return failed ? error : std::string();
+  }
+  return r;
 }
 
-std::string_view FateName(Fate f) {
-  switch (f) {
-    case Fate::Attached:
-      return "attached";
-    case Fate::Separated:
-      return "separated";
-    case Fate::Destroyed:
-      return "destroyed";
-    case Fate::Decapped:
-      return "decapped";
-    case Fate::Shattered:
-      break;
-  }
-  return "shattered";
+Row SolvePlate(const RowEntries& e) {
+  RowEvaluator evaluator(true);
+  return evaluator.Evaluate(e, kAllInputs);
 }
 
-std::string_view VerdictName(Verdict v) {
-  switch (v) {
-    case Verdict::None:
-      return "none";
-    case Verdict::NoseFirst:
-      return "nose-first";
-    case Verdict::BaseFirst:
-      return "base-first";
-    case Verdict::NoLimit:
-      break;
-  }
-  return "no-limit";
+RowEvaluator::RowEvaluator(bool solve_plate) : solve_(solve_plate) {
+  if (solve_) solver_ = new PlateSolver;
 }
 
-std::string Column::Cell(const Row& r) const {
-  switch (kind) {
-    case Kind::Number: {
-      const Number& x = r.v.*number;
-      return x ? Plain(*x, places) : std::string();
-    }
-    case Kind::Answer: {
-      const Answer& a = r.v.*answer;
-      return a ? std::string(*a ? "yes" : "no") : std::string();
-    }
-    case Kind::Fate: {
-      const std::optional<Fate>& f = r.v.*fate;
-      return f ? std::string(FateName(*f)) : std::string();
-    }
-    case Kind::Verdict:
-      break;
+RowEvaluator::~RowEvaluator() { delete solver_; }
+
+const Row& RowEvaluator::Evaluate(const RowEntries& e, InputSet changed) {
+  if (!entering_.Enter(e, changed, nullptr)) throw std::logic_error("an illegal row evaluated");
+  if (solve_) {
+    solver_->Solve(entering_.state(), row_);
+    return row_;
   }
-  return std::string(VerdictName(r.v.verdict));
+  work_ = entering_.state();
+  LimitModel(work_);
+  row_.v = WorkOut(work_);
+  row_.solved = false;
+  row_.perforated_to.reset();
+  return row_;
 }
+
+// --- The check of every row -------------------------------------------------------
 
 namespace {
 
-using V = ReportValues;
-using K = Column::Kind;
+// The rows of one thread entered one after another; a block's text is the
+// message of its first fault.
+class CheckWorker final : public BlockWorker {
+ public:
+  explicit CheckWorker(const Request& r) : r_(r), cursor_(r) {}
+  void Run(std::uint64_t first, std::uint64_t end, Buffer& out) override {
+    cursor_.Seek(first);
+    std::string error;
+    for (std::uint64_t row = first; row < end; ++row) {
+      if (row > first) cursor_.Next();
+      if (!entering_.Enter(cursor_.entries(), cursor_.changed(), &error)) {
+        out.Append(error);
+        return;
+      }
+      const RunState& s = entering_.state();
+      if (r_.solve_plate && PlateSteps(s.D) > kMaxPlateSteps) {
+        out.Append("--solve plate with --diameter " + Plain(s.D, 3) +
+                   ": too many plates of .001 inch to scan (legal is a diameter up to 1666 inches)");
+        return;
+      }
+    }
+  }
 
-constexpr Column Num(std::string_view name, std::string_view unit, Number V::*m, int places) {
-  return Column{name, unit, K::Number, m, nullptr, nullptr, places};
-}
-constexpr Column Yes(std::string_view name, Answer V::*m) {
-  return Column{name, "yes/no", K::Answer, nullptr, m, nullptr, 0};
-}
-constexpr Column FateOf(std::string_view name, std::optional<Fate> V::*m) {
-  return Column{name, "fate", K::Fate, nullptr, nullptr, m, 0};
-}
-
-// The inputs as used, but the plate and its calibers.
-std::vector<Column> InputColumns() {
-  return {
-      Num("diameter", "inches", &V::diameter, 3),
-      Num("weight", "pounds", &V::weight, 5),
-      Num("quality", "T(STS)/T(plate)", &V::quality, 3),
-      Num("elongation", "percent", &V::elongation, 3),
-      Num("obliquity", "degrees", &V::obliquity, 2),
-      Num("windscreen", "percent of weight", &V::windscreen, 3),
-      Num("windscreen_mult", "multiplier", &V::windscreen_mult, 3),
-      Num("hood", "percent of weight", &V::hood, 3),
-      Num("cap", "percent of weight", &V::cap, 3),
-      Num("cap_type", "1 or 2", &V::cap_type, 0),
-      Yes("soft_cap", &V::soft_cap),
-      Yes("notched_cap", &V::notched_cap),
-      Num("decap", "calibers", &V::decap, 4),
-      Num("shatter_mult", "multiplier", &V::shatter_mult, 3),
-      Num("shatter_normal", "calibers", &V::shatter_normal, 3),
-      Num("shatter_plate", "calibers", &V::shatter_plate, 3),
-      Yes("intact_cap", &V::intact_cap),
-      Num("intact_mult", "multiplier", &V::intact_mult, 3),
-      Yes("edge_effect", &V::edge_effect),
-      Num("edge_drop", "percent", &V::edge_drop, 3),
-      Num("edge_mult", "multiplier", &V::edge_mult, 3),
-      Num("edge_plate", "calibers", &V::edge_plate, 3),
-      Num("user_nbl", "ft/sec", &V::user_nbl, 0),
-      Num("velocity", "ft/sec", &V::velocity, 0),
-  };
-}
-
-constexpr Column kPlate = Num("plate", "inches", &V::plate, 3);
-constexpr Column kPlateCal = Num("plate_cal", "calibers", &V::plate_cal, 3);
-constexpr Column kTrueNbl = Num("true_nbl", "ft/sec", &V::true_nbl, 0);
-
-std::vector<Column> LimitColumns() {
-  std::vector<Column> c = InputColumns();
-  c.insert(c.begin() + 2, {kPlate, kPlateCal});
-  const std::vector<Column> results = {
-      Num("penetrator_weight", "pounds", &V::penetrator_weight, 5),
-      FateOf("windscreen_fate", &V::windscreen_fate),
-      FateOf("hood_fate", &V::hood_fate),
-      FateOf("cap_fate", &V::cap_fate),
-      Num("m79_nbl", "ft/sec", &V::m79_nbl, 0),
-      kTrueNbl,
-      Num("nose_first_nbl", "ft/sec", &V::nose_first_nbl, 0),
-      Num("energy_nbl", "ft/sec", &V::energy_nbl, 0),
-      Num("windscreen_change", "percent", &V::windscreen_change, 2),
-      Num("hood_change", "percent", &V::hood_change, 2),
-      Num("cap_change", "percent", &V::cap_change, 2),
-      Num("edge_change", "percent", &V::edge_change, 3),
-      Num("total_change", "percent", &V::total_change, 3),
-      Num("vtn", "ratio", &V::vtn, 4),
-      Column{"verdict", "verdict", K::Verdict, nullptr, nullptr, nullptr, 0},
-      Num("ked", "ft-lbs/in^3", &V::ked, 0),
-      Num("kedn", "ft-lbs/in^3", &V::kedn, 0),
-      Num("exit_angle", "degrees", &V::exit_angle, 1),
-      Num("deflection", "degrees", &V::deflection, 1),
-      Num("remaining_velocity", "ft/sec", &V::remaining_velocity, 0),
-  };
-  c.insert(c.end(), results.begin(), results.end());
-  return c;
-}
-
-std::vector<Column> SolveColumns() {
-  std::vector<Column> c = InputColumns();
-  c.insert(c.end(), {kPlate, kPlateCal, kTrueNbl});
-  return c;
-}
+ private:
+  const Request& r_;
+  RowCursor cursor_;
+  RowEntering entering_;
+};
 
 }  // namespace
 
-const std::vector<Column>& Columns(bool solve_plate) {
-  static const std::vector<Column> limits = LimitColumns();
-  static const std::vector<Column> solve = SolveColumns();
-  return solve_plate ? solve : limits;
+std::string CheckRows(const Request& r, unsigned jobs) {
+  const std::uint64_t rows = RowCount(r);
+  if (jobs < 1) jobs = 1;
+  std::vector<std::unique_ptr<CheckWorker>> workers;
+  std::vector<BlockWorker*> pointers;
+  for (unsigned i = 0; i < jobs; ++i) {
+    workers.push_back(std::make_unique<CheckWorker>(r));
+    pointers.push_back(workers.back().get());
+  }
+  std::uint64_t block_rows = rows / (8 * static_cast<std::uint64_t>(jobs));
+  block_rows = std::clamp<std::uint64_t>(block_rows, 1, 16384);
+  if (jobs == 1) block_rows = 65536;
+  std::string fault;
+  RunBlocks(rows, block_rows, pointers, [&](std::uint64_t, std::string_view text) {
+    if (text.empty()) return true;
+    fault = std::string(text);
+    return false;
+  });
+  return fault;
 }
 
 }  // namespace nbl::table

@@ -3,14 +3,16 @@
 // with the dialogue's rules applied to the row's entries, then the model in
 // the driver's order and the outcome computations on the report's paths.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "state/run_state.h"
+#include "input/entry.h"
 #include "report/values.h"
+#include "state/run_state.h"
 #include "table/options.h"
 
 namespace nbl::table {
@@ -19,14 +21,55 @@ using namespace nbl::state;
 using namespace nbl::console;
 using namespace nbl::input;
 
-// The entries of one row: a value for each numeric option given (null for
-// ENTER alone, which keeps the start-up value) and the yes/no answers.
+// The entries of one row: a value for each numeric option given (none for
+// ENTER alone, which keeps the start-up value) and the yes/no answers. A
+// value is its single and where its text can be found: the option's values
+// in the request (the request outlives the entries), or none for a value the
+// tool types itself.
 struct RowEntries {
-  std::array<const Value*, kInputCount> values{};
+  std::array<float, kInputCount> number{};
+  std::array<bool, kInputCount> given{};
+  std::array<const Values*, kInputCount> values{};
+  std::array<std::uint64_t, kInputCount> index{};
   std::array<bool, kFlagCount> flags{};
 
-  const Value* Of(Input input) const { return values.at(static_cast<std::size_t>(input)); }
+  bool Given(Input input) const { return given.at(static_cast<std::size_t>(input)); }
+  float Number(Input input) const { return number.at(static_cast<std::size_t>(input)); }
+  // The value as written, for a message; "(start-up value)" when not given.
+  std::string Text(Input input) const;
   bool Has(Flag f) const { return flags.at(static_cast<std::size_t>(f)); }
+  // A value the tool types itself (a plate of the solve).
+  void Type(Input input, float x);
+};
+
+// A set of inputs, one bit each.
+using InputSet = std::uint32_t;
+constexpr InputSet Bit(Input input) { return InputSet{1} << static_cast<int>(input); }
+inline constexpr InputSet kAllInputs = (InputSet{1} << kInputCount) - 1;
+
+// The rows of a request from any row on, in order (the last sweep varying
+// fastest), and which inputs changed from one row to the next.
+class RowCursor {
+ public:
+  explicit RowCursor(const Request& r);
+  std::uint64_t rows() const { return rows_; }
+  // Goes to a row (below rows()); every input counts as changed.
+  void Seek(std::uint64_t row);
+  // Goes to the next row; false after the last.
+  bool Next();
+  std::uint64_t row() const { return row_; }
+  const RowEntries& entries() const { return e_; }
+  // The inputs whose value differs from the row before (all after Seek).
+  InputSet changed() const { return changed_; }
+
+ private:
+  void Load(std::size_t sweep);
+  const Request& r_;
+  std::uint64_t rows_;
+  std::uint64_t row_ = 0;
+  std::vector<std::uint64_t> at_;
+  RowEntries e_;
+  InputSet changed_ = kAllInputs;
 };
 
 // Calls visit with the entries of every row, the last sweep varying fastest.
@@ -37,11 +80,39 @@ void ForEachRow(const Request& r, const std::function<void(const RowEntries&)>& 
 // user, for an illegal value or a contradiction within the row.
 bool EnterRow(const RowEntries& e, RunState& s, std::string* error);
 
+// The dialogue of one row after another. A row is entered again only from
+// the first stage of the dialogue that reads an input which changed (the
+// state before each stage is kept); a row that differs from the one before
+// only in the striking velocity has only the velocity entered again. The
+// state is always the one EnterRow gives. One per thread.
+class RowEntering {
+ public:
+  // False, with a message for the user, for an illegal value or a
+  // contradiction; the next row is then entered from the start.
+  bool Enter(const RowEntries& e, InputSet changed, std::string* error);
+  // The state of the last row entered.
+  const RunState& state() const { return state_; }
+
+ private:
+  bool valid_ = false;
+  RunState state_;
+  // The stages the last row went through, the state before each, and the
+  // inputs each read.
+  std::array<Stage, kStageCount> stage_{};
+  std::array<RunState, kStageCount> before_{};
+  std::array<InputSet, kStageCount> read_{};
+  int stages_ = 0;
+  // The last field the last row entered.
+  const Field* last_field_ = nullptr;
+};
+
 // A finished row: the record of the report's values for it, and for
-// --solve plate whether a plate was found.
+// --solve plate whether a plate was found and the thickest plate up to which
+// every plate is perforated.
 struct Row {
   report::ReportValues v;
   bool solved = false;
+  report::Number perforated_to;
 };
 
 // Enters the row (the entries must be legal) and runs the model and the
@@ -49,25 +120,56 @@ struct Row {
 Row EvaluateRow(const RowEntries& e);
 
 // --solve plate: the thickest plate, in steps of .001 inch up to 6 calibers,
-// whose True NBL is at or below the striking velocity; every plate is tried,
-// as the covering effects change with the plate. Without one, solved is
-// false, the record holds the row's inputs at the start-up plate and the
-// plate, its calibers and the True NBL are absent.
+// whose True NBL is at or below the striking velocity (and for which the
+// model gives a limit); and perforated_to, the thickest plate such that every
+// plate from the thinnest up to it is perforated. Without a plate, solved is
+// false, the record holds the row's inputs at the start-up plate, and the
+// plate, its calibers, the True NBL and perforated_to are absent.
 Row SolvePlate(const RowEntries& e);
+
+// The same found by trying every plate, each entered as a whole run: the
+// reference the fast solve is tested against.
+Row ScanPlate(const RowEntries& e);
 
 // The number of plates the scan for a diameter tries, and the most it may.
 long long PlateSteps(float diameter);
 inline constexpr long long kMaxPlateSteps = 10000000;
 
+// The plate of k thousandths of an inch, as the tool types it.
+float PlateOfThousandths(long long k);
+
+class PlateSolver;
+
+// The rows of one thread: entered one after another (RowEntering) and
+// evaluated, --solve plate with curves of the True NBL against the plate
+// kept for the guns and obliquities seen, so that the rows of one gun and
+// obliquity at other velocities need few evaluations.
+class RowEvaluator {
+ public:
+  explicit RowEvaluator(bool solve_plate);
+  ~RowEvaluator();
+  RowEvaluator(const RowEvaluator&) = delete;
+  RowEvaluator& operator=(const RowEvaluator&) = delete;
+  // The row's record; the entries must be legal.
+  const Row& Evaluate(const RowEntries& e, InputSet changed);
+
+ private:
+  bool solve_;
+  RowEntering entering_;
+  RunState work_;
+  Row row_;
+  PlateSolver* solver_ = nullptr;
+};
+
 // Every row of the request entered once, without the model: the first row
-// fault found, or an empty text.
-std::string CheckRows(const Request& r);
+// fault found, or an empty text. Uses up to jobs threads.
+std::string CheckRows(const Request& r, unsigned jobs = 1);
 
 // A column of the output: its name and unit, and which value of the record
 // it shows with how many places. A cell is empty where the record has no
 // value (a value the report would not show for that row).
 struct Column {
-  enum class Kind { Number, Answer, Fate, Verdict };
+  enum class Kind { Number, Answer, Fate, Verdict, Solved };
   std::string_view name;
   std::string_view unit;
   Kind kind = Kind::Number;
@@ -75,9 +177,13 @@ struct Column {
   report::Answer report::ReportValues::*answer = nullptr;
   std::optional<report::Fate> report::ReportValues::*fate = nullptr;
   int places = 0;
+  report::Number Row::*solved = nullptr;
 
+  // Writes the cell at out (at most kMaxCell characters) and returns its end.
+  char* Write(char* out, const Row& r) const;
   std::string Cell(const Row& r) const;
 };
+inline constexpr std::size_t kMaxCell = 64;
 
 // The columns of a table of limits, or of a --solve plate table.
 const std::vector<Column>& Columns(bool solve_plate);
@@ -86,8 +192,14 @@ const std::vector<Column>& Columns(bool solve_plate);
 std::string_view FateName(report::Fate f);
 std::string_view VerdictName(report::Verdict v);
 
-// A value as a plain decimal with at most the given places: no exponent, no
-// trailing zeros, a zero before the point (0.9476, 1583, 21.5).
+// A value as a plain decimal with at most the given places (0 to 9): the
+// single's exact value rounded to nearest, ties to even, no exponent, no
+// trailing zeros, a zero before the point, "0" for every value that shows as
+// zero (0.9476, 1583, 21.5). Nothing for a NaN or an infinity.
 std::string Plain(float x, int places);
+
+// A number as a cell shows it: Plain, but from 10,000,000 on the report's
+// exponent form (1E+24). At most kMaxCell characters.
+char* NumberCell(char* out, float x, int places);
 
 }  // namespace nbl::table
