@@ -454,6 +454,29 @@ TEST(TableRow, ReplacementsAndIgnoredOptions) {
   EXPECT_EQ(OneRow({"--weight", "0.123456"}).at("weight"), "0.12346");
 }
 
+// Beyond 7 significant digits a cell takes the report's exponent form, as
+// the report prints such a value, not 25 digits of the single's exact value.
+TEST(TableRow, ValuesFromTenMillionOnTakeTheExponentForm) {
+  const CsvRow huge = OneRow({"--quality", "1000000000000000000000000"});
+  EXPECT_EQ(huge.at("quality"), "1E+24");
+  EXPECT_EQ(huge.at("m79_nbl"), "1.175203E+18");
+  EXPECT_EQ(huge.at("true_nbl"), huge.at("m79_nbl"));
+  EXPECT_EQ(huge.at("ked"), "1.517631E+34");
+  EXPECT_EQ(huge.at("vtn"), "0");
+  EXPECT_EQ(OneRow({"--quality", "12345678"}).at("quality"), "1.234568E+07");
+  EXPECT_EQ(OneRow({"--quality", "10000000"}).at("quality"), "1E+07");
+  EXPECT_EQ(OneRow({"--quality", "9999999"}).at("quality"), "9999999");
+  EXPECT_EQ(OneRow({"--edge-effect", "--cap", "20", "--cap-type", "1", "--edge-drop", "-12345678"}).at("edge_drop"),
+            "-1.234568E+07");
+  struct Case {
+    float x;
+    int places;
+    const char* cell;
+  } cases[] = {{9999999.0f, 0, "9999999"}, {8388607.5f, 1, "8388607.5"}, {1e7f, 3, "1E+07"},
+               {-1.5e7f, 2, "-1.5E+07"},   {3.4028235e38f, 0, "3.402823E+38"}, {0.0001f, 3, "0"}};
+  for (const Case& c : cases) EXPECT_EQ(CellText(c.x, c.places), c.cell) << c.x;
+}
+
 // A comma separates the values of a list: 2,700 is two weights here, though
 // the dialogue takes it as an illegal entry.
 TEST(TableRow, CommaInAWeightIsAListOfTwo) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/number_form.h"
 #include "report/values.h"
 #include "table/rows.h"
 
@@ -139,7 +140,20 @@ std::string Plain(float x, int places) {
   return std::string(text, WritePlain(text, x, places));
 }
 
-char* NumberCell(char* out, float x, int places) { return WritePlain(out, x, places); }
+char* NumberCell(char* out, float x, int places) {
+  if (std::fabs(x) >= 1e7f && std::isfinite(x)) {
+    // The report's form, without its sign place and trailing blank.
+    const std::string form = NumberForm(x);
+    const std::size_t begin = form.front() == ' ' ? 1 : 0;
+    return WriteText(out, std::string_view(form).substr(begin, form.size() - 1 - begin));
+  }
+  return WritePlain(out, x, places);
+}
+
+std::string CellText(float x, int places) {
+  char text[kMaxCell];
+  return std::string(text, NumberCell(text, x, places));
+}
 
 std::string_view FateName(Fate f) {
   switch (f) {

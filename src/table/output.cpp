@@ -74,7 +74,7 @@ constexpr const char* kRules =
     "ballistic limit), the KE densities (ft-lbs/in^3), the exit angle and the\n"
     "deflection (degrees) and the remaining velocity (ft/sec). A field that nbl's\n"
     "report would not show for the row is empty. Numbers have the report's\n"
-    "places.\n"
+    "places; from 10,000,000 on they take the report's exponent form (1E+24).\n"
     "\n"
     "Exit status: 0, or 2 for an error (one line on standard error, nothing on\n"
     "standard output).\n"

@@ -75,7 +75,7 @@ class OptionAnswers final : public Answers {
     if (!given) throw RowFault{"--" + std::string(o.name) + " is needed here: legal is " + std::string(o.legal)};
     if (input == Input::Plate) {
       throw RowFault{"--plate " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal) + "; the diameter is " +
-                     Plain(s.D, 3) + (s.D <= 1.0f ? " inch" : " inches")};
+                     CellText(s.D, 3) + (s.D <= 1.0f ? " inch" : " inches")};
     }
     throw RowFault{"--" + std::string(o.name) + " " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal)};
   }
@@ -370,7 +370,7 @@ class CheckWorker final : public BlockWorker {
       }
       const RunState& s = entering_.state();
       if (r_.solve_plate && PlateSteps(s.D) > kMaxPlateSteps) {
-        out.Append("--solve plate with --diameter " + Plain(s.D, 3) +
+        out.Append("--solve plate with --diameter " + CellText(s.D, 3) +
                    ": too many plates of .001 inch to scan (legal is a diameter up to 1666 inches)");
         return;
       }

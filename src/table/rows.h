@@ -198,8 +198,10 @@ std::string_view VerdictName(report::Verdict v);
 // zero (0.9476, 1583, 21.5). Nothing for a NaN or an infinity.
 std::string Plain(float x, int places);
 
-// A number as a cell shows it: Plain, but from 10,000,000 on the report's
-// exponent form (1E+24). At most kMaxCell characters.
+// A number as a cell shows it: Plain, but from 10,000,000 on (beyond 7
+// significant digits) the report's exponent form (1.234568E+07, 1E+24). At
+// most kMaxCell characters.
 char* NumberCell(char* out, float x, int places);
+std::string CellText(float x, int places);
 
 }  // namespace nbl::table
