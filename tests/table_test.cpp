@@ -719,8 +719,42 @@ TEST(SolvePlate, ThickestPerforatedPlateAgreesWithTheLimitRows) {
       thinner.insert(thinner.end(), {"--plate", c.thinner_above});
       EXPECT_GT(std::stoi(OneRow(thinner).at("true_nbl")), c.velocity);
       EXPECT_LT(ToThousandths(c.thinner_above), ToThousandths(plate));
+      // perforated_to stops below the thinner plate that holds: its plate is
+      // perforated, the next one is not.
+      const std::string to = found.at("perforated_to");
+      ASSERT_NE(to, "");
+      EXPECT_LT(ToThousandths(to), ToThousandths(c.thinner_above));
+      std::vector<std::string> last = c.args, next = c.args;
+      last.insert(last.end(), {"--plate", to});
+      next.insert(next.end(), {"--plate", Thousandths(ToThousandths(to) + 1)});
+      EXPECT_LE(std::stoi(OneRow(last).at("true_nbl")), c.velocity);
+      EXPECT_GT(std::stoi(OneRow(next).at("true_nbl")), c.velocity);
+    } else {
+      EXPECT_EQ(found.at("perforated_to"), plate);
     }
   }
+}
+
+// The text table marks the rows whose perforated_to is below their plate,
+// and says what the mark means, only when there is such a row.
+TEST(SolvePlate, TheTextTableMarksRowsWithAThinnerPlateThatHolds) {
+  const Result marked = Table({"--obliquity", "55,60", "--cap", "20", "--cap-type", "1", "--edge-effect", "--velocity",
+                               "1150", "--solve", "plate", "--format", "text"});
+  ASSERT_EQ(marked.status, 0) << marked.err;
+  const std::vector<std::string> lines = Split(marked.out, '\n');
+  std::size_t header = 0;
+  while (header < lines.size() && lines[header].find("plate_cal") == std::string::npos) ++header;
+  ASSERT_LT(header + 2, lines.size());
+  EXPECT_EQ(lines[header - 2], "* a thinner plate holds: every plate is perforated only up to perforated_to");
+  EXPECT_EQ(lines[header].substr(0, 2), "  ");
+  EXPECT_EQ(lines[header + 1].substr(0, 2), "  ") << "55 degrees: every plate up to 0.859 inch is perforated";
+  EXPECT_EQ(lines[header + 2].substr(0, 2), "* ") << "60 degrees: 0.748 inch holds at 1150 ft/sec";
+
+  const Result plain = Table({"--obliquity", "0,30", "--velocity", "1500", "--solve", "plate", "--format", "text"});
+  ASSERT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out.find('*'), std::string::npos);
+  EXPECT_NE(plain.out.find("\nobliquity  plate  plate_cal  perforated_to\n"), std::string::npos)
+      << "no mark column:\n" << plain.out;
 }
 
 TEST(SolvePlate, EmptyWhenEvenTheThinnestPlateHoldsAndOneRowPerSweepValue) {
@@ -729,6 +763,7 @@ TEST(SolvePlate, EmptyWhenEvenTheThinnestPlateHoldsAndOneRowPerSweepValue) {
   EXPECT_EQ(rows[0].at("plate"), "");
   EXPECT_EQ(rows[0].at("plate_cal"), "");
   EXPECT_EQ(rows[0].at("true_nbl"), "");
+  EXPECT_EQ(rows[0].at("perforated_to"), "");
   EXPECT_EQ(rows[0].at("velocity"), "5");
   EXPECT_NE(rows[1].at("plate"), "");
   // The thinnest legal plate of a 3-inch shot, .002 inch (.001 caliber), holds at 5 ft/sec.

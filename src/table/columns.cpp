@@ -293,7 +293,8 @@ std::vector<Column> LimitColumns() {
 
 std::vector<Column> SolveColumns() {
   std::vector<Column> c = InputColumns();
-  c.insert(c.end(), {kPlate, kPlateCal, kTrueNbl});
+  c.insert(c.end(), {kPlate, kPlateCal, kTrueNbl,
+                     Column{"perforated_to", "inches", K::Solved, nullptr, nullptr, nullptr, 3, &Row::perforated_to}});
   return c;
 }
 

@@ -59,7 +59,10 @@ constexpr const char* kRules =
     "  --solve plate    instead of the limits at --plate, the thickest plate (in\n"
     "                   steps of .001 inch, up to 6 calibers) whose True NBL is at\n"
     "                   or below the striking velocity, with its T/D and True NBL;\n"
-    "                   empty when even the thinnest plate has a higher limit.\n"
+    "                   empty when even the thinnest plate has a higher limit; and\n"
+    "                   perforated_to, the thickest plate up to which every plate\n"
+    "                   from the thinnest is perforated (the text table marks a\n"
+    "                   row whose perforated_to is below its plate with a *).\n"
     "  --max-rows N     allow more than 1000000 rows (or fewer).\n"
     "  --jobs N         evaluate the rows on N threads (default: one per core);\n"
     "                   the output is the same for every N.\n"
@@ -142,6 +145,7 @@ class CsvWorker final : public RowsWorker {
 struct Shape {
   std::vector<std::size_t> width;
   std::vector<bool> empty, same;
+  bool marked = false;  // a row whose perforated_to is below its plate
 
   explicit Shape(std::size_t columns) : width(columns, 0), empty(columns, true), same(columns, true) {}
   void Merge(const Shape& o) {
@@ -150,8 +154,12 @@ struct Shape {
       empty[i] = empty[i] && o.empty[i];
       same[i] = same[i] && o.same[i];
     }
+    marked = marked || o.marked;
   }
 };
+
+// A solved row with a thinner plate it does not perforate.
+bool Marked(const Row& r) { return r.solved && r.perforated_to != r.v.plate; }
 
 class ShapeWorker final : public RowsWorker {
  public:
@@ -163,6 +171,7 @@ class ShapeWorker final : public RowsWorker {
     for (std::uint64_t row = first; row < end; ++row) {
       if (row > first) cursor_.Next();
       const Row& r = Evaluate();
+      if (Marked(r)) shape.marked = true;
       for (std::size_t i = 0; i < columns_.size(); ++i) {
         const std::size_t n = static_cast<std::size_t>(columns_[i].Write(cell, r) - cell);
         shape.width[i] = std::max(shape.width[i], n);
@@ -189,8 +198,8 @@ void Pad(char*& p, std::string_view cell, std::size_t width) {
 class TextWorker final : public RowsWorker {
  public:
   TextWorker(const Request& r, const std::vector<Column>& columns, const std::vector<std::size_t>& varying,
-             const std::vector<std::size_t>& width)
-      : RowsWorker(r, columns), varying_(varying), width_(width) {
+             const std::vector<std::size_t>& width, bool marks)
+      : RowsWorker(r, columns), varying_(varying), width_(width), marks_(marks) {
     for (std::size_t k = 0; k < varying_.size(); ++k) line_ += width_[k] + 2;
   }
   void Run(std::uint64_t first, std::uint64_t end, Buffer& out) override {
@@ -199,8 +208,12 @@ class TextWorker final : public RowsWorker {
     for (std::uint64_t row = first; row < end; ++row) {
       if (row > first) cursor_.Next();
       const Row& r = Evaluate();
-      char* const start = out.Reserve(line_ + 1);
+      char* const start = out.Reserve(line_ + 3);
       char* p = start;
+      if (marks_) {
+        *p++ = Marked(r) ? '*' : ' ';
+        *p++ = ' ';
+      }
       for (std::size_t k = 0; k < varying_.size(); ++k) {
         if (k) {
           *p++ = ' ';
@@ -219,6 +232,7 @@ class TextWorker final : public RowsWorker {
  private:
   const std::vector<std::size_t>& varying_;
   const std::vector<std::size_t>& width_;
+  bool marks_;
   std::size_t line_ = 0;
 };
 
@@ -311,9 +325,13 @@ bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jo
   }
   if (varying.empty()) return out.Write(text);
   if (!fixed.empty()) text += '\n';
+  // A solve with a row whose perforated_to is below its plate: each row
+  // begins with a mark column, * for such a row, explained above the table.
+  const bool marks = shape.marked;
+  if (marks) text += "* a thinner plate holds: every plate is perforated only up to perforated_to\n\n";
   std::vector<std::size_t> width;
   for (std::size_t i : varying) width.push_back(std::max(columns[i].name.size(), shape.width[i]));
-  std::string line;
+  std::string line = marks ? "  " : "";
   for (std::size_t k = 0; k < varying.size(); ++k) {
     if (k) line += "  ";
     line.append(width[k] - columns[varying[k]].name.size(), ' ');
@@ -322,7 +340,7 @@ bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jo
   text += line + '\n';
   if (!out.Write(text)) return false;
 
-  const auto workers = MakeWorkers<TextWorker>(jobs, r, columns, varying, width);
+  const auto workers = MakeWorkers<TextWorker>(jobs, r, columns, varying, width, marks);
   Progress& p = progress;
   bool ok = true;
   const std::uint64_t block_rows = OutputBlockRows(r, rows, jobs);
