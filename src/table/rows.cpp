@@ -199,9 +199,15 @@ bool RowEntering::Enter(const RowEntries& e, InputSet changed, std::string* erro
     const InputSet hit = changed & read;
     // The same values read: the same dialogue.
     if (hit == 0) return true;
-    if (hit == Bit(Input::Velocity) && last_field_ == &kVelocity) {
+    if ((hit == Bit(Input::Velocity) && last_field_ == &kVelocity) || hit == Bit(Input::Plate)) {
       try {
-        EnterVelocityAgain(state_, answers);
+        if (hit == Bit(Input::Plate)) {
+          EnterPlateAgain(state_, answers);
+          // The states kept before the later stages hold the plate before.
+          plate_again_ = true;
+        } else {
+          EnterVelocityAgain(state_, answers);
+        }
       } catch (const RowFault& fault) {
         valid_ = false;
         if (error) *error = fault.message;
@@ -210,6 +216,7 @@ bool RowEntering::Enter(const RowEntries& e, InputSet changed, std::string* erro
       return true;
     }
     while ((read_[first] & hit) == 0) ++first;
+    if (plate_again_) first = 0;
     stage = stage_[first];
     state_ = before_[first];
   } else {
@@ -231,6 +238,7 @@ bool RowEntering::Enter(const RowEntries& e, InputSet changed, std::string* erro
     return false;
   }
   last_field_ = answers.last_field;
+  plate_again_ = false;
   valid_ = true;
   return true;
 }

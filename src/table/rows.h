@@ -83,7 +83,8 @@ bool EnterRow(const RowEntries& e, RunState& s, std::string* error);
 // The dialogue of one row after another. A row is entered again only from
 // the first stage of the dialogue that reads an input which changed (the
 // state before each stage is kept); a row that differs from the one before
-// only in the striking velocity has only the velocity entered again. The
+// only in the striking velocity has only the velocity entered again, and
+// one that differs only in the plate only the plate (EnterPlateAgain). The
 // state is always the one EnterRow gives. One per thread.
 class RowEntering {
  public:
@@ -104,6 +105,9 @@ class RowEntering {
   int stages_ = 0;
   // The last field the last row entered.
   const Field* last_field_ = nullptr;
+  // The plate was entered again since the stages were: only the state
+  // before the first stage still holds.
+  bool plate_again_ = false;
 };
 
 // A finished row: the record of the report's values for it, and for
