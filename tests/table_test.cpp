@@ -612,6 +612,38 @@ TEST_P(Faults, EachIsOneLineNamingTheOptionWithStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(Options, Faults, testing::ValuesIn(kFaults));
 
+// A value quoted in a message keeps the message on one line and sends no
+// escape sequence to the terminal; a long one is cut.
+TEST(Faults, QuotedValuesAreEscapedAndCut) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{"--plate", "1\n2"}, "--plate 1\\n2: '1\\n2'"},
+      {{"--diameter", "\x1b[31m3"}, "--diameter \\x1b[31m3"},
+      {{"--\abell", "1"}, "--\\x07bell: unknown option"},
+      {{"--format", "csv\r"}, "--format csv\\r:"},
+      {{"--plate", "0.5,\x7f"}, "'\\x7f'"},
+      {{"--plate", "3\\5"}, "--plate 3\\\\5"},
+      {{"--plate", "3\xc2\x9b" "5"}, "--plate 3\\xc2\\x9b5"},  // the C1 control CSI, in UTF-8
+      {{"--plate", "3\xff"}, "--plate 3\\xff"},                 // not UTF-8
+      {{"--plate", "3\xe2\x80\x9a" "5"}, "--plate 3\xe2\x80\x9a" "5"},  // a printable character stays
+      {{"--obliquity", std::string(100, '7')}, "--obliquity " + std::string(60, '7') + "...: legal is"},
+      {{"--obliquity", std::string(60, '7')}, "--obliquity " + std::string(60, '7') + ": legal is"},
+      {{"--plate", std::string(59, '1') + "\n2"}, "--plate " + std::string(59, '1') + "\\n...:"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Table(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    for (const char ch : r.err.substr(0, r.err.size() - 1)) {
+      const auto b = static_cast<unsigned char>(ch);
+      EXPECT_TRUE(b >= 0x20 && b != 0x7f) << "byte " << static_cast<int>(b) << " in " << r.err;
+    }
+  }
+}
+
 TEST(LegalEdges, RaisedLimitsAndLegalEdgesPass) {
   EXPECT_EQ(Table({"--velocity", "1000:1010:1", "--max-rows", "11"}).status, 0);
   EXPECT_EQ(Table({"--obliquity", "80", "--hood", "50", "--windscreen", "25.0004", "--plate", "0.002"}).status, 0);

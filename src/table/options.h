@@ -147,7 +147,10 @@ Request ParseArguments(const std::vector<std::string>& args);
 // UINT64_MAX when it does not fit.
 std::uint64_t RowCount(const Request& r);
 
-// A text from the command line as an error message shows it.
+// A text from the command line as an error message shows it, on one line
+// and with no escape sequence for the terminal: control characters, a
+// backslash and bytes that are not printable UTF-8 escaped (\n, \t, \r,
+// \\, \x1b, ...), and cut after 60 characters with "...".
 std::string Shown(std::string_view text);
 
 }  // namespace nbl::table

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -79,8 +80,12 @@ constexpr const char* kRules =
     "report would not show for the row is empty. Numbers have the report's\n"
     "places; from 10,000,000 on they take the report's exponent form (1E+24).\n"
     "\n"
-    "Exit status: 0, or 2 for an error (one line on standard error, nothing on\n"
-    "standard output).\n"
+    "Exit status: 0; 2 for an error in the call (one line on standard error,\n"
+    "nothing on standard output); 1 when the output cannot be written (one line\n"
+    "on standard error says why). A reader that goes away (a closed pipe) ends\n"
+    "the run at once and quietly, as SIGPIPE ends a filter (141 in the shell).\n"
+    "On a terminal, a run expected to take over a second shows its progress on\n"
+    "standard error, and erases it at the end.\n"
     "\n"
     "Example:\n"
     "  nbl-table --obliquity 0,30 --plate 2:4:0.5 --velocity 1800 --format text\n";
@@ -441,7 +446,7 @@ void Progress::Update(std::uint64_t done) {
   if (!showing_ && (elapsed < 0.2 || elapsed + left <= 1.0)) return;
   shown_ = now;
   showing_ = true;
-  const auto seconds = static_cast<long long>(left + 0.5);
+  const auto seconds = static_cast<long long>(std::ceil(left));
   std::string when;
   if (seconds < 60) {
     when = std::to_string(seconds) + " s";
@@ -488,6 +493,8 @@ int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& er
   }
   progress.Finish();
   if (written) return 0;
+  if (out.closed()) return kOutputClosed;
+  err << "nbl-table: the output cannot be written: " << out.error() << "\n";
   return 1;
 }
 
