@@ -1,5 +1,6 @@
 #include "console/number_form.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +8,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+
+// The C++ library's floating-point to_chars and from_chars where it has them
+// (the WebAssembly toolchain's has neither); the project's exact fallbacks
+// otherwise, and also when NBL_NO_LIBRARY_FLOAT_CHARS is defined, so that the
+// fallback build is tested natively.
+#if defined(__cpp_lib_to_chars) && !defined(NBL_NO_LIBRARY_FLOAT_CHARS)
+#define NBL_LIBRARY_FLOAT_CHARS 1
+#endif
 
 namespace nbl {
 
@@ -293,7 +302,7 @@ SignificantDigits DigitsOf(float magnitude) {
   }
   // Elsewhere (exponent forms, subnormals): "d.dddddde+XX" from the library
   // where it has it, else from wide integers.
-#ifdef __cpp_lib_to_chars
+#ifdef NBL_LIBRARY_FLOAT_CHARS
   char sci[32];
   const char* end = std::to_chars(sci, sci + sizeof sci, static_cast<double>(magnitude),
                                   std::chars_format::scientific, 6)
@@ -352,9 +361,11 @@ char* WriteWhole(char* out, std::uint64_t m, int e) {
   // Up to 2^128: 39 digits, in pieces of nine.
   Wide256 v(m);
   v.ShiftUp(e);
-  std::uint32_t piece[5];
+  std::uint32_t piece[5] = {};
   int pieces = 0;
-  while (!v.IsZero()) piece[pieces++] = v.Divide(1000000000u);
+  do {
+    piece[pieces++] = v.Divide(1000000000u);
+  } while (!v.IsZero());
   out = WriteInteger(out, piece[pieces - 1]);
   for (int i = pieces - 2; i >= 0; --i) {
     WriteDigits(out, piece[i], 9);
@@ -375,9 +386,7 @@ std::uint64_t ScaledToPlaces(std::uint64_t m, int e, int places) {
   return RoundedUp(n, rest > half ? Half::Above : rest == half ? Half::At : Half::Below);
 }
 
-int ClampPlaces(int places) {
-  return places < 0 ? 0 : places > kMaxFixedPlaces ? kMaxFixedPlaces : places;
-}
+int ClampPlaces(int places) { return std::clamp(places, 0, kMaxFixedPlaces); }
 
 }  // namespace
 
@@ -465,7 +474,7 @@ float NumberFromText(std::string_view text) {
   const char* first = text.data() + start;
   const char* last = text.data() + i;
   if (*first == '+') ++first;
-#ifdef __cpp_lib_to_chars
+#ifdef NBL_LIBRARY_FLOAT_CHARS
   float value = 0.0f;
   const std::from_chars_result read = std::from_chars(first, last, value);
   if (read.ec == std::errc{} && read.ptr == last) return value;
@@ -477,8 +486,8 @@ char* FixedDigits(char* out, float x, int places) {
   const Binary b = Decompose(x);
   if (b.negative) *out++ = '-';
   if (!b.finite) {
-    std::memcpy(out, b.nan ? "nan" : "inf", 3);
-    return out + 3;
+    for (const char c : std::string_view(b.nan ? "nan" : "inf")) *out++ = c;
+    return out;
   }
   places = ClampPlaces(places);
   if (b.e >= 0) {  // a whole number: the places are all zeros
