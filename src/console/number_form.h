@@ -45,7 +45,7 @@ std::string PlainFixed(float x, int places);
 // The digit code behind NumberForm and NumberFromText where the C++ library
 // has no floating-point std::to_chars/std::from_chars (the library's are used
 // where it has them). Callable on their own so that the tests compare them
-// with the library's on every build.
+// with printf and strtof on every build, not only where they are used.
 namespace exact {
 
 // The 7 significant digits of a positive finite single, rounded to nearest
