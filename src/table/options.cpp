@@ -2,6 +2,8 @@
 // lists and ranges, and the checks that need no row.
 #include "table/options.h"
 
+#include "console/number_form.h"
+
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -99,10 +101,8 @@ std::optional<Decimal> ReadDecimal(std::string_view text) {
   return d;
 }
 
-float ToSingle(std::string_view text) {
-  const std::string s(text);
-  return std::strtof(s.c_str(), nullptr);
-}
+// The dialogue's own reading of a number: the nearest single, in no locale.
+float ToSingle(std::string_view text) { return NumberFromText(text); }
 
 // A decimal as a whole number of units of 10^-places, if it fits.
 std::optional<long long> Scaled(const Decimal& d, int places) {

@@ -4,11 +4,11 @@
 #include "table/rows.h"
 
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
 #include "console/null_console.h"
+#include "console/number_form.h"
 #include "input/answers.h"
 #include "input/derivations.h"
 #include "input/entry.h"
@@ -109,18 +109,7 @@ bool Perforates(const RunState& s) { return s.TN <= s.VINT; }
 
 }  // namespace
 
-std::string Plain(float x, int places) {
-  if (!std::isfinite(x)) return {};
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", places, static_cast<double>(x));
-  std::string s(buf);
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  if (s == "-0") s = "0";
-  return s;
-}
+std::string Plain(float x, int places) { return PlainFixed(x, places); }
 
 void ForEachRow(const Request& r, const std::function<void(const RowEntries&)>& visit) {
   RowEntries e;
