@@ -1,0 +1,311 @@
+// nbl._core: the rows of nbl-table over numpy arrays. The Python package
+// (nbl/__init__.py) checks the keywords and broadcasts the inputs; here the
+// rows are worked out, with the GIL released, on as many threads as asked.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "table_bridge.h"
+
+namespace py = pybind11;
+
+namespace nbl::python {
+namespace {
+
+// One input over the rows: its data with a byte stride per dimension of the
+// rows' shape (0 where it is broadcast).
+struct Strided {
+  const char* data = nullptr;  // null: not given
+  std::vector<py::ssize_t> strides;
+  bool wide = false;           // double, else float (numbers); bool (answers)
+};
+
+struct Batch {
+  std::vector<py::ssize_t> shape;
+  std::size_t rows = 1;
+  std::array<Strided, kInputCount> numbers;
+  std::array<Strided, kFlagCount> flags;
+  std::vector<int> order;
+  bool solve = false;
+  bool keep_going = false;
+};
+
+Strided Take(const py::handle& item, const std::vector<py::ssize_t>& shape, const char* what, bool flag,
+             std::vector<py::array>& keep) {
+  Strided s;
+  if (item.is_none()) return s;
+  if (!py::isinstance<py::array>(item)) throw py::type_error(std::string(what) + ": not an array");
+  py::array a = py::reinterpret_borrow<py::array>(item);
+  if (a.ndim() != static_cast<py::ssize_t>(shape.size()))
+    throw py::value_error(std::string(what) + ": not of the rows' shape");
+  for (std::size_t d = 0; d < shape.size(); ++d) {
+    if (a.shape(static_cast<py::ssize_t>(d)) != shape[d])
+      throw py::value_error(std::string(what) + ": not of the rows' shape");
+    s.strides.push_back(a.strides(static_cast<py::ssize_t>(d)));
+  }
+  const char kind = a.dtype().kind();
+  const py::ssize_t size = a.itemsize();
+  if (flag) {
+    if (kind != 'b' || size != 1) throw py::type_error(std::string(what) + ": not a bool array");
+  } else if (kind == 'f' && size == 8) {
+    s.wide = true;
+  } else if (!(kind == 'f' && size == 4)) {
+    throw py::type_error(std::string(what) + ": not a float32 or float64 array");
+  }
+  s.data = static_cast<const char*>(a.data());
+  keep.push_back(std::move(a));
+  return s;
+}
+
+// The inputs of one row, by its index in C order.
+void Load(const Batch& b, std::size_t row, RowInputs& in) {
+  std::array<py::ssize_t, 64> idx{};
+  const std::size_t nd = b.shape.size();
+  std::size_t rest = row;
+  for (std::size_t d = nd; d-- > 0;) {
+    const auto extent = static_cast<std::size_t>(b.shape[d]);
+    idx[d] = static_cast<py::ssize_t>(rest % extent);
+    rest /= extent;
+  }
+  auto at = [&](const Strided& s) {
+    const char* p = s.data;
+    for (std::size_t d = 0; d < nd; ++d) p += idx[d] * s.strides[d];
+    return p;
+  };
+  for (int i = 0; i < kInputCount; ++i) {
+    const Strided& s = b.numbers[i];
+    if (!s.data) {
+      in.number[i] = std::numeric_limits<float>::quiet_NaN();
+      in.wide[i] = in.number[i];
+    } else if (s.wide) {
+      double x;
+      std::memcpy(&x, at(s), sizeof x);
+      in.wide[i] = x;
+      in.number[i] = static_cast<float>(x);
+    } else {
+      float x;
+      std::memcpy(&x, at(s), sizeof x);
+      in.number[i] = x;
+      in.wide[i] = x;
+    }
+  }
+  for (int f = 0; f < kFlagCount; ++f) {
+    const Strided& s = b.flags[f];
+    in.flag[f] = s.data && *at(s) != 0;
+  }
+}
+
+struct FaultRow {
+  std::size_t row;
+  std::string message;
+};
+
+// Works out every row of the batch into the cells on up to `threads`
+// threads. Without keep_going, returns the first faulty row only (its
+// message made), and the cells are not all written.
+std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells, int threads) {
+  const std::size_t block = b.solve ? 1 : 2048;
+  const std::size_t blocks = (b.rows + block - 1) / block;
+  const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), blocks);
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> first_fault{std::numeric_limits<std::size_t>::max()};
+  std::mutex lock;
+  std::vector<FaultRow> faults;
+  std::exception_ptr failure;
+
+  auto body = [&] {
+    try {
+      RowWorker worker(b.solve);
+      RowInputs in;
+      std::vector<FaultRow> mine;
+      for (;;) {
+        const std::size_t k = next.fetch_add(1);
+        if (k >= blocks) break;
+        const std::size_t end = std::min(b.rows, (k + 1) * block);
+        for (std::size_t row = k * block; row < end; ++row) {
+          if (!b.keep_going && row >= first_fault.load(std::memory_order_relaxed)) break;
+          Load(b, row, in);
+          if (worker.Work(in, cells, row)) continue;
+          if (b.keep_going) {
+            worker.WriteFault(cells, row);
+            mine.push_back({row, FaultMessage(in, b.order, b.solve)});
+          } else {
+            std::size_t seen = first_fault.load();
+            while (row < seen && !first_fault.compare_exchange_weak(seen, row)) {
+            }
+            break;
+          }
+        }
+      }
+      const std::lock_guard<std::mutex> hold(lock);
+      for (FaultRow& f : mine) faults.push_back(std::move(f));
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(lock);
+      failure = std::current_exception();
+    }
+  };
+
+  if (workers <= 1) {
+    body();
+  } else {
+    std::vector<std::thread> pool;
+    pool.reserve(workers - 1);
+    for (std::size_t t = 1; t < workers; ++t) pool.emplace_back(body);
+    body();
+    for (std::thread& t : pool) t.join();
+  }
+  if (failure) std::rethrow_exception(failure);
+  if (!b.keep_going) {
+    const std::size_t row = first_fault.load();
+    if (row == std::numeric_limits<std::size_t>::max()) return {};
+    RowInputs in;
+    Load(b, row, in);
+    return {{row, FaultMessage(in, b.order, b.solve)}};
+  }
+  std::sort(faults.begin(), faults.end(), [](const FaultRow& x, const FaultRow& y) { return x.row < y.row; });
+  return faults;
+}
+
+std::string Nonempty(std::string message) {
+  // Every row found faulty has a message from the table; an empty one would
+  // mean the two disagree.
+  return message.empty() ? std::string("internal error: a row the table takes was found faulty") : message;
+}
+
+// run(solve, keep_going, threads, shape, numbers, flags, order):
+//   numbers: kInputCount entries, None or a float32/float64 array of the shape;
+//   flags: kFlagCount entries, None or a bool array of the shape;
+//   order: the numeric inputs' indices in the order the caller gave them.
+// Returns (cells, faults): cells a list of flat arrays, one per column;
+// faults a list of (row, message), only the first without keep_going.
+py::tuple Run(bool solve, bool keep_going, int threads, const std::vector<py::ssize_t>& shape,
+              const py::list& numbers, const py::list& flags, const std::vector<int>& order) {
+  if (numbers.size() != kInputCount || flags.size() != kFlagCount)
+    throw py::value_error("run: wrong number of inputs");
+  if (shape.size() > 64) throw py::value_error("run: more than 64 dimensions");
+  std::vector<py::array> keep;
+  Batch b;
+  b.shape = shape;
+  b.solve = solve;
+  b.keep_going = keep_going;
+  b.order = order;
+  for (py::ssize_t extent : shape) {
+    if (extent < 0) throw py::value_error("run: a negative extent");
+    b.rows *= static_cast<std::size_t>(extent);
+  }
+  for (int i = 0; i < kInputCount; ++i) b.numbers[i] = Take(numbers[i], shape, "number input", false, keep);
+  for (int f = 0; f < kFlagCount; ++f) b.flags[f] = Take(flags[f], shape, "answer input", true, keep);
+
+  const std::vector<ColumnInfo>& columns = Columns(solve);
+  py::list arrays;
+  std::vector<void*> cells;
+  const auto n = static_cast<py::ssize_t>(b.rows);
+  for (const ColumnInfo& c : columns) {
+    if (c.text) {
+      py::array_t<std::uint8_t> a(n);
+      cells.push_back(a.mutable_data());
+      arrays.append(a);
+    } else {
+      py::array_t<float> a(n);
+      cells.push_back(a.mutable_data());
+      arrays.append(a);
+    }
+  }
+  std::vector<FaultRow> faults;
+  {
+    const py::gil_scoped_release free;
+    if (b.rows > 0) faults = RunRows(b, cells, threads);
+  }
+  py::list fault_list;
+  for (FaultRow& f : faults) fault_list.append(py::make_tuple(f.row, Nonempty(std::move(f.message))));
+  return py::make_tuple(arrays, fault_list);
+}
+
+RowInputs ScalarInputs(const std::vector<std::optional<double>>& numbers, const std::vector<bool>& flags) {
+  if (numbers.size() != kInputCount || flags.size() != kFlagCount)
+    throw py::value_error("report: wrong number of inputs");
+  RowInputs in;
+  for (int i = 0; i < kInputCount; ++i) {
+    in.wide[i] = numbers[i] ? *numbers[i] : std::numeric_limits<double>::quiet_NaN();
+    in.number[i] = static_cast<float>(in.wide[i]);
+  }
+  for (int f = 0; f < kFlagCount; ++f) in.flag[f] = flags[f];
+  return in;
+}
+
+std::string Report(const std::vector<std::optional<double>>& numbers, const std::vector<bool>& flags,
+                   const std::vector<int>& order) {
+  const RowInputs in = ScalarInputs(numbers, flags);
+  std::string fault;
+  std::string text = ReportText(in, order, &fault);
+  if (!fault.empty()) throw py::value_error(fault);
+  return text;
+}
+
+py::list InputList() {
+  py::list out;
+  for (const InputInfo& i : Inputs()) {
+    py::dict d;
+    d["keyword"] = i.keyword;
+    d["option"] = i.option;
+    d["flag"] = i.flag;
+    d["unit"] = i.unit;
+    d["legal"] = i.legal;
+    d["startup"] = i.startup ? py::object(py::float_(*i.startup)) : py::object(py::none());
+    d["meaning"] = i.meaning;
+    out.append(d);
+  }
+  return out;
+}
+
+py::list ColumnList(bool solve) {
+  py::list out;
+  for (const ColumnInfo& c : Columns(solve)) {
+    py::dict d;
+    d["name"] = c.name;
+    d["unit"] = c.unit;
+    d["text"] = c.text;
+    d["places"] = c.places;
+    d["texts"] = c.texts;
+    out.append(d);
+  }
+  return out;
+}
+
+py::array_t<float> CellValues(const py::array_t<float, py::array::c_style | py::array::forcecast>& x,
+                              int places) {
+  py::array_t<float> out(x.size());
+  const float* in = x.data();
+  float* o = out.mutable_data();
+  for (py::ssize_t i = 0; i < x.size(); ++i) o[i] = CellValue(in[i], places);
+  return out;
+}
+
+}  // namespace
+}  // namespace nbl::python
+
+PYBIND11_MODULE(_core, m) {
+  using namespace nbl::python;
+  m.doc() = "The rows of nbl-table over numpy arrays (used by the nbl package).";
+  m.def("inputs", &InputList, "The inputs: numeric ones in the table's order, then the answers.");
+  m.def("columns", &ColumnList, py::arg("solve_plate"), "The output columns of a table.");
+  m.def("run", &Run, py::arg("solve_plate"), py::arg("keep_going"), py::arg("threads"), py::arg("shape"),
+        py::arg("numbers"), py::arg("flags"), py::arg("order"), "Works out the rows of a batch.");
+  m.def("report", &Report, py::arg("numbers"), py::arg("flags"), py::arg("order"),
+        "The report text of one run.");
+  m.def("cell_values", &CellValues, py::arg("x"), py::arg("places"),
+        "Singles as a table cell with the places shows them (NaN for an empty cell).");
+  m.def("option_text", &OptionText, py::arg("x"), py::arg("wide"),
+        "A value as it is written into nbl-table's options.");
+  m.attr("fault_verdict") = static_cast<int>(FaultVerdictCode());
+}
