@@ -181,6 +181,36 @@ class StringConsole final : public console::Console {
   int ReadKey() override { throw console::EndOfInput{}; }
 };
 
+// v rounded to a whole number, halves to even (as nearbyint in the default
+// rounding mode): adding and taking away 2^52 leaves no bits below the point.
+double RoundToEven(double v) {
+  constexpr double k = 4503599627370496.0;  // 2^52
+  if (!(std::fabs(v) < k)) return v;         // whole already, or not finite
+  return v >= 0.0 ? (v + k) - k : (v - k) + k;
+}
+
+// The inputs the dialogue asks for in every run, so that the entry of the
+// row tries their values itself; the others it asks for only in some rows
+// (the windscreen multiplier with a windscreen, the cap and its options with
+// a cap, ...), and nbl-table refuses an illegal value of theirs in any row.
+constexpr bool AlwaysAsked(Input i) {
+  switch (i) {
+    case Input::Diameter:
+    case Input::Weight:
+    case Input::Plate:
+    case Input::Quality:
+    case Input::Elongation:
+    case Input::Obliquity:
+    case Input::Windscreen:
+    case Input::Hood:
+    case Input::UserNbl:
+    case Input::Velocity:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 const std::vector<InputInfo>& Inputs() {
@@ -210,8 +240,22 @@ float CellValue(float x, int places) {
   if (places < 0) places = 0;
   if (places > 12) places = 12;
   const double scale = kScale[places];
-  const double n = std::nearbyint(static_cast<double>(x) * scale);
+  const double xs = static_cast<double>(x) * scale;
+  const double n = RoundToEven(xs);
   if (n == 0.0) return 0.0f;  // "-0" is written "0"
+  // Mostly x is already the single nearest to n / 10^places (the record's
+  // values are rounded as the report prints them): so it is when it lies
+  // closer to it than half the gap to its neighbour on that side.
+  const std::uint32_t xbits = std::bit_cast<std::uint32_t>(x);
+  const double error = xs - n;
+  if (error == 0.0) return x;
+  if (std::isfinite(std::bit_cast<float>(xbits + 1))) {
+    // Away from zero is xbits + 1, towards zero xbits - 1 (x is not 0 here).
+    const bool away = (error > 0.0) != (x > 0.0f);
+    const float neighbour = std::bit_cast<float>(away ? xbits + 1 : xbits - 1);
+    const double half_gap = std::fabs(static_cast<double>(neighbour) - static_cast<double>(x)) * 0.5;
+    if (std::fabs(error) < half_gap * scale) return x;
+  }
   const float f = static_cast<float>(n / scale);
   const double fe = std::fabs(static_cast<double>(f) * scale - n);
   if (fe == 0.0 || !std::isfinite(f)) return f;
@@ -231,16 +275,44 @@ float CellValue(float x, int places) {
 }
 
 std::string OptionText(float x, double wide) {
-  char buf[512];
+  // The shortest digits that read back as the value, written out as a plain
+  // decimal. A double beyond the single range is named as the caller gave
+  // it; the table reads it as the same infinity.
+  char buf[64];
   std::to_chars_result r;
-  // A double beyond the single range is named as the caller gave it; the
-  // table reads it as the same infinity.
   if (std::isinf(x) && std::isfinite(wide)) {
-    r = std::to_chars(buf, buf + sizeof buf, wide, std::chars_format::fixed);
+    r = std::to_chars(buf, buf + sizeof buf, wide, std::chars_format::scientific);
+  } else if (!std::isfinite(x)) {
+    r = std::to_chars(buf, buf + sizeof buf, x);
+    return std::string(buf, r.ptr);
   } else {
-    r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+    r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
   }
-  return std::string(buf, r.ptr);
+  // d.ddde[+-]XX: the digits, and the exponent of the first.
+  const std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));
+  const std::size_t e = sci.find('e');
+  std::string out;
+  std::string digits;
+  for (char c : sci.substr(0, e)) {
+    if (c == '-') out += '-';
+    else if (c != '.') digits += c;
+  }
+  int exponent = 0;
+  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+  const int point = exponent + 1;  // digits before the point
+  if (point <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-point), '0');
+    out += digits;
+  } else if (point >= static_cast<int>(digits.size())) {
+    out += digits;
+    out.append(static_cast<std::size_t>(point) - digits.size(), '0');
+  } else {
+    out += digits.substr(0, static_cast<std::size_t>(point));
+    out += '.';
+    out += digits.substr(static_cast<std::size_t>(point));
+  }
+  return out;
 }
 
 RowWorker::RowWorker(bool solve_plate) : solve_(solve_plate) { state::LoadStartUpValues(probe_); }
@@ -262,8 +334,10 @@ bool RowWorker::Legal(int input, float x) {
 }
 
 bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {
-  for (int i = 0; i < kInputCount; ++i)
-    if (!std::isnan(in.number[i]) && !Legal(i, in.number[i])) return false;
+  for (int i = 0; i < kInputCount; ++i) {
+    if (AlwaysAsked(static_cast<Input>(i)) || std::isnan(in.number[i])) continue;
+    if (!Legal(i, in.number[i])) return false;
+  }
   if (Contradicts(in)) return false;
   std::array<table::Value, kInputCount> values;
   table::RowEntries e;
