@@ -4,7 +4,7 @@ CMAKE ?= cmake
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run test install package clean bench fuzz lint
+.PHONY: all setup configure build run test install package clean bench fuzz lint python
 
 all: build
 
@@ -15,6 +15,11 @@ configure: $(BUILD)/CMakeCache.txt
 
 build: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
+
+# The Python module nbl into $(BUILD)/python: PYTHONPATH=$(BUILD)/python /usr/bin/python3
+# (see python/; make build builds it too).
+python: configure
+	$(CMAKE) --build $(BUILD) --target nbl_python -j $(JOBS)
 
 # What a fresh Debian machine lacks (see tools/setup.sh); a second run does nothing.
 setup:

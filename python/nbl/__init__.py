@@ -219,8 +219,6 @@ def _table(caller, solve, inputs, keep_going, threads):
 
     cells, units = {}, {}
     for c, a in zip(_COLUMNS[solve], arrays):
-        if c["text"]:
-            a = np.take(np.asarray(c["texts"]), a)
         cells[c["name"]] = a.reshape(shape)
         units[c["name"]] = c["unit"]
     if keep_going:

@@ -35,6 +35,7 @@ struct Batch {
   std::size_t rows = 1;
   std::array<Strided, kInputCount> numbers;
   std::array<Strided, kFlagCount> flags;
+  std::vector<int> given, given_flags;  // the inputs with data
   std::vector<int> order;
   bool solve = false;
   bool keep_going = false;
@@ -67,7 +68,16 @@ Strided Take(const py::handle& item, const std::vector<py::ssize_t>& shape, cons
   return s;
 }
 
-// The inputs of one row, by its index in C order.
+// The inputs of one row, by its index in C order. Inputs not given keep
+// what Clear put in.
+void Clear(RowInputs& in) {
+  for (int i = 0; i < kInputCount; ++i) {
+    in.number[i] = std::numeric_limits<float>::quiet_NaN();
+    in.wide[i] = std::numeric_limits<double>::quiet_NaN();
+  }
+  in.flag.fill(false);
+}
+
 void Load(const Batch& b, std::size_t row, RowInputs& in) {
   std::array<py::ssize_t, 64> idx{};
   const std::size_t nd = b.shape.size();
@@ -82,12 +92,9 @@ void Load(const Batch& b, std::size_t row, RowInputs& in) {
     for (std::size_t d = 0; d < nd; ++d) p += idx[d] * s.strides[d];
     return p;
   };
-  for (int i = 0; i < kInputCount; ++i) {
+  for (int i : b.given) {
     const Strided& s = b.numbers[i];
-    if (!s.data) {
-      in.number[i] = std::numeric_limits<float>::quiet_NaN();
-      in.wide[i] = in.number[i];
-    } else if (s.wide) {
+    if (s.wide) {
       double x;
       std::memcpy(&x, at(s), sizeof x);
       in.wide[i] = x;
@@ -99,10 +106,7 @@ void Load(const Batch& b, std::size_t row, RowInputs& in) {
       in.wide[i] = x;
     }
   }
-  for (int f = 0; f < kFlagCount; ++f) {
-    const Strided& s = b.flags[f];
-    in.flag[f] = s.data && *at(s) != 0;
-  }
+  for (int f : b.given_flags) in.flag[f] = *at(b.flags[f]) != 0;
 }
 
 struct FaultRow {
@@ -110,10 +114,27 @@ struct FaultRow {
   std::string message;
 };
 
+// A text column: the codes the rows write, and the numpy str array (UCS4,
+// width characters an element) they become, block by block.
+struct TextColumn {
+  std::size_t column;
+  std::vector<std::uint8_t> codes;
+  std::uint32_t* out = nullptr;
+  std::size_t width = 1;
+  std::vector<std::uint32_t> texts;  // width characters a code, 0-padded
+
+  void Expand(std::size_t begin, std::size_t end) const {
+    for (std::size_t row = begin; row < end; ++row) {
+      std::memcpy(out + row * width, texts.data() + codes[row] * width, width * sizeof(std::uint32_t));
+    }
+  }
+};
+
 // Works out every row of the batch into the cells on up to `threads`
 // threads. Without keep_going, returns the first faulty row only (its
 // message made), and the cells are not all written.
-std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells, int threads) {
+std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
+                              const std::vector<TextColumn>& text_columns, int threads) {
   const std::size_t block = b.solve ? 1 : 2048;
   const std::size_t blocks = (b.rows + block - 1) / block;
   const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), blocks);
@@ -127,12 +148,14 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells, i
     try {
       RowWorker worker(b.solve);
       RowInputs in;
+      Clear(in);
       std::vector<FaultRow> mine;
       for (;;) {
         const std::size_t k = next.fetch_add(1);
         if (k >= blocks) break;
         const std::size_t end = std::min(b.rows, (k + 1) * block);
-        for (std::size_t row = k * block; row < end; ++row) {
+        std::size_t row = k * block;
+        for (; row < end; ++row) {
           if (!b.keep_going && row >= first_fault.load(std::memory_order_relaxed)) break;
           Load(b, row, in);
           if (worker.Work(in, cells, row)) continue;
@@ -146,6 +169,7 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells, i
             break;
           }
         }
+        for (const TextColumn& t : text_columns) t.Expand(k * block, row);
       }
       const std::lock_guard<std::mutex> hold(lock);
       for (FaultRow& f : mine) faults.push_back(std::move(f));
@@ -169,6 +193,7 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells, i
     const std::size_t row = first_fault.load();
     if (row == std::numeric_limits<std::size_t>::max()) return {};
     RowInputs in;
+    Clear(in);
     Load(b, row, in);
     return {{row, FaultMessage(in, b.order, b.solve)}};
   }
@@ -186,7 +211,8 @@ std::string Nonempty(std::string message) {
 //   numbers: kInputCount entries, None or a float32/float64 array of the shape;
 //   flags: kFlagCount entries, None or a bool array of the shape;
 //   order: the numeric inputs' indices in the order the caller gave them.
-// Returns (cells, faults): cells a list of flat arrays, one per column;
+// Returns (cells, faults): cells a list of flat arrays, one per column
+// (float32, or str for a text column);
 // faults a list of (row, message), only the first without keep_going.
 py::tuple Run(bool solve, bool keep_going, int threads, const std::vector<py::ssize_t>& shape,
               const py::list& numbers, const py::list& flags, const std::vector<int>& order) {
@@ -203,18 +229,35 @@ py::tuple Run(bool solve, bool keep_going, int threads, const std::vector<py::ss
     if (extent < 0) throw py::value_error("run: a negative extent");
     b.rows *= static_cast<std::size_t>(extent);
   }
-  for (int i = 0; i < kInputCount; ++i) b.numbers[i] = Take(numbers[i], shape, "number input", false, keep);
-  for (int f = 0; f < kFlagCount; ++f) b.flags[f] = Take(flags[f], shape, "answer input", true, keep);
+  for (int i = 0; i < kInputCount; ++i) {
+    b.numbers[i] = Take(numbers[i], shape, "number input", false, keep);
+    if (b.numbers[i].data) b.given.push_back(i);
+  }
+  for (int f = 0; f < kFlagCount; ++f) {
+    b.flags[f] = Take(flags[f], shape, "answer input", true, keep);
+    if (b.flags[f].data) b.given_flags.push_back(f);
+  }
 
   const std::vector<ColumnInfo>& columns = Columns(solve);
   py::list arrays;
   std::vector<void*> cells;
+  std::vector<TextColumn> text_columns;
   const auto n = static_cast<py::ssize_t>(b.rows);
   for (const ColumnInfo& c : columns) {
     if (c.text) {
-      py::array_t<std::uint8_t> a(n);
-      cells.push_back(a.mutable_data());
+      TextColumn t;
+      t.column = cells.size();
+      for (const std::string& text : c.texts) t.width = std::max(t.width, text.size());
+      for (const std::string& text : c.texts) {
+        for (std::size_t i = 0; i < t.width; ++i)
+          t.texts.push_back(i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
+      }
+      t.codes.assign(b.rows, 0);
+      py::array a(py::dtype("<U" + std::to_string(t.width)), std::vector<py::ssize_t>{n});
+      t.out = static_cast<std::uint32_t*>(a.mutable_data());
+      cells.push_back(t.codes.data());
       arrays.append(a);
+      text_columns.push_back(std::move(t));
     } else {
       py::array_t<float> a(n);
       cells.push_back(a.mutable_data());
@@ -224,7 +267,7 @@ py::tuple Run(bool solve, bool keep_going, int threads, const std::vector<py::ss
   std::vector<FaultRow> faults;
   {
     const py::gil_scoped_release free;
-    if (b.rows > 0) faults = RunRows(b, cells, threads);
+    if (b.rows > 0) faults = RunRows(b, cells, text_columns, threads);
   }
   py::list fault_list;
   for (FaultRow& f : faults) fault_list.append(py::make_tuple(f.row, Nonempty(std::move(f.message))));

@@ -339,9 +339,8 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
     if (!Legal(i, in.number[i])) return false;
   }
   if (Contradicts(in)) return false;
-  std::array<table::Value, kInputCount> values;
   table::RowEntries e;
-  Entries(in, values, e);
+  Entries(in, values_, e);
   if (!table::EnterRow(e, s_, nullptr)) return false;
   if (solve_) {
     if (table::PlateSteps(s_.D) > table::kMaxPlateSteps) return false;

@@ -78,6 +78,8 @@ class RowWorker {
   void WriteCells(const report::ReportValues& v, const std::vector<void*>& cells, std::size_t row) const;
 
   bool solve_;
+  // The row's entries, made once: only their numbers change from row to row.
+  std::array<table::Value, kInputCount> values_{};
   state::RunState s_{};
   state::RunState probe_{};
   std::array<std::uint32_t, kInputCount> seen_bits_{};
