@@ -263,7 +263,7 @@ def _plain(x, places):
     return "0" if text == "-0" else text
 
 
-def _wrap(head, text, width=79):
+def _wrap(head, text, width=75):
     """head, then the words of text, wrapped under the first word."""
     lines, line = [], head
     for word in text.split():
@@ -325,16 +325,12 @@ of the broadcast shape (0-d arrays when every input is a single value); see
 help(nbl.Result).
 """
 
-_EVALUATE_DOC = """evaluate(*, diameter=None, ..., keep_going=False, threads=None) -> Result
-
-nbl-table's columns for every impact: the inputs as used, the ballistic
+_EVALUATE_DOC = """nbl-table's columns for every impact: the inputs as used, the ballistic
 limits, the fates of the coverings, the verdict and the outcome at the
 striking velocity.
 """ + _COMMON
 
-_SOLVE_DOC = """solve_plate(*, diameter=None, ..., keep_going=False, threads=None) -> Result
-
-The columns of nbl-table --solve plate for every impact: the thickest plate,
+_SOLVE_DOC = """The columns of nbl-table --solve plate for every impact: the thickest plate,
 in steps of .001 inch up to 6 calibers, that the shot perforates at its
 striking velocity (its True NBL at or below the velocity), with its T/D
 (plate_cal) and True NBL; every plate is tried, as the covering effects change
@@ -342,13 +338,12 @@ with the plate. The three are NaN where even the thinnest plate has a higher
 limit. There is no plate input: the plate is what is found.
 """ + _COMMON
 
-_REPORT_DOC = """report(*, diameter=None, ...) -> str
-
-The report nbl prints for one run with these inputs, from "BEGIN OUTPUTS:" to
-its last line, as the scripted nbl prints it (a run from the start-up values
-in which each input given is typed and every other one kept with ENTER, and
-the answers given as Y). Takes the inputs of evaluate(), each a single value;
-an illegal value or a contradiction raises ValueError with nbl-table's message.
+_REPORT_DOC = """The report nbl prints for one run with these inputs, from "BEGIN OUTPUTS:" to
+its last line, as the scripted nbl prints it: a run from the start-up values
+in which each input given is typed, every other one kept with ENTER, and
+each question answered Y where its answer is true. Takes the inputs of
+evaluate(), each a single value; an illegal value or a contradiction raises
+ValueError with nbl-table's message.
 
   Numeric inputs (unit; legal values; start-up value):
 %s

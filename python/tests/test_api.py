@@ -295,3 +295,9 @@ def test_the_signatures_name_every_keyword():
     assert list(params)[-2:] == ["keep_going", "threads"] and "soft_cap" in params
     assert "plate" not in inspect.signature(nbl.solve_plate).parameters
     assert "threads" not in inspect.signature(nbl.report).parameters
+
+
+def test_the_modules_examples_hold():
+    import doctest
+    failed, attempted = doctest.testmod(nbl)
+    assert attempted > 0 and failed == 0
