@@ -4,7 +4,7 @@ CMAKE ?= cmake
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run test install package clean bench fuzz lint python
+.PHONY: all setup configure build run test install package clean bench fuzz lint web web-deps web-wasm web-serve web-test web-bench python
 
 all: build
 
@@ -30,6 +30,7 @@ run: setup build
 
 test: setup build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory web-test
 
 # Install the programs, manual pages, documents, completion and (when built)
 # the web page under $(PREFIX), staged under $(DESTDIR) if it is given.
@@ -45,6 +46,7 @@ bench:
 	$(CMAKE) -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DNBL_BENCH=ON -DBUILD_TESTING=OFF
 	$(CMAKE) --build $(BUILD)-bench -j $(JOBS)
 	bench/run.sh $(BUILD)-bench
+	$(MAKE) --no-print-directory web-bench
 
 # Fuzzing: libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (see tests/fuzz/).
 fuzz:
@@ -67,5 +69,40 @@ lint:
 	cppcheck $(CPPCHECK_FLAGS) $(LINT_SOURCES)
 	@echo "lint: clang-tidy and cppcheck clean on src/"
 
+# The web page (see web/): the library compiled to WebAssembly by emscripten
+# (emcc needs NODE_PATH for Debian's acorn), bundled with the page's
+# JavaScript by esbuild into $(WEB)/site/. npm ci runs only when the lockfile
+# differs from the one it last installed.
+WEB ?= build-web
+WEB_PORT ?= 8080
+EMCC_ENV = NODE_PATH=/usr/share/nodejs
+
+web-deps: setup
+	@if [ ! -d web/node_modules ] || ! cmp -s web/package-lock.json $(WEB)/package-lock.installed; then \
+	  echo "web: npm ci"; (cd web && npm ci --no-audit --no-fund) && \
+	  mkdir -p $(WEB) && cp web/package-lock.json $(WEB)/package-lock.installed; fi
+
+$(WEB)/wasm/CMakeCache.txt:
+	$(EMCC_ENV) emcmake $(CMAKE) -S web -B $(WEB)/wasm
+
+web-wasm: setup $(WEB)/wasm/CMakeCache.txt
+	$(EMCC_ENV) $(CMAKE) --build $(WEB)/wasm -j $(JOBS)
+
+web: web-deps web-wasm
+	node web/build.mjs $(WEB)/wasm/nbl_wasm.js $(WEB)/site
+
+web-serve: web
+	@echo "nbl web page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
+	cd $(WEB)/site && exec python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The page against the native programs: the same tables under Node, the same
+# reports in Chromium (web/test/).
+web-test: build web
+	node web/test/run.mjs --build $(BUILD) --web $(WEB)
+
+# Recompute time of the report and the three charts in headless Chromium.
+web-bench: web
+	node web/test/bench.mjs --web $(WEB)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-lint
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-lint $(WEB)

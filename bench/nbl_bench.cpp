@@ -134,7 +134,7 @@ class MemoryConsole : public Console {
 
  protected:
   void Emit(std::string_view bytes) override { text_.append(bytes); }
-  std::string ReadEntry() override { throw EndOfInput{}; }
+  EnteredLine ReadEntry() override { throw EndOfInput{}; }
   int ReadKey() override { throw EndOfInput{}; }
 
  private:

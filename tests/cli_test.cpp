@@ -14,7 +14,7 @@ struct Outcome {
   int status = -1;
 };
 
-Outcome Nbl(const char* arg) {
+Outcome Nbl(const char* arg, const char* second = nullptr) {
   int out_fds[2], err_fds[2];
   if (pipe(out_fds) != 0 || pipe(err_fds) != 0) return {};
   const pid_t pid = fork();
@@ -23,7 +23,7 @@ Outcome Nbl(const char* arg) {
     dup2(err_fds[1], STDERR_FILENO);
     close(out_fds[0]);
     close(err_fds[0]);
-    execl(NBL_BINARY, "nbl", arg, static_cast<char*>(nullptr));
+    execl(NBL_BINARY, "nbl", arg, second, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out_fds[1]);
@@ -67,6 +67,16 @@ TEST(CommandLine, AnyOtherArgumentIsAnErrorOnOneLine) {
     EXPECT_TRUE(r.out.empty()) << arg;
     ASSERT_FALSE(r.err.empty()) << arg;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  }
+}
+
+// Anything after --help or --version is the argument named as not known.
+TEST(CommandLine, AnArgumentAfterHelpOrVersionIsTheOneNamed) {
+  for (const char* first : {"--help", "--version"}) {
+    const Outcome r = Nbl(first, "extra");
+    EXPECT_EQ(r.status, 2) << first;
+    EXPECT_TRUE(r.out.empty()) << first;
+    EXPECT_EQ(r.err, "nbl: unknown argument 'extra' (try 'nbl --help')\n") << first;
   }
 }
 

@@ -106,6 +106,47 @@ INSTANTIATE_TEST_SUITE_P(
              Expect(&RunState::D, 3.0f, kDiameterPrompt, 2)},
         Case{"DiameterBeyondSingleRangeIsIllegal", Stage::Projectile, Plate(0, "1e39\n\n"), nullptr,
              Expect(&RunState::D, 3.0f, kDiameterPrompt, 2)},
+        // An entry holds 256 characters; a longer line is read to its end and
+        // is illegal whatever it begins with (even where its text would read
+        // as a legal 0), its first 256 characters echoed.
+        Case{"EntryOf256CharactersIsRead", Stage::Projectile, Plate(0, "4.5" + std::string(253, ' ') + "\n"),
+             nullptr, Expect(&RunState::D, 4.5f, kDiameterPrompt, 1)},
+        Case{"EntryOf256CharactersBeforeCrLfIsRead", Stage::Projectile,
+             Plate(0, "4.5" + std::string(253, ' ') + "\r\n"), nullptr,
+             Expect(&RunState::D, 4.5f, kDiameterPrompt, 1)},
+        Case{"EntryOf257CharactersIsIllegal", Stage::Projectile,
+             Plate(0, "4.5" + std::string(254, ' ') + "\n\n"), nullptr,
+             Expect(&RunState::D, 3.0f, kDiameterPrompt, 2)},
+        Case{"LineOfAMegabyteIsIllegalAndEchoedShort", Stage::Projectile,
+             Plate(0, "4.5" + std::string(1 << 20, '0') + "\n\n"), nullptr,
+             [](const RunState& s, const std::string& t) {
+               EXPECT_EQ(s.D, 3.0f);
+               EXPECT_NE(t.find(std::string(kDiameterPrompt) + "4.5" + std::string(253, '0') + "\n" +
+                                kDiameterPrompt + "\nProjectile Diameter Used is 3 inches\n"),
+                         std::string::npos);
+             }},
+        Case{"OverLongObliquityIsIllegalNotZero", Stage::Projectile,
+             Plate(5, "45" + std::string(300, 'x') + "\n\n"), [](RunState& s) { s.OB = 30.0f; },
+             Expect(&RunState::OB, 0.0f, kObliquityPrompt, 2)},
+        // A number followed directly by a comma and a digit is illegal, the
+        // same as any illegal value at its field; other text after a number
+        // is ignored.
+        Case{"WeightWithAThousandsSeparatorIsIllegal", Stage::Projectile, Plate(1, "2,700\n\n"), nullptr,
+             Expect(&RunState::WT, 15.0f, kWeightPrompt, 2)},
+        Case{"DiameterWithADecimalCommaIsIllegal", Stage::Projectile, Plate(0, " 4,5\n\n"), nullptr,
+             Expect(&RunState::D, 3.0f, kDiameterPrompt, 2)},
+        Case{"ObliquityWithACommaAfterItsDecimalsIsIllegal", Stage::Projectile, Plate(5, "12.5,25\n\n"),
+             nullptr, Expect(&RunState::OB, 0.0f, kObliquityPrompt, 2)},
+        Case{"ExponentThenCommaAndDigitIsIllegal", Stage::Projectile, Plate(1, "2e1,5\n\n"), nullptr,
+             Expect(&RunState::WT, 15.0f, kWeightPrompt, 2)},
+        Case{"CommaWithoutADigitAfterItIsIgnored", Stage::Projectile, Plate(1, "2, 700\n"), nullptr,
+             Expect(&RunState::WT, 2.0f, kWeightPrompt, 1)},
+        Case{"CommaAtTheEndIsIgnored", Stage::Projectile, Plate(1, "2,\n"), nullptr,
+             Expect(&RunState::WT, 2.0f, kWeightPrompt, 1)},
+        Case{"UnitWordAfterTheNumberIsIgnored", Stage::Projectile, Plate(0, "3.5 inches\n"), nullptr,
+             Expect(&RunState::D, 3.5f, kDiameterPrompt, 1)},
+        Case{"CommaAfterTextThatHoldsNoNumberIsZero", Stage::Projectile, Plate(5, "x,5\n"),
+             [](RunState& s) { s.OB = 30.0f; }, Expect(&RunState::OB, 0.0f, kObliquityPrompt, 1)},
         Case{"SmallWeightKeepsFivePlaces", Stage::Projectile, Plate(1, "0.123456\n"), nullptr,
              Expect(&RunState::WT, 0.12346f, kWeightPrompt, 1)},
         Case{"WeightOfOnePoundOrMoreKeepsThree", Stage::Projectile, Plate(1, "1.2345\n"), nullptr,
@@ -506,6 +547,12 @@ INSTANTIATE_TEST_SUITE_P(
                EXPECT_NE(t.find(std::string(kUserNblPrompt) + "3501\n\n" + kUserNblPrompt + "\n\n" + kZeroLine),
                          std::string::npos);
              }},
+        Case{"VelocityWithAThousandsSeparatorIsIllegal", Stage::Velocities, "\n2,700\n\n",
+             [](RunState& s) { s.V = 2000.0f; }, Expect(&RunState::V, 1500.0f, kVelocityPrompt, 2)},
+        // -2 alone would be set to 0 with a message and no repeat: with the
+        // comma it is illegal, reset to 0 and asked again.
+        Case{"UserNblWithAThousandsSeparatorIsIllegal", Stage::Velocities, "-2,700\n\n\n",
+             [](RunState& s) { s.USERNBL = 1200.0f; }, Expect(&RunState::USERNBL, 0.0f, kUserNblPrompt, 2)},
         Case{"UserNblMustBeWhole", Stage::Velocities, "2000.5\n\n\n", nullptr,
              Expect(&RunState::USERNBL, 0.0f, kUserNblPrompt, 2)},
         Case{"NegativeWholeUserNblMeansM79", Stage::Velocities, "-5\n\n", nullptr,

@@ -79,6 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"AltX", {"\x1bxy"}, {kOther, 'y'}},
         DecodeCase{"AltWithUtf8", {"\x1b\xc3\xa9y"}, {kOther, 'y'}},
         DecodeCase{"AltCursorUp", {"\x1b\x1b[Ay"}, {kOther, 'y'}},
+        // A pasted run of ESC is one key, however long; a key after a pause
+        // is itself.
+        DecodeCase{"MillionEscThenKeyAfterAPause", {std::string(1000000, '\x1b'), "y"}, {kOther, 'y'}},
+        DecodeCase{"EscRunThenCursorKey", {std::string(1000, '\x1b') + "[Ay"}, {kOther, 'y'}},
         DecodeCase{"LoneEscThenKey", {"\x1b", "y"}, {0x1b, 'y'}},
         DecodeCase{"LoneEscAtTheEnd", {"\x1b"}, {0x1b}},
         DecodeCase{"AltOWhenNothingFollows", {"\x1bO", "n"}, {kOther, 'n'}},
@@ -134,8 +138,74 @@ INSTANTIATE_TEST_SUITE_P(
                  {0x04, 0x1b, '\t', 0x03, kOther, '2', 0x7f + 1, '\r'},
                  20, "2", "2\n"},
         EditCase{"BlanksAreKept", {' ', '5', ' ', '\r'}, 20, " 5 ", " 5 \n"},
-        EditCase{"NoMoreThanTheRoom", {'1', '2', '3', '4', 0x7f, '5', '6', '\r'}, 3, "125", "123\b \b5\n"}),
+        // A full window scrolls: the 4 shows alone, the 3 comes back when it
+        // is erased, and the entry keeps every character.
+        EditCase{"MoreThanTheRoomScrolls", {'1', '2', '3', '4', 0x7f, '5', '6', '\r'}, 3, "12356",
+                 "123" "\b\b\b4  \b\b" "\b3" "56\n"}),
     [](const testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+// The window as a terminal row: the echo's characters written at the
+// cursor, "\b" one column back.
+struct Window {
+  std::string cells;
+  std::size_t cursor = 0;
+  void Show(const std::string& echo) {
+    for (const char c : echo) {
+      if (c == '\b') {
+        ASSERT_GT(cursor, 0u) << "backspace before the window";
+        --cursor;
+      } else if (c != '\a') {
+        if (cells.size() <= cursor) cells.resize(cursor + 1, ' ');
+        cells[cursor++] = c;
+      }
+    }
+  }
+};
+
+// Typing, erasing and scrolling in windows of every width that matters: after
+// every key the window shows the end of the entry with the cursor right after
+// it and blanks beyond, the cursor never past the window's width, and never
+// at its start while the entry holds characters.
+TEST(EntryEditorWindow, AlwaysShowsTheEndOfTheEntry) {
+  const int keys[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', 0x7f, 'a', 0x08, 0x7f, 'b', 'c'};
+  for (const std::size_t width : {1u, 2u, 3u, 8u, 9u, 49u}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    EntryEditor editor(width);
+    Window w;
+    unsigned seed = 12345;
+    for (int n = 0; n < 2000; ++n) {
+      seed = seed * 1103515245u + 12345u;
+      int key = keys[(seed >> 16) % std::size(keys)];
+      if ((seed >> 8) % 97 == 0) key = 0x15;  // now and then Ctrl-U
+      w.Show(editor.Apply(key));
+      const std::string& text = editor.text();
+      ASSERT_LE(w.cursor, width);
+      ASSERT_EQ(w.cursor == 0, text.empty());
+      ASSERT_TRUE(text.ends_with(w.cells.substr(0, w.cursor)));
+      ASSERT_EQ(std::string(editor.shown()), w.cells.substr(0, w.cursor));
+      for (std::size_t i = w.cursor; i < w.cells.size(); ++i) ASSERT_EQ(w.cells[i], ' ');
+    }
+  }
+}
+
+TEST(EntryEditorWindow, RefusesAKeyBeyondTheLongestEntryWithTheBell) {
+  EntryEditor editor(20);
+  int bells = 0;
+  for (int i = 0; i < 300; ++i) {
+    const std::string echo = editor.Apply('7');
+    if (echo == "\a") {
+      ++bells;
+    } else {
+      EXPECT_EQ(echo.find('\a'), std::string::npos);
+    }
+  }
+  EXPECT_EQ(bells, 300 - static_cast<int>(kMaxEntry));
+  EXPECT_EQ(editor.text(), std::string(kMaxEntry, '7'));
+  // Room again after a Backspace.
+  EXPECT_EQ(editor.Apply(0x7f), "\b \b");
+  EXPECT_EQ(editor.Apply('8'), "8");
+  EXPECT_EQ(editor.Apply('9'), "\a");
+}
 
 }  // namespace
 }  // namespace nbl

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -147,6 +148,43 @@ struct Redirect {
   _exit(WIFSIGNALED(status) ? 100 + WTERMSIG(status) : WEXITSTATUS(status));
 }
 
+// An entry's echo as the terminal shows it on the entry's row: characters
+// written from the column where the entry starts, "\b" one column back, the
+// bell nothing. Any other byte, or a "\b" before the entry's start, is a
+// fault of the echo.
+struct EchoRow {
+  std::string cells;  // the row from the entry's start, trailing blanks removed
+  int cursor = 0;     // where the cursor ends, in columns from the entry's start
+  int widest = 0;     // the furthest right the cursor went
+  int bells = 0;
+  std::string fault;  // empty when the echo is sound
+};
+
+inline EchoRow ShowEcho(std::string_view echo) {
+  EchoRow r;
+  for (const char c : echo) {
+    if (c == '\b') {
+      if (r.cursor == 0) r.fault = "a backspace before the entry's start";
+      else --r.cursor;
+    } else if (c == '\a') {
+      ++r.bells;
+    } else if (c >= 0x20 && c < 0x7f) {
+      if (r.cells.size() <= static_cast<std::size_t>(r.cursor)) r.cells.resize(static_cast<std::size_t>(r.cursor) + 1, ' ');
+      r.cells[static_cast<std::size_t>(r.cursor++)] = c;
+      if (r.cursor > r.widest) r.widest = r.cursor;
+    } else {
+      r.fault = "byte " + std::to_string(static_cast<unsigned char>(c)) + " in an entry's echo";
+    }
+  }
+  while (!r.cells.empty() && r.cells.back() == ' ') r.cells.pop_back();
+  return r;
+}
+
+// The terminal's settings as the caller of the program left them.
+struct CallerModes {
+  tcflag_t lflag_cleared = 0;  // local flags turned off (stty -isig: ISIG)
+};
+
 // The program on a pseudo-terminal. The test keeps a descriptor of the
 // terminal's own side, to read its settings at any time.
 class Pty {
@@ -160,6 +198,12 @@ class Pty {
   Pty(unsigned short rows, unsigned short columns, Redirect redirect = {}) {
     Launch(rows, columns, {}, Start::Direct, redirect);
   }
+  // On a terminal of the given size, started as given.
+  Pty(unsigned short rows, unsigned short columns, Start start) {
+    Launch(rows, columns, {}, start, {});
+  }
+  // On an 80x43 terminal whose settings the caller changed.
+  explicit Pty(CallerModes caller) { Launch(43, 80, {}, Start::Direct, {}, caller); }
 
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
@@ -188,13 +232,31 @@ class Pty {
     return "now " + Describe(Modes()) + "\nwas " + Describe(initial_);
   }
 
+  // Types keys. A program that stops reading (or has died) fails the test
+  // after the timeout instead of holding it for ever.
   void Send(std::string_view keys) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
     while (!keys.empty()) {
       const ssize_t n = write(master_, keys.data(), keys.size());
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) {
+        ASSERT_LT(Clock::now(), deadline) << "the program takes no more keys";
+        struct pollfd p {};
+        p.fd = master_;
+        p.events = POLLOUT;
+        poll(&p, 1, 20);
+        continue;
+      }
       ASSERT_GT(n, 0) << "write to the terminal: " << std::strerror(errno);
       keys.remove_prefix(static_cast<std::size_t>(n));
     }
+  }
+
+  // Bytes typed that the program has not read yet.
+  int Unread() const {
+    int n = 0;
+    if (ioctl(slave_, FIONREAD, &n) != 0) return -1;
+    return n;
   }
 
   // Reads the output until it holds text after the mark. Returns what came
@@ -256,7 +318,7 @@ class Pty {
 
  private:
   void Launch(unsigned short rows, unsigned short columns, std::vector<std::string> env,
-              Start start, Redirect redirect) {
+              Start start, Redirect redirect, CallerModes caller = {}) {
     struct winsize size {};
     size.ws_row = rows;
     size.ws_col = columns;
@@ -264,7 +326,15 @@ class Pty {
       ADD_FAILURE() << "openpty: " << std::strerror(errno);
       return;
     }
+    if (caller.lflag_cleared != 0) {
+      termios modes {};
+      tcgetattr(slave_, &modes);
+      modes.c_lflag &= ~caller.lflag_cleared;
+      tcsetattr(slave_, TCSANOW, &modes);
+    }
     tcgetattr(slave_, &initial_);
+    // The test's side never blocks on a write (see Send).
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 
     for (std::string& var : ChildEnvironment()) env.push_back(std::move(var));
     std::vector<char*> envp;

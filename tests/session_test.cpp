@@ -88,6 +88,42 @@ TEST(Session, InputEndingEarlyIsReportedAndEndsTheOpenLine) {
   EXPECT_TRUE(t.ends_with("\n\nProjectile Total Weight (Pounds): \n")) << t.substr(t.size() - 80);
 }
 
+// Where a key script ran out is named, so that its missing answer can be
+// found: the prompt, the question or the pause that was waiting.
+struct EndCase {
+  const char* name;
+  std::string keys;
+  std::string where;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class InputEndsAt : public testing::TestWithParam<EndCase> {};
+
+TEST_P(InputEndsAt, NamesWhereTheSessionWaited) {
+  FakeConsole c(GetParam().keys);
+  std::string where;
+  EXPECT_EQ(RunSession(c, nullptr, nullptr, &where), SessionEnd::InputEnded);
+  EXPECT_EQ(where, GetParam().where);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, InputEndsAt,
+    testing::Values(
+        EndCase{"NoKeysAtAll", "", std::string("at the question \"") + kContinueRow + "\""},
+        EndCase{"KeysDroppedAtTheQuestion", "x\n5", std::string("at the question \"") + kContinueRow + "\""},
+        EndCase{"TheBeginInputsPause", "yyy", "at the pause \"==>> TYPE ANY CHARACTER TO BEGIN INPUTS\""},
+        EndCase{"TheDiameterPrompt", "n", "at the prompt \"Projectile Diameter (Inches):\""},
+        EndCase{"TheVelocityPrompt", "n" + std::string(10, '\n'),
+                "at the prompt \"Striking Velocity (Ft/Sec) (3500 Maximum):\""},
+        EndCase{"TheOutputsPause", "n" + std::string(11, '\n'),
+                "at the pause \"==>> TYPE ANY CHARACTER TO PRINT OUTPUTS\""},
+        EndCase{"TheAnotherRunQuestion", "n" + std::string(11, '\n') + "x",
+                "at the question \">>>>**** ANOTHER RUN (Y or N)?\""},
+        EndCase{"TheSoftCapQuestion", "n" + std::string(8, '\n') + "20\n1\n",
+                "at the question \"Is AP Cap Soft/Tough = Under 350 Brinell Everywhere? (Y or N)\""}),
+    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
 TEST(Session, LastLineWithoutNewlineIsStillAnEntry) {
   FakeConsole c("n4.5");
   EXPECT_EQ(RunSession(c), SessionEnd::InputEnded);

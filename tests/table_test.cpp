@@ -454,6 +454,15 @@ TEST(TableRow, ReplacementsAndIgnoredOptions) {
   EXPECT_EQ(OneRow({"--weight", "0.123456"}).at("weight"), "0.12346");
 }
 
+// A comma separates the values of a list: 2,700 is two weights here, though
+// the dialogue takes it as an illegal entry.
+TEST(TableRow, CommaInAWeightIsAListOfTwo) {
+  const std::vector<CsvRow> rows = Rows({"--weight", "2,700"});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].at("weight"), "2");
+  EXPECT_EQ(rows[1].at("weight"), "700");
+}
+
 TEST(TableRow, LastOptionGivenVariesFastest) {
   const std::vector<CsvRow> rows = Rows({"--velocity", "1000,2000", "--obliquity", "0,30"});
   ASSERT_EQ(rows.size(), 4u);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -50,6 +51,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DroppedKeys{"OtherKeys", {"x", "5"}},
                     DroppedKeys{"CursorAndFunctionKeysWhole", {"\x1b[A", "\x1b[15~", "\x1bOn", "\x1b[[E"}}),
     [](const testing::TestParamInfo<DroppedKeys>& info) { return std::string(info.param.name); });
+
+// A pasted run of a million ESC bytes is one key, dropped at the question; a
+// key typed well after the run (more than the 40 ms that the rest of a
+// sequence may lag) is a key of its own and answers.
+TEST(TerminalTest, AMillionEscIsOneKeyAndTheNextKeyIsItself) {
+  Pty p;
+  ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();
+  p.Send(std::string(1000000, '\x1b'));
+  ASSERT_TRUE(p.WaitUntil([&p] { return p.Unread() == 0; })) << "the run was not read" << p.Tail();
+  poll(nullptr, 0, 200);
+  p.Send("y");
+  const auto between = p.ReadUntil("Yes\r\n");
+  ASSERT_TRUE(between) << p.Tail();
+  EXPECT_EQ(*between, "");
+}
 
 TEST(TerminalTest, KeyTypedBeforeTheQuestionAnswersIt) {
   Pty p;
@@ -107,16 +123,77 @@ TEST(TerminalTest, EntryLineEditing) {
       << p.Tail();
 }
 
-// The prompt takes 30 columns; the entry may fill the row up to its last
-// column but one, so that the cursor never wraps.
-TEST(TerminalTest, AnEntryStaysOnThePromptRow) {
-  Pty p;
+// No typed character is dropped: an entry longer than the room left on its
+// prompt's row scrolls sideways within that room, the cursor never reaching
+// past the last column; where less than 8 columns are left the entry is
+// edited on the next row; a key beyond 256 characters rings the bell. The run
+// then uses the whole entry.
+struct LongEntry {
+  const char* name;
+  unsigned short columns;
+  int prompt;  // which of the six plate prompts: 0 the diameter, 5 the obliquity
+  std::string typed;
+  bool next_row;
+  int bells;
+  const char* later;  // printed by the run that used the whole entry
+};
+
+void PrintTo(const LongEntry& c, std::ostream* os) { *os << c.name; }
+
+class LongEntries : public testing::TestWithParam<LongEntry> {};
+
+TEST_P(LongEntries, KeepEveryCharacterAndShowTheEndOfTheEntry) {
+  const LongEntry& c = GetParam();
+  constexpr std::string_view kObliquityPrompt =
+      "Obliquity Angle ('OB' = 0 = Right Angles) (Degrees) (80 Deg Maximum): ";
+  const std::string_view prompt = c.prompt == 0 ? kDiameterPrompt : kObliquityPrompt;
+  // What the dialogue prints after the entry's own end of line.
+  const std::string after = c.prompt == 0 ? "\r\n\r\nWEIGHT CAN BE" : "\r\n\r\n>>ACTUAL PLATE";
+  Pty p(43, c.columns);
   BeginInputs(p);
-  p.Send(std::string(60, '1') + "\x7f\r");
-  const auto echo = p.ReadUntil("\r\n");
+  p.Send(std::string(static_cast<std::size_t>(c.prompt), '\r'));
+  if (c.prompt != 0) {
+    ASSERT_TRUE(p.ReadUntil(prompt)) << p.Tail();
+  }
+  p.Send(c.typed + "\r");
+  auto echo = p.ReadUntil(after);
   ASSERT_TRUE(echo) << p.Tail();
-  EXPECT_EQ(*echo, std::string(49, '1') + "\b \b");
+  // Where the entry starts: after the prompt, or at the next row's start.
+  int start = static_cast<int>(prompt.size()) % c.columns;
+  if (c.next_row) {
+    ASSERT_TRUE(echo->starts_with("\r\n")) << *echo;
+    echo->erase(0, 2);
+    start = 0;
+  }
+  const EchoRow row = ShowEcho(*echo);
+  EXPECT_EQ(row.fault, "");
+  EXPECT_LE(start + row.widest, c.columns - 1) << "the cursor went past the last column";
+  EXPECT_EQ(row.bells, c.bells);
+  // The row shows the end of the entry, with the cursor right after it.
+  const std::string kept = c.typed.substr(0, 256);
+  EXPECT_FALSE(row.cells.empty());
+  EXPECT_TRUE(kept.ends_with(row.cells)) << row.cells;
+  EXPECT_EQ(row.cursor, static_cast<int>(row.cells.size()));
+
+  p.Send(std::string(static_cast<std::size_t>(5 - c.prompt) + 5, '\r') + "x");
+  EXPECT_TRUE(p.ReadUntil(c.later)) << p.Tail();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalTest, LongEntries,
+    testing::Values(
+        // 30 columns of prompt leave 49: a diameter of 100 characters.
+        LongEntry{"ScrollsOnThePromptRow", 80, 0, std::string(99, '0') + "5", false, 0,
+                  "MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = 30 INCHES"},
+        // The obliquity prompt leaves 9 columns at 80.
+        LongEntry{"ScrollsInNineColumns", 80, 5, "0000000000067.5", false, 0,
+                  "Obliquity Angle (OB) = 67.5 deg"},
+        // ... and 1 at 72: the entry goes to the next row.
+        LongEntry{"NextRowWhereLessThanEightAreLeft", 72, 5, "67.5", true, 0,
+                  "Obliquity Angle (OB) = 67.5 deg"},
+        LongEntry{"BellBeyond256Characters", 80, 0, std::string(255, '0') + "5" + std::string(44, '9'),
+                  false, 44, "MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = 30 INCHES"}),
+    [](const testing::TestParamInfo<LongEntry>& info) { return std::string(info.param.name); });
 
 TEST(TerminalTest, ANormalEndRestoresTheTerminal) {
   Pty p;
@@ -166,6 +243,25 @@ TEST(TerminalTest, SignalsRestoreTheTerminalAndKillTheProgram) {
   }
 }
 
+// With signals turned off by the caller (stty -isig), the key mode turns
+// them on: Ctrl-C and Ctrl-\ still end the program, and the caller's
+// setting, ISIG off, is what the terminal is left with.
+TEST(TerminalTest, SignalKeysWorkWhenTheCallerTurnedSignalsOff) {
+  for (const EndingSignal& c : kEndingSignals) {
+    if (c.key == nullptr) continue;
+    SCOPED_TRACE(c.name);
+    Pty p(CallerModes{ISIG});
+    ASSERT_EQ(p.initial_modes().c_lflag & ISIG, 0u);
+    ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();
+    ASSERT_TRUE(p.WaitUntil([&p] { return (p.Modes().c_lflag & ISIG) != 0; })) << p.ModesNowAndBefore();
+    p.Send(c.key);
+    const auto status = p.Wait();
+    ASSERT_TRUE(status) << "still running" << p.Tail();
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << "status " << *status;
+    EXPECT_TRUE(p.RestoredModes()) << p.ModesNowAndBefore();
+  }
+}
+
 TEST(TerminalTest, CtrlZStopsWithTheTerminalRestoredAndContinueGoesOn) {
   Pty p({}, Start::AsJob);
   ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();
@@ -192,6 +288,75 @@ TEST(TerminalTest, CtrlZStopsWithTheTerminalRestoredAndContinueGoesOn) {
       << "status " << *status;
   EXPECT_EQ(Describe(p.Modes()), Describe(p.initial_modes()));
 }
+
+// Ctrl-Z while a read waits, then the shell continues the program: the
+// waiting read's row is drawn again where the cursor now is (the shell has
+// written its own lines meanwhile), the prompt with the entry as it stands,
+// or the question, or the pause; the keys that follow go on from there.
+struct StopAt {
+  const char* name;
+  unsigned short columns;
+  std::string before;          // keys after the first No, up to the stop
+  std::string waiting;         // the prompt, question or pause that waits
+  std::string typed;           // the half-typed entry, if any
+  std::string redrawn;         // what the redraw shows after "\r ESC [ K"
+  std::string after;           // keys after the continue
+  std::string later;           // what the run then prints
+};
+
+void PrintTo(const StopAt& c, std::ostream* os) { *os << c.name; }
+
+class StopAndContinue : public testing::TestWithParam<StopAt> {};
+
+TEST_P(StopAndContinue, RedrawsTheWaitingRow) {
+  const StopAt& c = GetParam();
+  Pty p(43, c.columns, Start::AsJob);
+  if (c.waiting == kQuestion) {
+    ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();
+  } else {
+    BeginInputs(p);  // up to the diameter prompt
+    if (!c.before.empty()) {
+      p.Send(c.before);
+      ASSERT_TRUE(p.ReadUntil(c.waiting)) << p.Tail();
+    }
+    p.Send(c.typed);
+    // Stopped only once the entry so far is echoed.
+    if (!c.typed.empty()) {
+      ASSERT_TRUE(p.ReadUntil(c.typed.substr(c.typed.size() - 1))) << p.Tail();
+    }
+  }
+  p.Send("\x1a");
+  ASSERT_TRUE(p.ReadUntil("[stopped]")) << p.Tail();
+  p.Send("\n");  // the shell writes a new line and continues the program
+  ASSERT_TRUE(p.ReadUntil("\r\x1b[K" + c.redrawn)) << p.Tail();
+  p.Send(c.after);
+  EXPECT_TRUE(p.ReadUntil(c.later)) << p.Tail();
+}
+
+const std::string kObliquity = "Obliquity Angle ('OB' = 0 = Right Angles) (Degrees) (80 Deg Maximum): ";
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalTest, StopAndContinue,
+    testing::Values(
+        // 12, stop, continue, 34: the diameter is 1234 and the row shows it.
+        StopAt{"AtAPromptWithAHalfTypedEntry", 80, "", std::string(kDiameterPrompt), "12",
+               std::string(kDiameterPrompt) + "12", "34\r", "34\r\n"},
+        StopAt{"TheRunUsesTheWholeEntry", 80, "", std::string(kDiameterPrompt), "12",
+               std::string(kDiameterPrompt) + "12", "34\r\r",
+               "MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = 7404 INCHES"},
+        // An entry scrolled sideways shows as the window showed it.
+        StopAt{"AtAPromptWithAScrolledEntry", 80, "", std::string(kDiameterPrompt),
+               std::string(59, '0') + "5", std::string(kDiameterPrompt) + std::string(33, '0') + "5",
+               "\r\r", "MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = 30 INCHES"},
+        // At 72 columns the obliquity is edited on the row under its prompt.
+        StopAt{"AtAnEntryOnTheNextRow", 72, std::string(5, '\r'), kObliquity, "6",
+               kObliquity + "\r\n\x1b[K6", "7.5\r" + std::string(5, '\r') + "x",
+               "Obliquity Angle (OB) = 67.5 deg"},
+        StopAt{"AtTheQuestion", 80, "", std::string(kQuestion), "", std::string(kQuestion), "n",
+               "No\r\n"},
+        StopAt{"AtThePause", 80, std::string(11, '\r'), std::string(kOutputsPause), "",
+               std::string(kOutputsPause), "x", "BEGIN OUTPUTS:"}),
+    [](const testing::TestParamInfo<StopAt>& info) { return std::string(info.param.name); });
 
 TEST(TerminalTest, HangUpEndsTheProgram) {
   Pty p;

@@ -1,6 +1,7 @@
 // Whole sessions of the built program in scripted mode: each
 // transcripts/NAME.keys is fed to nbl on standard input, its standard output
 // compared byte for byte with NAME.out, its exit status with NAME.status (0
+// when that file is absent), and its standard error with NAME.err (nothing
 // when that file is absent). Adding a case is adding two files.
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -28,31 +29,35 @@ std::string ReadFile(const fs::path& path) {
 
 struct Result {
   std::string out;
+  std::string err;
   int status = -1;
 };
 
 // Runs nbl with the key file as standard input and TERM unset.
 Result RunNbl(const fs::path& keys) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return {};
+  int pipe_fds[2], err_fds[2];
+  if (pipe(pipe_fds) != 0 || pipe(err_fds) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     const int in = open(keys.c_str(), O_RDONLY);
     dup2(in, STDIN_FILENO);
     dup2(pipe_fds[1], STDOUT_FILENO);
-    const int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, STDERR_FILENO);
+    dup2(err_fds[1], STDERR_FILENO);
     close(pipe_fds[0]);
+    close(err_fds[0]);
     unsetenv("TERM");
     execl(NBL_BINARY, "nbl", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipe_fds[1]);
+  close(err_fds[1]);
   Result result;
   char buf[65536];
   ssize_t n;
   while ((n = read(pipe_fds[0], buf, sizeof buf)) > 0) result.out.append(buf, static_cast<std::size_t>(n));
   close(pipe_fds[0]);
+  while ((n = read(err_fds[0], buf, sizeof buf)) > 0) result.err.append(buf, static_cast<std::size_t>(n));
+  close(err_fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -114,6 +119,8 @@ TEST_P(Transcript, MatchesExpectedOutputAndStatus) {
   if (result.out != expected) {
     ADD_FAILURE() << GetParam() << ": output differs at " << FirstDifference(expected, result.out);
   }
+  const fs::path expected_err = dir / (GetParam() + ".err");
+  EXPECT_EQ(result.err, fs::exists(expected_err) ? ReadFile(expected_err) : "") << "standard error";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, Transcript, testing::ValuesIn(CaseNames()),

@@ -33,6 +33,33 @@ need_file /usr/share/bash-completion/bash_completion bash-completion
 need_cmd dpkg-deb dpkg
 need_cmd dpkg-shlibdeps dpkg-dev
 need_cmd file file
+
+# The web page (make web, its tests and benchmark): emscripten for the
+# WebAssembly build, Chromium to test the page in a real browser, and a font
+# for its screenshot. Node and npm come first: where node is already there
+# from another packaging, Debian's nodejs and npm are never installed beside
+# it (Debian's npm conflicts with it), and emscripten's need of a nodejs
+# package must be met by that packaging.
+need_cmd chromium chromium
+need_file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf fonts-dejavu-core
+if command -v node >/dev/null 2>&1; then
+  if ! command -v npm >/dev/null 2>&1; then
+    echo "setup: node is installed without npm; install npm with the packaging node came from" >&2
+    exit 1
+  fi
+  if ! command -v emcc >/dev/null 2>&1; then
+    if ! dpkg-query -W -f='${Status}' nodejs 2>/dev/null | grep -q 'ok installed'; then
+      echo "setup: emscripten would bring Debian's nodejs beside $(command -v node); install emscripten by hand" >&2
+      exit 1
+    fi
+    packages+=(emscripten)
+  fi
+else
+  need_cmd node nodejs
+  need_cmd npm npm
+  need_cmd emcc emscripten
+fi
+
 # The Python module (python/): pybind11 and numpy, Python's headers, pytest
 # for its tests, and what its install into a virtual environment takes (venv
 # with pip, setuptools and wheel without build isolation).

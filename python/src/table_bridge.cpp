@@ -8,7 +8,7 @@
 #include <limits>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/string_console.h"
 #include "input/fields.h"
 #include "model/model.h"
 #include "report/report.h"
@@ -168,18 +168,6 @@ report::ReportValues LimitAndOutcome(state::RunState& s) {
   model::CoveringEffects(s);
   return report::WorkOut(s);
 }
-
-// A console whose output is kept in a string.
-class StringConsole final : public console::Console {
- public:
-  StringConsole() : Console(console::OutputMode{}) {}
-  std::string text;
-
- protected:
-  void Emit(std::string_view bytes) override { text.append(bytes); }
-  std::string ReadEntry() override { throw console::EndOfInput{}; }
-  int ReadKey() override { throw console::EndOfInput{}; }
-};
 
 // v rounded to a whole number, halves to even (as nearbyint in the default
 // rounding mode): adding and taking away 2^52 leaves no bits below the point.
@@ -418,13 +406,13 @@ std::string ReportText(const RowInputs& in, const std::vector<int>& order, std::
     return {};
   }
   const report::ReportValues v = LimitAndOutcome(s);
-  StringConsole c;
+  console::StringConsole c;
   report::PrintReport(v, c);
-  c.Flush();
   // The report begins with a clear screen: a form feed on a console without
   // escapes.
-  const std::size_t clear = c.text.rfind('\f');
-  return clear == std::string::npos ? c.text : c.text.substr(clear + 1);
+  const std::string& text = c.text();
+  const std::size_t clear = text.rfind('\f');
+  return clear == std::string::npos ? text : text.substr(clear + 1);
 }
 
 }  // namespace nbl::python

@@ -1,5 +1,7 @@
 #include "app/driver.h"
 
+#include <cstring>
+
 #include "input/derivations.h"
 #include "input/entry.h"
 #include "model/model.h"
@@ -64,6 +66,10 @@ ReportValues RunPass(RunState& s, Console& c) {
   c.PrintLine();
   c.PrintText("==>> TYPE ANY CHARACTER TO PRINT OUTPUTS");
   c.WaitAnyKey();
+  return ModelAndReport(s, c);
+}
+
+ReportValues ModelAndReport(RunState& s, Console& c) {
   BaselineLimit(s);
   CoveringEffects(s);
   const ReportValues v = WorkOut(s);
@@ -91,19 +97,34 @@ void ProgramDriver(Console& c, PassObserver after_pass, void* context) {
   c.Flush();
 }
 
-SessionEnd RunSession(Console& c, PassObserver after_pass, void* context) {
-  try {
-    ProgramDriver(c, after_pass, context);
-    return SessionEnd::Finished;
-  } catch (const EndOfInput&) {
+SessionEnd RunSession(Console& c, PassObserver after_pass, void* context, std::string* reason) {
+  const auto failed = [reason](SessionEnd end, int error) {
+    if (reason != nullptr) *reason = std::strerror(error);
+    return end;
+  };
+  // The way the input stopped, once the open line is ended.
+  const auto input_stopped = [&](SessionEnd end, int error) {
     try {
       c.EndOpenLine();
     } catch (const OutputClosed&) {
       return SessionEnd::OutputClosed;
+    } catch (const OutputFailed& e) {
+      return failed(SessionEnd::OutputFailed, e.error);
     }
-    return SessionEnd::InputEnded;
+    return end == SessionEnd::InputFailed ? failed(end, error) : end;
+  };
+  try {
+    ProgramDriver(c, after_pass, context);
+    return SessionEnd::Finished;
+  } catch (const EndOfInput& end) {
+    if (reason != nullptr) *reason = end.where;
+    return input_stopped(SessionEnd::InputEnded, 0);
+  } catch (const InputFailed& e) {
+    return input_stopped(SessionEnd::InputFailed, e.error);
   } catch (const OutputClosed&) {
     return SessionEnd::OutputClosed;
+  } catch (const OutputFailed& e) {
+    return failed(SessionEnd::OutputFailed, e.error);
   }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "state/run_state.h"
 #include "console/console.h"
 #include "report/values.h"
@@ -22,15 +24,25 @@ void ProgramDriver(Console& c, PassObserver after_pass = nullptr, void* context 
 // the another-run question. Returns the record the report was printed from.
 report::ReportValues RunPass(RunState& s, Console& c);
 
+// The end of a run pass, once the entries are made and the penetrator weight
+// is worked out: the model and the report (or the no-limit message). The web
+// page prints its report with it after entering a row as nbl-table does.
+report::ReportValues ModelAndReport(RunState& s, Console& c);
+
 enum class SessionEnd {
-  Finished,     // the final No
-  InputEnded,   // the input ended before the session did
-  OutputClosed  // the reader of the output went away
+  Finished,      // the final No
+  InputEnded,    // the input ended before the session did
+  InputFailed,   // reading the input failed
+  OutputClosed,  // the reader of the output went away
+  OutputFailed,  // writing the output failed otherwise
 };
 
 // ProgramDriver with the ways out caught: the end of input ends an open line
 // first. Nothing here exits the process, so a whole session can run in-process.
-SessionEnd RunSession(Console& c, PassObserver after_pass = nullptr,
-                      void* context = nullptr);
+// reason, when given, receives for InputEnded where the input ended (at the
+// prompt "...", at the question "..." or at the pause "..."), and for
+// InputFailed and OutputFailed the system's reason for the failure.
+SessionEnd RunSession(Console& c, PassObserver after_pass = nullptr, void* context = nullptr,
+                      std::string* reason = nullptr);
 
 }  // namespace nbl::app

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 #include "console/number_form.h"
@@ -24,10 +25,68 @@ void WriteAll(int fd, std::string_view bytes) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw OutputClosed{};
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // A descriptor someone left non-blocking: wait until it takes more.
+        struct pollfd p {};
+        p.fd = fd;
+        p.events = POLLOUT;
+        if (::poll(&p, 1, -1) < 0 && errno != EINTR) throw OutputFailed{errno};
+        continue;
+      }
+      if (errno == EPIPE) throw OutputClosed{};
+      throw OutputFailed{errno};
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+namespace {
+
+bool LineBreak(char c) { return c == '\n' || c == '\r' || c == '\f'; }
+
+// What follows the last line break of a text: all of it when it has none.
+std::string_view AfterLastBreak(std::string_view text, bool* found = nullptr) {
+  std::size_t i = text.size();
+  while (i > 0 && !LineBreak(text[i - 1])) --i;
+  if (found != nullptr) *found = i > 0;
+  return text.substr(i);
+}
+
+// A prompt or question as the user reads it: without escape sequences and
+// trailing blanks.
+std::string Plain(std::string_view text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == 0x1b && i + 1 < text.size() && text[i + 1] == '[') {
+      i += 2;
+      while (i < text.size() && (text[i] < 0x40 || text[i] > 0x7e)) ++i;
+      continue;
+    }
+    plain.push_back(text[i]);
+  }
+  while (!plain.empty() && (plain.back() == ' ' || plain.back() == '\t')) plain.pop_back();
+  return plain;
+}
+
+std::string Where(const char* what, std::string_view text) {
+  return std::string("at the ") + what + " \"" + Plain(text) + "\"";
+}
+
+}  // namespace
+
+void Console::Send(std::string_view bytes) {
+  bool broken = false;
+  const std::string_view tail = AfterLastBreak(bytes, &broken);
+  if (broken) open_sent_.clear();
+  open_sent_.append(tail.substr(tail.size() > kOpenKept ? tail.size() - kOpenKept : 0));
+  if (open_sent_.size() > kOpenKept) open_sent_.erase(0, open_sent_.size() - kOpenKept);
+  Emit(bytes);
+}
+
+std::string Console::OpenLine() const {
+  bool broken = false;
+  const std::string_view buffered = AfterLastBreak(std::string_view(buffer_.data(), used_), &broken);
+  return Plain(broken ? std::string(buffered) : open_sent_ + std::string(buffered));
 }
 
 void Console::Append(std::string_view bytes) {
@@ -35,7 +94,7 @@ void Console::Append(std::string_view bytes) {
   if (bytes.size() > kBufferSize - used_) {
     Flush();
     if (bytes.size() > kBufferSize) {
-      Emit(bytes);
+      Send(bytes);
       return;
     }
   }
@@ -54,7 +113,7 @@ void Console::Flush() {
   // Emptied whether or not Emit throws.
   const std::size_t n = used_;
   used_ = 0;
-  Emit(std::string_view(buffer_.data(), n));
+  Send(std::string_view(buffer_.data(), n));
 }
 
 void Console::PrintText(std::string_view text) {
@@ -111,22 +170,37 @@ void Console::EndOpenLine() {
   Flush();
 }
 
-std::string Console::EnterLine(std::string_view prompt) {
+EnteredLine Console::EnterLine(std::string_view prompt) {
   Write(prompt);
   if (!KeyReady()) Flush();
-  std::string line = ReadEntry();
+  EnteredLine line;
+  try {
+    line = ReadEntry();
+  } catch (EndOfInput& end) {
+    if (end.where.empty()) end.where = Where("prompt", prompt);
+    throw;
+  }
   line_open_ = false;
+  if (line.too_long) return EnteredLine{{}, true};
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  std::size_t begin = 0, end = line.size();
-  while (begin < end && blank(line[begin])) ++begin;
-  while (end > begin && blank(line[end - 1])) --end;
-  return line.substr(begin, end - begin);
+  std::size_t begin = 0, end = line.text.size();
+  while (begin < end && blank(line.text[begin])) ++begin;
+  while (end > begin && blank(line.text[end - 1])) --end;
+  line.text.erase(end);
+  line.text.erase(0, begin);
+  return line;
 }
 
 bool Console::AskYesNo() {
   if (!KeyReady()) Flush();
   for (;;) {
-    const int key = ReadKey();
+    int key = 0;
+    try {
+      key = ReadKey();
+    } catch (EndOfInput& end) {
+      if (end.where.empty()) end.where = Where("question", OpenLine());
+      throw;
+    }
     if (key == 'Y' || key == 'y') {
       PrintLine("Yes");
       return true;
@@ -140,7 +214,12 @@ bool Console::AskYesNo() {
 
 void Console::WaitAnyKey() {
   if (!KeyReady()) Flush();
-  (void)ReadKey();
+  try {
+    (void)ReadKey();
+  } catch (EndOfInput& end) {
+    if (end.where.empty()) end.where = Where("pause", OpenLine());
+    throw;
+  }
 }
 
 }  // namespace nbl::console

@@ -4,7 +4,8 @@
 // Contract (every face):
 //   PrintText / PrintLine / PrintNumber / PrintNumberLine write text, lines and
 //   numbers in the standard numeric form; ClearScreen blanks the screen;
-//   EnterLine writes a prompt and returns one typed line, trimmed of blanks;
+//   EnterLine writes a prompt and returns one typed line, trimmed of blanks,
+//     of at most kMaxEntry characters (a longer line is reported as such);
 //   AskYesNo waits for Y, y, N or n and echoes "Yes" or "No" on the open line;
 //   WaitAnyKey waits for one key and echoes nothing.
 //
@@ -14,19 +15,45 @@
 //   ESC [ 8 ; 43 ; 80 t request for an 80x43 screen, at set-up (a request only)
 //   ESC [ H ESC [ 2 J   clear screen
 //   ESC [ 0 m           colour reset, when the console closes
+//   ESC [ K             erase a row redrawn after the program was continued
+//                       (the terminal face)
 // Without them ClearScreen ends an open line with "\n" and writes a form feed.
 //
 // Output is buffered and flushed before every read that may wait, so a prompt
 // is on the screen before the program waits. The end of input at any read
-// throws EndOfInput; a write to a closed output throws OutputClosed. Both unwind
-// to the session's caller, which restores the terminal.
+// throws EndOfInput, a read that fails InputFailed; a write to a closed output
+// (EPIPE) throws OutputClosed, any other failed write OutputFailed. A
+// descriptor left non-blocking is waited for with poll, never taken as an end.
+// All unwind to the session's caller, which restores the terminal.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace nbl::console {
 
-struct EndOfInput {};
+struct EndOfInput {
+  // Where the input ended, as the console operation that was waiting says:
+  // at the prompt "...", at the question "..." or at the pause "...".
+  std::string where;
+};
+struct InputFailed {
+  int error;  // errno of the failed read
+};
 struct OutputClosed {};
+struct OutputFailed {
+  int error;  // errno of the failed write
+};
+
+// The most characters an entry holds, on every face.
+inline constexpr std::size_t kMaxEntry = 256;
+
+// One line typed at an entry prompt.
+struct EnteredLine {
+  std::string text;  // trimmed of blanks; empty for a line that was too long
+  // The line was longer than kMaxEntry: only a script can send one (the
+  // terminal refuses the key beyond), and nothing of it is kept.
+  bool too_long = false;
+};
 
 struct OutputMode {
   bool escapes = false;  // clear and size sequences
@@ -48,7 +75,7 @@ class Console {
   void PrintNumber(float x);
   void PrintNumberLine(float x);
   void ClearScreen();
-  std::string EnterLine(std::string_view prompt);
+  EnteredLine EnterLine(std::string_view prompt);
   bool AskYesNo();
   void WaitAnyKey();
 
@@ -79,10 +106,11 @@ class Console {
   static constexpr int kOtherKey = 256;
 
   void Write(std::string_view bytes);
-  // Sends out buffered bytes. Throws OutputClosed when the reader is gone.
+  // Sends out buffered bytes. Throws OutputClosed when the reader is gone,
+  // OutputFailed when the write fails otherwise.
   virtual void Emit(std::string_view bytes) = 0;
-  // Reads one entry line and echoes it. Throws EndOfInput.
-  virtual std::string ReadEntry() = 0;
+  // Reads one entry line and echoes it, untrimmed. Throws EndOfInput.
+  virtual EnteredLine ReadEntry() = 0;
   // Takes the next key. Throws EndOfInput.
   virtual int ReadKey() = 0;
   // True when the next key is already read in, so that taking it cannot wait
@@ -99,14 +127,23 @@ class Console {
   std::size_t used_ = 0;
   bool line_open_ = false;
   bool shows_ = true;
+  // The end of the output sent so far after its last line break, at most
+  // kOpenKept bytes: with what is still buffered, the text of the open line.
+  static constexpr std::size_t kOpenKept = 256;
+  std::string open_sent_;
   // Adds bytes to the buffer, sending it out first when they do not fit.
   void Append(std::string_view bytes);
+  void Send(std::string_view bytes);  // Emit, keeping the end of the open line
+  // The text of the open line as the user reads it: no escape sequences,
+  // no trailing blanks.
+  std::string OpenLine() const;
   void (*number_observer_)(void*, float) = nullptr;
   void* number_context_ = nullptr;
 };
 
-// Writes every byte to a file descriptor, retrying on EINTR and short writes.
-// Throws OutputClosed on EPIPE or any other write failure.
+// Writes every byte to a file descriptor, retrying on EINTR and short writes,
+// and waiting with poll while a non-blocking descriptor is full. Throws
+// OutputClosed on EPIPE, OutputFailed on any other write failure.
 void WriteAll(int fd, std::string_view bytes);
 
 }  // namespace nbl::console

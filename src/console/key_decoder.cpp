@@ -26,16 +26,19 @@ int KeyDecoder::Next() {
   return Utf8Rest(b);
 }
 
-// After ESC.
+// After ESC. Further ESC bytes that follow at once belong to the same key
+// (Alt with an escaped key), however many there are: a paste of a long run of
+// ESC is one key, read in a loop.
 int KeyDecoder::Escaped() {
-  const int b = Take(kFollowMs);
-  if (b < 0) return kEsc;
+  bool more_escapes = false;
+  int b = Take(kFollowMs);
+  while (b == kEsc) {
+    more_escapes = true;
+    b = Take(kFollowMs);
+  }
+  if (b < 0) return more_escapes ? kNoCharacterKey : kEsc;
   if (b == '[') return ControlSequence();
   if (b == 'O') return Ss3();
-  if (b == kEsc) {
-    (void)Escaped();
-    return kNoCharacterKey;
-  }
   if (b >= 0x80) (void)Utf8Rest(b);
   return kNoCharacterKey;  // Alt-x
 }
@@ -82,6 +85,23 @@ int KeyDecoder::Utf8Rest(int lead) {
   return kNoCharacterKey;
 }
 
+std::size_t EntryEditor::ScrolledStart() const {
+  const std::size_t keep = width_ / 2 > 0 ? width_ / 2 : 1;
+  return text_.size() > keep ? text_.size() - keep : 0;
+}
+
+std::string EntryEditor::Scroll(std::size_t on_show, std::size_t first) {
+  std::string echo(on_show, '\b');
+  from_ = first;
+  echo.append(text_, from_);
+  const std::size_t now = text_.size() - from_;
+  if (now < on_show) {  // blank what the window showed beyond, and come back
+    echo.append(on_show - now, ' ');
+    echo.append(on_show - now, '\b');
+  }
+  return echo;
+}
+
 std::string EntryEditor::Apply(int key) {
   if (done_) return {};
   if (key == '\r' || key == '\n') {
@@ -91,17 +111,21 @@ std::string EntryEditor::Apply(int key) {
   if (key == 0x7f || key == 0x08) {
     if (text_.empty()) return {};
     text_.pop_back();
-    return "\b \b";
+    if (text_.size() > from_ || from_ == 0) return "\b \b";
+    return Scroll(1, ScrolledStart());
   }
   if (key == 0x15) {  // Ctrl-U
     std::string echo;
-    for (std::size_t i = 0; i < text_.size(); ++i) echo += "\b \b";
+    for (std::size_t i = from_; i < text_.size(); ++i) echo += "\b \b";
     text_.clear();
+    from_ = 0;
     return echo;
   }
-  if (InRange(key, 0x20, 0x7e) && text_.size() < max_length_) {
+  if (InRange(key, 0x20, 0x7e)) {
+    if (text_.size() >= max_length_) return "\a";
     text_.push_back(static_cast<char>(key));
-    return std::string(1, static_cast<char>(key));
+    if (text_.size() - from_ <= width_) return std::string(1, static_cast<char>(key));
+    return Scroll(width_, ScrolledStart());
   }
   return {};
 }

@@ -6,7 +6,8 @@
 //   CSI     ESC [ params(0x30-0x3F)* intermediates(0x20-0x2F)* final(0x40-0x7E)
 //   SS3     ESC O params(0x30-0x3F)* final(0x40-0x7E)   (F1-F4, keypad)
 //   Linux console F1-F5: ESC [ [ x
-//   ESC ESC ... one more escaped key, taken whole (Alt with a cursor key)
+//   ESC ESC ... a run of ESC and the key it escapes, taken whole as one key
+//           (Alt with a cursor key; a pasted run of any length)
 //   Alt-x   ESC x, where x may be a whole UTF-8 character
 //   ESC     alone, when nothing follows within kFollowMs
 //   UTF-8   one multi-byte character
@@ -17,6 +18,9 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "console/console.h"
 
 namespace nbl::console {
 
@@ -49,23 +53,42 @@ class KeyDecoder {
   int held_ = -1;  // a byte that ended a broken sequence: the next key's first
 };
 
-// The line being typed at an entry prompt. Printable characters (0x20-0x7E)
-// are appended while the entry is shorter than max_length; Backspace (0x7F or
-// 0x08) removes the last one; Ctrl-U erases the entry; Enter (CR or LF) ends
-// it. Every other key is ignored (Ctrl-D among them).
+// The line being typed at an entry prompt, shown in a window of a given
+// width that starts at the cursor. Printable characters (0x20-0x7E) are
+// appended up to kMaxEntry; a key beyond is refused with the bell. Backspace
+// (0x7F or 0x08) removes the last one; Ctrl-U erases the entry; Enter (CR or
+// LF) ends it. Every other key is ignored (Ctrl-D among them).
+//
+// The cursor stays right after the last character, never more than width
+// columns from where the entry starts. A character that would take it beyond
+// scrolls the entry: the window then shows the last half of the entry, and
+// the characters before it are hidden. Backspace over the first character on
+// show brings the hidden ones back. The echo moves the cursor with Backspace
+// only, so an entry never has to cross a line wrap.
 class EntryEditor {
  public:
-  explicit EntryEditor(std::size_t max_length) : max_length_(max_length) {}
+  explicit EntryEditor(std::size_t width, std::size_t max_length = kMaxEntry)
+      : width_(width > 0 ? width : 1), max_length_(max_length) {}
 
   // Applies one key; returns what to echo for it.
   std::string Apply(int key);
 
   const std::string& text() const { return text_; }
+  // What the window shows: the entry without its hidden start.
+  std::string_view shown() const { return std::string_view(text_).substr(from_); }
   bool done() const { return done_; }
 
  private:
+  // Shows the entry from from_ = first, over the on_show characters the
+  // window showed before.
+  std::string Scroll(std::size_t on_show, std::size_t first);
+  // Where the window starts after a scroll.
+  std::size_t ScrolledStart() const;
+
+  std::size_t width_;
   std::size_t max_length_;
   std::string text_;
+  std::size_t from_ = 0;  // the first character on show
   bool done_ = false;
 };
 

@@ -12,7 +12,7 @@ class NullConsole final : public Console {
 
  protected:
   void Emit(std::string_view) override {}
-  std::string ReadEntry() override { throw EndOfInput{}; }
+  EnteredLine ReadEntry() override { throw EndOfInput{}; }
   int ReadKey() override { throw EndOfInput{}; }
 };
 

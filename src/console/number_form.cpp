@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -72,9 +73,16 @@ SevenDigits DigitsOf(float magnitude) {
   }
   // Elsewhere (exponent forms, subnormals): "d.dddddde+XX" from the library.
   char sci[32];
+#if defined(__cpp_lib_to_chars)
   const char* end = std::to_chars(sci, sci + sizeof sci, static_cast<double>(magnitude),
                                   std::chars_format::scientific, 6)
                         .ptr;
+#else
+  // A C++ library without the floating-point to_chars (emscripten's): the
+  // same correctly rounded digits from printf.
+  const int length = std::snprintf(sci, sizeof sci, "%.6e", static_cast<double>(magnitude));
+  const char* end = sci + length;
+#endif
   out.digit[0] = sci[0];
   std::memcpy(out.digit + 1, sci + 2, 6);
   int exponent = 0;
@@ -140,39 +148,66 @@ std::string NumberForm(float x) {
   return std::string(text, n + 2);
 }
 
-float NumberFromText(std::string_view text) {
+namespace {
+
+// Where the number at the start of a text lies: [start, end), with the count
+// of its mantissa's digits (0: no number).
+struct NumberSpan {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::size_t digits = 0;
+};
+
+NumberSpan FindNumber(std::string_view text) {
+  NumberSpan span;
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
-  const std::size_t start = i;
+  span.start = i;
   if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++span.digits;
   if (i < n && text[i] == '.') {
     ++i;
-    while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++span.digits;
   }
-  if (digits == 0) return 0.0f;
   // An exponent counts only when digits follow the letter (and its sign).
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+  if (span.digits > 0 && i < n && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
     if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
     std::size_t exp_digits = 0;
     while (j < n && text[j] >= '0' && text[j] <= '9') ++j, ++exp_digits;
     if (exp_digits > 0) i = j;
   }
+  span.end = i;
+  return span;
+}
+
+}  // namespace
+
+float NumberFromText(std::string_view text) {
+  const NumberSpan span = FindNumber(text);
+  if (span.digits == 0) return 0.0f;
   // The validated characters only, so no hexadecimal, "inf" or "nan"
   // spellings. from_chars rounds the decimal correctly to the nearest single,
   // as strtof does, and needs no copy; it takes no plus sign. Beyond its range
   // (an infinity, or a subnormal or zero from a non-zero text) strtof decides.
-  const char* first = text.data() + start;
-  const char* last = text.data() + i;
+#if defined(__cpp_lib_to_chars)
+  const char* first = text.data() + span.start;
+  const char* last = text.data() + span.end;
   if (*first == '+') ++first;
   float value = 0.0f;
   const std::from_chars_result read = std::from_chars(first, last, value);
   if (read.ec == std::errc{} && read.ptr == last) return value;
-  const std::string number(text.substr(start, i - start));
+#endif
+  const std::string number(text.substr(span.start, span.end - span.start));
   return std::strtof(number.c_str(), nullptr);
+}
+
+bool NumberRunsOnPastAComma(std::string_view text) {
+  if (text.find(',') == std::string_view::npos) return false;  // the common case
+  const NumberSpan span = FindNumber(text);
+  return span.digits > 0 && span.end + 1 < text.size() && text[span.end] == ',' &&
+         text[span.end + 1] >= '0' && text[span.end + 1] <= '9';
 }
 
 }  // namespace nbl::console

@@ -18,4 +18,9 @@ std::string NumberForm(float x);
 // range reads as an infinity, which every field rejects.
 float NumberFromText(std::string_view text);
 
+// Whether the number at the start of a text is followed directly by a comma
+// and a digit, as in 2,700: a thousands separator, or a decimal comma, of which
+// NumberFromText would read only the part before the comma.
+bool NumberRunsOnPastAComma(std::string_view text);
+
 }  // namespace nbl::console

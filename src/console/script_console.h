@@ -4,10 +4,13 @@
 //   - Keys are the bytes of the input.
 //   - EnterLine reads up to and including "\n" (a "\r" just before it is
 //     dropped), writes the line as read and "\n". A last line without "\n" is
-//     still taken as a typed line.
+//     still taken as a typed line. A line longer than kMaxEntry is read to
+//     its end but not kept: its first kMaxEntry characters are echoed and the
+//     entry is reported as too long.
 //   - AskYesNo drops every byte other than Y, y, N and n (newlines too).
 //   - WaitAnyKey takes exactly one byte.
-//   - The end of input at any read throws EndOfInput.
+//   - The end of input at any read throws EndOfInput; a read that fails
+//     throws InputFailed. A non-blocking input is waited for with poll.
 #include <string>
 #include <string_view>
 
@@ -24,7 +27,7 @@ class ScriptConsole : public Console {
  protected:
   explicit ScriptConsole(OutputMode mode) : Console(mode) {}
   void Emit(std::string_view bytes) override;
-  std::string ReadEntry() override;
+  EnteredLine ReadEntry() override;
   int ReadKey() override;
   // Keys already read in are taken without a flush: a script's output goes
   // out in full buffers, and before each read of the input.

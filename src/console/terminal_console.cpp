@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <iterator>
 #include <type_traits>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -85,7 +86,8 @@ extern "C" void OnStopSignal(int) {
   errno = saved_errno;
 }
 
-// SIGCONT: the key mode and the colour again, and the stop handler again.
+// SIGCONT: the key mode and the colour again, and the stop handler again;
+// then a byte down the wake pipe, so that a waiting read redraws its row.
 extern "C" void OnContinueSignal(int) {
   const int saved_errno = errno;
   if (const TerminalModes* m = g_active_modes.load()) {
@@ -93,6 +95,8 @@ extern "C" void OnContinueSignal(int) {
     if (m->colour) WriteQuietly(m->out_fd, kColour, sizeof kColour - 1);
     const struct sigaction action = HandlerAction(OnStopSignal);
     sigaction(SIGTSTP, &action, nullptr);
+    // The pipe is non-blocking: a full one already holds a wake-up.
+    if (m->wake_fd >= 0) WriteQuietly(m->wake_fd, "c", 1);
   }
   errno = saved_errno;
 }
@@ -121,12 +125,21 @@ TerminalConsole::TerminalConsole(int in_fd, int out_fd, OutputMode mode)
       decoder_([this](int timeout_ms) { return ReadByte(timeout_ms); }) {
   static_assert(kOtherKey == kNoCharacterKey);
   ReadWidth();
+  out_terminal_ = isatty(out_fd) != 0;
   modes_.in_fd = in_fd;
   modes_.out_fd = out_fd;
   modes_.colour = mode.colour;
   if (tcgetattr(in_fd, &modes_.saved) != 0) return;
+  if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) == 0) {
+    modes_.wake_fd = wake_[1];
+  } else {
+    wake_[0] = wake_[1] = -1;  // no redraw after a stop, but keys all the same
+  }
   modes_.keys = modes_.saved;
   modes_.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  // Signals on, even if the caller had turned them off (stty -isig): Ctrl-C
+  // is the way out, and the caller's setting comes back with the rest.
+  modes_.keys.c_lflag |= ISIG;
   modes_.keys.c_cc[VMIN] = 1;
   modes_.keys.c_cc[VTIME] = 0;
   // The handlers first, so that no signal can leave the key mode behind.
@@ -140,6 +153,7 @@ TerminalConsole::~TerminalConsole() {
     if (mode().colour) Write(kColourReset);
     Flush();
   } catch (const OutputClosed&) {
+  } catch (const OutputFailed&) {
   }
   // No handler may run between putting the terminal back and removing the
   // handlers: a SIGCONT would enter the key mode again.
@@ -149,6 +163,9 @@ TerminalConsole::~TerminalConsole() {
   Restore();
   RemoveHandlers();
   sigprocmask(SIG_SETMASK, &before, nullptr);
+  for (int fd : wake_) {
+    if (fd >= 0) close(fd);
+  }
 }
 
 void TerminalConsole::InstallHandlers() {
@@ -189,11 +206,13 @@ void TerminalConsole::ReadWidth() {
 void TerminalConsole::Emit(std::string_view bytes) {
   WriteAll(out_fd_, bytes);
   // Follow the cursor's column (the terminal's width, automatic margins), for
-  // the room an entry has on its prompt's row.
+  // the room an entry has on its prompt's row, and what the row shows, for a
+  // redraw.
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c == '\n' || c == '\r') {
       column_ = 0;
+      row_.clear();
     } else if (c == '\b') {
       if (column_ > 0) --column_;
     } else if (c == '\t') {
@@ -205,66 +224,114 @@ void TerminalConsole::Emit(std::string_view bytes) {
       if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
         std::size_t j = i + 2;
         while (j < bytes.size() && (bytes[j] < 0x40 || bytes[j] > 0x7e)) ++j;
-        if (j < bytes.size() && bytes[j] == 'H') column_ = 0;
+        if (j < bytes.size() && bytes[j] == 'H') {
+          column_ = 0;
+          row_.clear();
+        }
         i = j;
       }
     } else if (c >= 0x20 && c != 0x7f && (c < 0x80 || c >= 0xc0)) {
-      if (column_ >= columns_) column_ = 0;  // the pending wrap is taken
+      if (column_ >= columns_) {  // the pending wrap is taken
+        column_ = 0;
+        row_.clear();
+      }
+      const std::size_t at = static_cast<std::size_t>(column_);
+      if (row_.size() <= at) row_.resize(at + 1, ' ');
+      row_[at] = c < 0x80 ? static_cast<char>(c) : ' ';
       ++column_;
     }
   }
 }
 
+void TerminalConsole::Redraw() {
+  if (!out_terminal_) return;
+  const char* erase = mode().escapes ? "\x1b[K" : "";
+  std::string row = "\r";
+  row += erase;
+  row += waiting_row_;
+  if (editing_) {
+    if (entry_next_row_) {
+      row += "\n";
+      row += erase;
+    }
+    row += editor_.shown();
+  }
+  Write(row);
+  Flush();
+}
+
 int TerminalConsole::ReadByte(int timeout_ms) {
   if (in_pos_ < in_len_) return static_cast<unsigned char>(in_buf_[in_pos_++]);
   for (;;) {
-    if (timeout_ms >= 0) {
-      struct pollfd p {};
-      p.fd = in_fd_;
-      p.events = POLLIN;
-      const int ready = ::poll(&p, 1, timeout_ms);
-      if (ready < 0) {
-        if (errno == EINTR) continue;
-        throw EndOfInput{};
+    // Always a poll first: it is the one wait that a continue can wake,
+    // through the wake pipe, and it serves a descriptor that someone else
+    // left non-blocking.
+    struct pollfd p[2] {};
+    p[0].fd = in_fd_;
+    p[0].events = POLLIN;
+    p[1].fd = wake_[0];
+    p[1].events = POLLIN;
+    const int ready = ::poll(p, wake_[0] >= 0 ? 2 : 1, timeout_ms);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      throw InputFailed{errno};
+    }
+    if (ready == 0) return -1;
+    if (wake_[0] >= 0 && (p[1].revents & POLLIN) != 0) {
+      char drained[64];
+      while (::read(wake_[0], drained, sizeof drained) > 0) {
       }
-      if (ready == 0) return -1;
+      Redraw();
     }
+    if (p[0].revents == 0) continue;
     const ssize_t n = ::read(in_fd_, in_buf_, sizeof in_buf_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A descriptor left non-blocking by someone else: wait for a key.
-      struct pollfd p {};
-      p.fd = in_fd_;
-      p.events = POLLIN;
-      if (::poll(&p, 1, timeout_ms) == 0) return -1;
-      continue;
-    }
-    // 0 bytes, EIO or any other failure: the terminal is gone.
-    if (n <= 0) throw EndOfInput{};
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    // 0 bytes or EIO: the terminal is gone. Any other failure is an error.
+    if (n == 0 || (n < 0 && errno == EIO)) throw EndOfInput{};
+    if (n < 0) throw InputFailed{errno};
     in_pos_ = 0;
     in_len_ = static_cast<std::size_t>(n);
     return static_cast<unsigned char>(in_buf_[in_pos_++]);
   }
 }
 
-std::string TerminalConsole::ReadEntry() {
-  // The entry stays on the prompt's row: the cursor never goes past the last
-  // column, so the "\b \b" of Backspace always lands on the right character.
-  // A terminal narrower than 80 columns (or one resized since) gives less room.
+EnteredLine TerminalConsole::ReadEntry() {
+  // The entry is shown on one row, from the cursor to the column before the
+  // last, so that the cursor never wraps and the "\b" of an echo always lands
+  // on the right character; a longer entry scrolls within that room. Where a
+  // prompt leaves less than kLeastRoom columns, the entry is edited on the
+  // next row. A terminal narrower than 80 columns (or one resized since)
+  // gives less room.
   ReadWidth();
+  waiting_row_ = row_.substr(0, static_cast<std::size_t>(column_));
   const int last = columns_ - 1;
-  const std::size_t room = column_ < last ? static_cast<std::size_t>(last - column_) : 1;
-  EntryEditor editor(room);
-  while (!editor.done()) {
-    const std::string echo = editor.Apply(decoder_.Next());
+  int room = column_ < last ? last - column_ : 0;
+  entry_next_row_ = room < kLeastRoom && last > room;
+  if (entry_next_row_) {
+    Write("\n");
+    room = last;
+  }
+  editor_ = EntryEditor(static_cast<std::size_t>(room > 0 ? room : 1));
+  Flush();
+  // A redraw shows the entry only while it is being typed.
+  struct Editing {
+    bool& on;
+    ~Editing() { on = false; }
+  } editing{editing_};
+  editing_ = true;
+  while (!editor_.done()) {
+    const std::string echo = editor_.Apply(decoder_.Next());
     if (!echo.empty()) {
       Write(echo);
       Flush();
     }
   }
-  return editor.text();
+  return EnteredLine{editor_.text(), false};
 }
 
-int TerminalConsole::ReadKey() { return decoder_.Next(); }
+int TerminalConsole::ReadKey() {
+  waiting_row_ = row_.substr(0, static_cast<std::size_t>(column_));
+  return decoder_.Next();
+}
 
 }  // namespace nbl::console

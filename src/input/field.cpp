@@ -63,12 +63,19 @@ bool TestAndRound(RunState& s, const Field& f, float entered) {
 Entry RunField(RunState& s, Console& c, const Field& f) {
   for (;;) {
     if (f.before_prompt) f.before_prompt(s);
-    const std::string text = c.EnterLine(f.prompt);
+    const EnteredLine line = c.EnterLine(f.prompt);
     if (f.after_entry) f.after_entry(c);
-    if (text.empty()) {
+    const std::string& text = line.text;
+    if (!line.too_long && text.empty()) {
       if (f.no_value_yet && f.no_value_yet(s)) continue;
       EchoValue(c, f.echo, s.*f.value);
       return Entry::Kept;
+    }
+    // A line too long to hold, and a number that runs on past a comma (2,700
+    // would read as 2), are illegal at every field.
+    if (line.too_long || NumberRunsOnPastAComma(text)) {
+      s.*f.value = f.reset;
+      continue;
     }
     const float entered = NumberFromText(text);
     if (!TestAndRound(s, f, entered)) continue;

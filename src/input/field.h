@@ -11,7 +11,10 @@
 //   5. Legal value: no echo, only the field's own messages and replacements.
 //
 // An entry that is not a finite single, or whose rounding is not, is illegal
-// at every field: no infinity or NaN reaches the model.
+// at every field: no infinity or NaN reaches the model. So is a line longer
+// than an entry holds (kMaxEntry), whatever it begins with, and an entry whose
+// number is followed directly by a comma and a digit (2,700: the number read
+// would be 2). Other text after the number is ignored (3.5 inches is 3.5).
 #include <optional>
 #include <string_view>
 

@@ -1,0 +1,158 @@
+// The web page's entry points into the library (WebAssembly build only).
+// Nothing is computed here: every table comes from nbl-table's own run, and
+// the report is nbl's own report of a row entered by nbl-table's rules.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "console/console.h"
+#include "console/string_console.h"
+#include "input/derivations.h"
+#include "input/fields.h"
+#include "model/model.h"
+#include "state/startup.h"
+#include "table/options.h"
+#include "table/output.h"
+#include "table/rows.h"
+
+namespace {
+
+using emscripten::val;
+
+std::vector<std::string> ArgsOf(const val& array) {
+  return emscripten::vecFromJSArray<std::string>(array);
+}
+
+val Result(int status, const std::string& out_name, const std::string& out, const std::string& err) {
+  val r = val::object();
+  r.set("status", status);
+  r.set(out_name, out);
+  r.set("err", err);
+  return r;
+}
+
+// nbl-table's whole run for its arguments (without the program name):
+// {status, out, err}, as the program gives its exit status, standard output
+// and standard error.
+val RunTable(const val& args) {
+  std::ostringstream out, err;
+  const int status = nbl::table::RunTable(ArgsOf(args), out, err);
+  return Result(status, "out", out.str(), err.str());
+}
+
+using nbl::console::StringConsole;
+
+constexpr std::string_view kBeginOutputs = "BEGIN OUTPUTS:\n";
+
+// nbl's report for one impact given as nbl-table's options: {status, report,
+// err}. The row is entered as nbl-table enters it (the dialogue's rules, a
+// fresh run from the start-up values), then the dialogue's own model and
+// report run on a console that writes into a string. The report is the text
+// that nbl prints after "BEGIN OUTPUTS:", up to the another-run question. A
+// fault is nbl-table's message (status 2); an option that gives more than one
+// row is refused, as the page shows one impact.
+val Report(const val& js_args) {
+  namespace t = nbl::table;
+  const std::vector<std::string> args = ArgsOf(js_args);
+  try {
+    const t::Request r = t::ParseArguments(args);
+    if (r.help || r.version || r.solve_plate || r.format != t::Format::Csv) {
+      throw t::TableError{"the report takes the inputs of one impact only"};
+    }
+    for (const t::Sweep& s : r.sweeps) {
+      if (s.values.size() != 1) {
+        throw t::TableError{"--" + std::string(t::OptionOf(s.input).name) +
+                            ": one value here, not a list or a range"};
+      }
+    }
+    if (const std::string fault = t::CheckRows(r); !fault.empty()) throw t::TableError{fault};
+    std::string report;
+    t::ForEachRow(r, [&](const t::RowEntries& e) {
+      nbl::state::RunState s;
+      std::string error;
+      if (!t::EnterRow(e, s, &error)) throw t::TableError{error};
+      nbl::model::PenetratorWeight(s);
+      StringConsole c;
+      nbl::app::ModelAndReport(s, c);
+      const std::string& text = c.text();
+      const std::size_t begin = text.find(kBeginOutputs);
+      report = begin == std::string::npos ? text : text.substr(begin + kBeginOutputs.size());
+    });
+    return Result(0, "report", report, "");
+  } catch (const t::TableError& e) {
+    return Result(2, "report", "", "nbl-table: " + e.message + "\n");
+  }
+}
+
+// The options of nbl-table with their units, legal ranges and start-up
+// values, and the yes/no answers with their meanings: what the page's form
+// shows beside each field.
+val Options() {
+  namespace t = nbl::table;
+  nbl::state::RunState start;
+  nbl::state::LoadStartUpValues(start);
+  val numeric = val::array();
+  for (const t::NumericOption& o : t::NumericOptions()) {
+    const float v = start.*(o.field->value);
+    val item = val::object();
+    item.set("name", std::string(o.name));
+    item.set("unit", std::string(o.unit));
+    item.set("legal", std::string(o.legal));
+    item.set("startup", o.input == t::Input::CapType && v == 0.0f ? std::string() : t::Plain(v, 4));
+    numeric.call<void>("push", item);
+  }
+  val flags = val::array();
+  for (const t::FlagOption& f : t::FlagOptions()) {
+    val item = val::object();
+    item.set("name", std::string(f.name));
+    item.set("meaning", std::string(f.meaning));
+    flags.call<void>("push", item);
+  }
+  val r = val::object();
+  r.set("numeric", numeric);
+  r.set("flags", flags);
+  return r;
+}
+
+// The thinnest and the thickest plate (whole thousandths of an inch, as
+// nbl-table writes range values) that the plate field accepts for the
+// diameter given as nbl-table's --diameter value: {lo, hi} in thousandths, or
+// {} when the diameter itself is not legal.
+val PlateRange(const std::string& diameter) {
+  nbl::state::RunState s;
+  nbl::state::LoadStartUpValues(s);
+  val r = val::object();
+  if (!diameter.empty() &&
+      !nbl::input::ApplyEntry(s, nbl::input::kDiameter, std::strtof(diameter.c_str(), nullptr))) {
+    return r;
+  }
+  const long long top = nbl::table::PlateSteps(s.D);
+  auto legal = [&s](long long k) {
+    nbl::state::RunState p = s;
+    // The plate as nbl-table reads the range value k/1000 written out.
+    const std::string text = std::to_string(k / 1000) + "." + std::to_string(1000 + k % 1000).substr(1);
+    return nbl::input::ApplyEntry(p, nbl::input::kThickness, std::strtof(text.c_str(), nullptr));
+  };
+  long long lo = 1;
+  while (lo <= top && !legal(lo)) ++lo;
+  long long hi = top;
+  while (hi >= lo && !legal(hi)) --hi;
+  if (lo > hi) return r;
+  r.set("lo", static_cast<double>(lo));
+  r.set("hi", static_cast<double>(hi));
+  return r;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(nbl) {
+  emscripten::function("runTable", &RunTable);
+  emscripten::function("report", &Report);
+  emscripten::function("options", &Options);
+  emscripten::function("plateRange", &PlateRange);
+}
