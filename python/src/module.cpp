@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -132,14 +135,20 @@ struct TextColumn {
 
 // Works out every row of the batch into the cells on up to `threads`
 // threads. Without keep_going, returns the first faulty row only (its
-// message made), and the cells are not all written.
+// message made), and the cells are not all written. More than one block of
+// rows is worked out on threads of their own while the calling thread asks
+// stop() every tenth of a second whether to give up (sets *stopped).
 std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
-                              const std::vector<TextColumn>& text_columns, int threads) {
+                              const std::vector<TextColumn>& text_columns, int threads,
+                              const std::function<bool()>& stop, bool* stopped) {
   const std::size_t block = b.solve ? 1 : 2048;
   const std::size_t blocks = (b.rows + block - 1) / block;
   const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), blocks);
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> first_fault{std::numeric_limits<std::size_t>::max()};
+  std::atomic<bool> cancel{false};
+  std::atomic<std::size_t> running{0};
+  std::condition_variable finished;
   std::mutex lock;
   std::vector<FaultRow> faults;
   std::exception_ptr failure;
@@ -156,6 +165,7 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
         const std::size_t end = std::min(b.rows, (k + 1) * block);
         std::size_t row = k * block;
         for (; row < end; ++row) {
+          if (cancel.load(std::memory_order_relaxed)) break;
           if (!b.keep_going && row >= first_fault.load(std::memory_order_relaxed)) break;
           Load(b, row, in);
           if (worker.Work(in, cells, row)) continue;
@@ -179,16 +189,34 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
     }
   };
 
-  if (workers <= 1) {
+  if (blocks <= 1) {
     body();
   } else {
+    running = workers;
     std::vector<std::thread> pool;
-    pool.reserve(workers - 1);
-    for (std::size_t t = 1; t < workers; ++t) pool.emplace_back(body);
-    body();
+    pool.reserve(workers);
+    for (std::size_t t = 0; t < workers; ++t) {
+      pool.emplace_back([&] {
+        body();
+        const std::lock_guard<std::mutex> hold(lock);
+        --running;
+        finished.notify_all();
+      });
+    }
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> wait(lock);
+        if (finished.wait_for(wait, std::chrono::milliseconds(100), [&] { return running == 0; })) break;
+      }
+      if (!cancel && stop()) {
+        cancel = true;
+        *stopped = true;
+      }
+    }
     for (std::thread& t : pool) t.join();
   }
   if (failure) std::rethrow_exception(failure);
+  if (*stopped) return {};
   if (!b.keep_going) {
     const std::size_t row = first_fault.load();
     if (row == std::numeric_limits<std::size_t>::max()) return {};
@@ -265,10 +293,17 @@ py::tuple Run(bool solve, bool keep_going, int threads, const std::vector<py::ss
     }
   }
   std::vector<FaultRow> faults;
+  bool stopped = false;
   {
     const py::gil_scoped_release free;
-    if (b.rows > 0) faults = RunRows(b, cells, text_columns, threads);
+    // Ctrl-C (and any other signal Python handles) stops a long table.
+    const auto interrupted = [] {
+      const py::gil_scoped_acquire hold;
+      return PyErr_CheckSignals() != 0;
+    };
+    if (b.rows > 0) faults = RunRows(b, cells, text_columns, threads, interrupted, &stopped);
   }
+  if (stopped) throw py::error_already_set();
   py::list fault_list;
   for (FaultRow& f : faults) fault_list.append(py::make_tuple(f.row, Nonempty(std::move(f.message))));
   return py::make_tuple(arrays, fault_list);

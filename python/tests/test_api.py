@@ -301,3 +301,23 @@ def test_the_modules_examples_hold():
     import doctest
     failed, attempted = doctest.testmod(nbl)
     assert attempted > 0 and failed == 0
+
+
+def test_ctrl_c_stops_a_long_table():
+    # Over a minute of work on two threads (6000 rows of some 20 ms); SIGINT
+    # half a second in must end it long before that, with KeyboardInterrupt.
+    import subprocess
+    code = ("import nbl, numpy as np\n"
+            "print('start', flush=True)\n"
+            "nbl.solve_plate(diameter=16, weight=2700, velocity=np.full(6000, 500.0), threads=2)\n")
+    child = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        assert child.stdout.readline() == "start\n"
+        import signal
+        import time
+        time.sleep(0.5)
+        child.send_signal(signal.SIGINT)
+        _, err = child.communicate(timeout=15)
+    finally:
+        child.kill()
+    assert child.returncode != 0 and "KeyboardInterrupt" in err
