@@ -59,9 +59,9 @@ fuzz:
 # cppcheck's useStlAlgorithm is off, as a short plain loop reads better here
 # than an algorithm call with a lambda. clang-tidy's count of the warnings it
 # filtered out (system headers) is dropped unless a check fails.
-LINT_SOURCES = $(wildcard src/*/*.cpp)
+LINT_SOURCES = $(wildcard src/*/*.cpp python/src/*.cpp)
 CPPCHECK_FLAGS = --std=c++20 --language=c++ --enable=warning,style,performance,portability \
-  --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I src
+  --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I src -I python/src
 lint:
 	$(CMAKE) -S . -B $(BUILD)-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF >/dev/null
 	printf '%s\n' $(LINT_SOURCES) | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD)-lint --quiet \

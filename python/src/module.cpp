@@ -229,7 +229,7 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
   return faults;
 }
 
-std::string Nonempty(std::string message) {
+std::string Nonempty(const std::string& message) {
   // Every row found faulty has a message from the table; an empty one would
   // mean the two disagree.
   return message.empty() ? std::string("internal error: a row the table takes was found faulty") : message;
@@ -283,7 +283,7 @@ py::tuple Run(bool solve, bool keep_going, int threads, const std::vector<py::ss
       t.codes.assign(b.rows, 0);
       py::array a(py::dtype("<U" + std::to_string(t.width)), std::vector<py::ssize_t>{n});
       t.out = static_cast<std::uint32_t*>(a.mutable_data());
-      cells.push_back(t.codes.data());
+      cells.push_back(nullptr);  // the codes, once every column is made
       arrays.append(a);
       text_columns.push_back(std::move(t));
     } else {
@@ -292,6 +292,7 @@ py::tuple Run(bool solve, bool keep_going, int threads, const std::vector<py::ss
       arrays.append(a);
     }
   }
+  for (TextColumn& t : text_columns) cells[t.column] = t.codes.data();
   std::vector<FaultRow> faults;
   bool stopped = false;
   {
@@ -305,7 +306,7 @@ py::tuple Run(bool solve, bool keep_going, int threads, const std::vector<py::ss
   }
   if (stopped) throw py::error_already_set();
   py::list fault_list;
-  for (FaultRow& f : faults) fault_list.append(py::make_tuple(f.row, Nonempty(std::move(f.message))));
+  for (FaultRow& f : faults) fault_list.append(py::make_tuple(f.row, Nonempty(f.message)));
   return py::make_tuple(arrays, fault_list);
 }
 
