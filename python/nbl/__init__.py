@@ -16,6 +16,7 @@ evaluate() gives nbl-table's columns, solve_plate() those of
 
 import difflib
 import inspect
+import numbers
 import os
 
 import numpy as np
@@ -136,8 +137,17 @@ def _describe(value, a):
     return "an array of %s" % a.dtype
 
 
+def _real(value):
+    """A single real number (Decimal is a Number, but not a Real)."""
+    if isinstance(value, bool) or not isinstance(value, numbers.Number):
+        return False
+    return isinstance(value, numbers.Real) or not isinstance(value, numbers.Complex)
+
+
 def _number(caller, name, value):
     a = np.asarray(value)
+    if a.dtype.kind == "O" and a.ndim == 0 and _real(value):
+        a = np.asarray(float(value))  # an int beyond int64, a Decimal, a Fraction
     kind = a.dtype.kind
     if kind in "iu":
         return a.astype(np.float64)
@@ -146,6 +156,8 @@ def _number(caller, name, value):
             return a.astype(np.float32)
         if a.dtype.itemsize > 8:
             return a.astype(np.float64)
+        if not a.dtype.isnative:
+            return a.astype(a.dtype.newbyteorder("="))
         return a
     raise TypeError("%s(): %s must be a number or an array of numbers, not %s"
                     % (caller, name, _describe(value, a)))

@@ -63,6 +63,22 @@ def test_views_with_strides_and_singles_read_as_their_values():
     assert np.array_equal(a.velocity, [1700, 1500, 1300])
 
 
+def test_other_number_types_read_as_their_values():
+    from decimal import Decimal
+    from fractions import Fraction
+    want = nbl.evaluate(plate=[2.5, 3.0], velocity=1800)
+    for plate, velocity in [(np.array([2.5, 3.0], dtype=">f8"), 1800),
+                            (np.array([2.5, 3.0], dtype=np.float16), np.int16(1800)),
+                            (np.array([2.5, 3.0], dtype=np.longdouble), Decimal(1800)),
+                            (np.array([2.5, 3.0], dtype=">f4"), Fraction(3600, 2))]:
+        got = nbl.evaluate(plate=plate, velocity=velocity)
+        for name in want.columns:
+            assert np.array_equal(got[name], want[name], equal_nan=want[name].dtype.kind == "f"), (plate.dtype, name)
+    # An int beyond int64 is a number too, here beyond the single range.
+    with pytest.raises(ValueError, match="^--diameter 1" + "0" * 40 + ": legal is above 0"):
+        nbl.evaluate(diameter=10**40)
+
+
 def test_shapes_that_do_not_broadcast_are_named():
     with pytest.raises(ValueError) as e:
         nbl.evaluate(plate=[2, 3, 4], velocity=[1500, 1800])
