@@ -337,3 +337,32 @@ def test_ctrl_c_stops_a_long_table():
     finally:
         child.kill()
     assert child.returncode != 0 and "KeyboardInterrupt" in err
+
+
+def test_a_decimal_comma_locale_changes_no_cell_and_no_message():
+    # A notebook may set the locale; the library reads and writes numbers
+    # without it.
+    import locale
+    kw = dict(plate=[2.5, 3.25], obliquity=30.5, velocity=1800, cap=[0, 12.5], cap_type=1)
+    faults = [dict(velocity=1800.5), dict(diameter=0.5, plate=3.5), dict(decap=0.3)]
+
+    def run():
+        r = nbl.evaluate(**kw)
+        messages = []
+        for f in faults:
+            with pytest.raises(ValueError) as e:
+                nbl.evaluate(**f)
+            messages.append(str(e.value))
+        return r, messages, nbl.report(plate=2.5, obliquity=30.5, velocity=1800), nbl.evaluate.__doc__
+
+    plain = run()
+    before = locale.setlocale(locale.LC_ALL)
+    try:
+        locale.setlocale(locale.LC_ALL, "de_DE.UTF-8")  # tools/setup.sh makes it
+        german = run()
+    finally:
+        locale.setlocale(locale.LC_ALL, before)
+    assert german[1] == plain[1] and german[2] == plain[2] and german[3] == plain[3]
+    assert plain[1][0] == "--velocity 1800.5: legal is whole, 1 to 3500"
+    for name in plain[0].columns:
+        assert np.array_equal(german[0][name], plain[0][name], equal_nan=plain[0][name].dtype.kind == "f"), name

@@ -2,6 +2,7 @@
 // lists and ranges, and the checks that need no row.
 #include "table/options.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -99,7 +100,17 @@ std::optional<Decimal> ReadDecimal(std::string_view text) {
   return d;
 }
 
+// The single nearest to a plain decimal, whatever the C locale of the program
+// that hosts the library (std::from_chars; it takes no plus sign). Beyond the
+// single's range (an infinity, or a subnormal or zero from a non-zero text)
+// strtof decides, as in the dialogue's reading.
 float ToSingle(std::string_view text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  float value = 0.0f;
+  const std::from_chars_result read = std::from_chars(first, last, value);
+  if (read.ec == std::errc{} && read.ptr == last) return value;
   const std::string s(text);
   return std::strtof(s.c_str(), nullptr);
 }

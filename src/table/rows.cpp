@@ -3,8 +3,8 @@
 // values the report would print, each only where the report prints it.
 #include "table/rows.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -111,9 +111,12 @@ bool Perforates(const RunState& s) { return s.TN <= s.VINT; }
 
 std::string Plain(float x, int places) {
   if (!std::isfinite(x)) return {};
+  // printf's "%.*f" in the C locale, whatever the locale of the program that
+  // hosts the library: the exact value rounded to the places, ties to even.
   char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", places, static_cast<double>(x));
-  std::string s(buf);
+  const std::to_chars_result r =
+      std::to_chars(buf, buf + sizeof buf, static_cast<double>(x), std::chars_format::fixed, places);
+  std::string s(buf, r.ptr);
   if (s.find('.') != std::string::npos) {
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
