@@ -103,14 +103,18 @@ std::optional<Decimal> ReadDecimal(std::string_view text) {
 // The single nearest to a plain decimal, whatever the C locale of the program
 // that hosts the library (std::from_chars; it takes no plus sign). Beyond the
 // single's range (an infinity, or a subnormal or zero from a non-zero text)
-// strtof decides, as in the dialogue's reading.
+// strtof decides, as in the dialogue's reading, and so it does where the C++
+// library has no from_chars for floats (the web page's, whose C locale is
+// fixed).
 float ToSingle(std::string_view text) {
+#if defined(__cpp_lib_to_chars)
   const char* first = text.data();
   const char* last = first + text.size();
   if (first != last && *first == '+') ++first;
   float value = 0.0f;
   const std::from_chars_result read = std::from_chars(first, last, value);
   if (read.ec == std::errc{} && read.ptr == last) return value;
+#endif
   const std::string s(text);
   return std::strtof(s.c_str(), nullptr);
 }

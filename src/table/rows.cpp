@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -113,10 +114,17 @@ std::string Plain(float x, int places) {
   if (!std::isfinite(x)) return {};
   // printf's "%.*f" in the C locale, whatever the locale of the program that
   // hosts the library: the exact value rounded to the places, ties to even.
+  // Where the C++ library has no to_chars for floats (the web page's, whose
+  // C locale is fixed), printf itself.
   char buf[512];
+#if defined(__cpp_lib_to_chars)
   const std::to_chars_result r =
       std::to_chars(buf, buf + sizeof buf, static_cast<double>(x), std::chars_format::fixed, places);
   std::string s(buf, r.ptr);
+#else
+  std::snprintf(buf, sizeof buf, "%.*f", places, static_cast<double>(x));
+  std::string s(buf);
+#endif
   if (s.find('.') != std::string::npos) {
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
