@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "console/null_console.h"
+#include "console/number_form.h"
 #include "input/answers.h"
 #include "input/derivations.h"
 #include "input/entry.h"

@@ -187,6 +187,7 @@ struct Column {
   char* Write(char* out, const Row& r) const;
   std::string Cell(const Row& r) const;
 };
+// Room for the longest cell: kMaxFixedLength (50) and more.
 inline constexpr std::size_t kMaxCell = 64;
 
 // The columns of a table of limits, or of a --solve plate table.
