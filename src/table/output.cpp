@@ -126,7 +126,7 @@ std::uint64_t OutputBlockRows(const Request& r, std::uint64_t rows, unsigned job
 
 class CsvWorker final : public RowsWorker {
  public:
-  using RowsWorker::RowsWorker;
+  CsvWorker(const Request& r, const std::vector<Column>& columns) : RowsWorker(r, columns), cells_(columns) {}
   void Run(std::uint64_t first, std::uint64_t end, Buffer& out) override {
     cursor_.Seek(first);
     const std::size_t room = columns_.size() * (kMaxCell + 1) + 1;
@@ -136,12 +136,15 @@ class CsvWorker final : public RowsWorker {
       char* p = out.Reserve(room);
       for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (i) *p++ = ',';
-        p = columns_[i].Write(p, r);
+        p = cells_.Write(p, i, r);
       }
       *p++ = '\n';
       out.Commit(p);
     }
   }
+
+ private:
+  CellWriter cells_;
 };
 
 // What the text format needs to know of every row before it writes one:
@@ -169,16 +172,16 @@ bool Marked(const Row& r) { return r.solved && r.perforated_to != r.v.plate; }
 class ShapeWorker final : public RowsWorker {
  public:
   ShapeWorker(const Request& r, const std::vector<Column>& columns, const std::vector<std::string>& first_row)
-      : RowsWorker(r, columns), first_row_(first_row), shape(columns.size()) {}
+      : RowsWorker(r, columns), first_row_(first_row), cells_(columns), shape(columns.size()) {}
   void Run(std::uint64_t first, std::uint64_t end, Buffer&) override {
     cursor_.Seek(first);
-    char cell[kMaxCell];
+    char cell[2 * kMaxCell];
     for (std::uint64_t row = first; row < end; ++row) {
       if (row > first) cursor_.Next();
       const Row& r = Evaluate();
       if (Marked(r)) shape.marked = true;
       for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const std::size_t n = static_cast<std::size_t>(columns_[i].Write(cell, r) - cell);
+        const std::size_t n = static_cast<std::size_t>(cells_.Write(cell, i, r) - cell);
         shape.width[i] = std::max(shape.width[i], n);
         if (n != 0) shape.empty[i] = false;
         if (shape.same[i] && std::string_view(cell, n) != first_row_[i]) shape.same[i] = false;
@@ -188,6 +191,7 @@ class ShapeWorker final : public RowsWorker {
 
  private:
   const std::vector<std::string>& first_row_;
+  CellWriter cells_;
 
  public:
   Shape shape;
@@ -204,12 +208,12 @@ class TextWorker final : public RowsWorker {
  public:
   TextWorker(const Request& r, const std::vector<Column>& columns, const std::vector<std::size_t>& varying,
              const std::vector<std::size_t>& width, bool marks)
-      : RowsWorker(r, columns), varying_(varying), width_(width), marks_(marks) {
+      : RowsWorker(r, columns), varying_(varying), width_(width), marks_(marks), cells_(columns) {
     for (std::size_t k = 0; k < varying_.size(); ++k) line_ += width_[k] + 2;
   }
   void Run(std::uint64_t first, std::uint64_t end, Buffer& out) override {
     cursor_.Seek(first);
-    char cell[kMaxCell];
+    char cell[2 * kMaxCell];
     for (std::uint64_t row = first; row < end; ++row) {
       if (row > first) cursor_.Next();
       const Row& r = Evaluate();
@@ -224,7 +228,7 @@ class TextWorker final : public RowsWorker {
           *p++ = ' ';
           *p++ = ' ';
         }
-        const char* e = columns_[varying_[k]].Write(cell, r);
+        const char* e = cells_.Write(cell, varying_[k], r);
         Pad(p, std::string_view(cell, static_cast<std::size_t>(e - cell)), width_[k]);
       }
       // Trailing blanks of empty cells at the end of a line are dropped.
@@ -238,6 +242,7 @@ class TextWorker final : public RowsWorker {
   const std::vector<std::size_t>& varying_;
   const std::vector<std::size_t>& width_;
   bool marks_;
+  CellWriter cells_;
   std::size_t line_ = 0;
 };
 

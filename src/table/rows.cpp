@@ -37,6 +37,8 @@ struct RowFault {
 };
 
 Input InputOf(const Field& f) {
+  // The velocity first: rows that differ in it alone enter it alone.
+  if (&f == &kVelocity) return Input::Velocity;
   for (const NumericOption& o : NumericOptions())
     if (o.field == &f) return o.input;
   throw std::logic_error("a field without an option");
@@ -344,6 +346,8 @@ RowEvaluator::RowEvaluator(bool solve_plate) : solve_(solve_plate) {
 }
 
 RowEvaluator::~RowEvaluator() { delete solver_; }
+
+std::size_t RowEvaluator::plate_evaluations() const { return solver_ ? solver_->evaluations() : 0; }
 
 const Row& RowEvaluator::Evaluate(const RowEntries& e, InputSet changed) {
   if (!entering_.Enter(e, changed, nullptr)) throw std::logic_error("an illegal row evaluated");

@@ -156,6 +156,8 @@ class RowEvaluator {
   RowEvaluator& operator=(const RowEvaluator&) = delete;
   // The row's record; the entries must be legal.
   const Row& Evaluate(const RowEntries& e, InputSet changed);
+  // The plates the solve has evaluated so far (for benchmarks).
+  std::size_t plate_evaluations() const;
 
  private:
   bool solve_;
@@ -192,6 +194,28 @@ inline constexpr std::size_t kMaxCell = 64;
 
 // The columns of a table of limits, or of a --solve plate table.
 const std::vector<Column>& Columns(bool solve_plate);
+
+// The cells of one row after another: a number column keeps the text of its
+// last value, and a row with the same single there (the inputs that did not
+// change, the limits at another velocity) copies it instead of working the
+// digits out again. One per thread. The room at out must hold kMaxCell
+// characters more than the cell (copies are of kMemoCell characters).
+class CellWriter {
+ public:
+  explicit CellWriter(const std::vector<Column>& columns);
+  char* Write(char* out, std::size_t column, const Row& r);
+
+ private:
+  static constexpr std::size_t kMemoCell = 24;
+  struct Memo {
+    bool valid = false;
+    std::uint32_t bits = 0;
+    std::size_t size = 0;
+    char text[kMemoCell];
+  };
+  const std::vector<Column>& columns_;
+  std::vector<Memo> memo_;
+};
 
 // The text of a fate and of a verdict as the table writes them.
 std::string_view FateName(report::Fate f);
