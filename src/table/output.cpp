@@ -93,20 +93,27 @@ constexpr const char* kRules =
 // --- Writing --------------------------------------------------------------------
 
 // The rows of one thread: a cursor over the request and an evaluator.
+// The rows of one thread: a cursor over the request and an evaluator, the
+// thread's own or one it shares with the thread of the same number in another
+// pass (the text table's two passes keep the solve's curves so).
 class RowsWorker : public BlockWorker {
  public:
-  RowsWorker(const Request& r, const std::vector<Column>& columns)
-      : r_(r), columns_(columns), cursor_(r), evaluator_(r.solve_plate) {}
+  RowsWorker(const Request& r, const std::vector<Column>& columns, RowEvaluator* shared = nullptr)
+      : r_(r), columns_(columns), cursor_(r) {
+    if (shared == nullptr) own_ = std::make_unique<RowEvaluator>(r.solve_plate);
+    evaluator_ = shared ? shared : own_.get();
+  }
 
  protected:
   // The row at the cursor, evaluated.
-  const Row& Evaluate() { return evaluator_.Evaluate(cursor_.entries(), cursor_.changed()); }
+  const Row& Evaluate() { return evaluator_->Evaluate(cursor_.entries(), cursor_.changed()); }
   const Request& r_;
   const std::vector<Column>& columns_;
   RowCursor cursor_;
 
  private:
-  RowEvaluator evaluator_;
+  std::unique_ptr<RowEvaluator> own_;
+  RowEvaluator* evaluator_;
 };
 
 std::uint64_t BlockRows(std::uint64_t rows, unsigned jobs, std::uint64_t most) {
@@ -171,8 +178,9 @@ bool Marked(const Row& r) { return r.solved && r.perforated_to != r.v.plate; }
 
 class ShapeWorker final : public RowsWorker {
  public:
-  ShapeWorker(const Request& r, const std::vector<Column>& columns, const std::vector<std::string>& first_row)
-      : RowsWorker(r, columns), first_row_(first_row), cells_(columns), shape(columns.size()) {}
+  ShapeWorker(const Request& r, const std::vector<Column>& columns, const std::vector<std::string>& first_row,
+              RowEvaluator* evaluator)
+      : RowsWorker(r, columns, evaluator), first_row_(first_row), cells_(columns), shape(columns.size()) {}
   void Run(std::uint64_t first, std::uint64_t end, Buffer&) override {
     cursor_.Seek(first);
     char cell[2 * kMaxCell];
@@ -207,8 +215,8 @@ void Pad(char*& p, std::string_view cell, std::size_t width) {
 class TextWorker final : public RowsWorker {
  public:
   TextWorker(const Request& r, const std::vector<Column>& columns, const std::vector<std::size_t>& varying,
-             const std::vector<std::size_t>& width, bool marks)
-      : RowsWorker(r, columns), varying_(varying), width_(width), marks_(marks), cells_(columns) {
+             const std::vector<std::size_t>& width, bool marks, RowEvaluator* evaluator)
+      : RowsWorker(r, columns, evaluator), varying_(varying), width_(width), marks_(marks), cells_(columns) {
     for (std::size_t k = 0; k < varying_.size(); ++k) line_ += width_[k] + 2;
   }
   void Run(std::uint64_t first, std::uint64_t end, Buffer& out) override {
@@ -269,6 +277,15 @@ std::vector<std::unique_ptr<Worker>> MakeWorkers(unsigned jobs, const Args&... a
   return workers;
 }
 
+// The same, the worker of thread i given evaluators[i].
+template <typename Worker, typename... Args>
+std::vector<std::unique_ptr<Worker>> MakeSharingWorkers(const std::vector<std::unique_ptr<RowEvaluator>>& evaluators,
+                                                        const Args&... args) {
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (const auto& e : evaluators) workers.push_back(std::make_unique<Worker>(args..., e.get()));
+  return workers;
+}
+
 template <typename Worker>
 std::vector<BlockWorker*> Pointers(const std::vector<std::unique_ptr<Worker>>& workers) {
   std::vector<BlockWorker*> p;
@@ -305,9 +322,11 @@ bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jo
     for (const Column& c : columns) first_row.push_back(c.Cell(row));
   }
   progress.Start("", 2 * rows);
+  std::vector<std::unique_ptr<RowEvaluator>> evaluators;
+  for (unsigned i = 0; i < jobs; ++i) evaluators.push_back(std::make_unique<RowEvaluator>(r.solve_plate));
   Shape shape(columns.size());
   {
-    const auto workers = MakeWorkers<ShapeWorker>(jobs, r, columns, first_row);
+    const auto workers = MakeSharingWorkers<ShapeWorker>(evaluators, r, columns, first_row);
     const std::uint64_t block_rows = OutputBlockRows(r, rows, jobs);
     RunBlocks(rows, block_rows, Pointers(workers), [&](std::uint64_t block, std::string_view) {
       progress.Update(std::min(rows, (block + 1) * block_rows));
@@ -350,7 +369,7 @@ bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jo
   text += line + '\n';
   if (!out.Write(text)) return false;
 
-  const auto workers = MakeWorkers<TextWorker>(jobs, r, columns, varying, width, marks);
+  const auto workers = MakeSharingWorkers<TextWorker>(evaluators, r, columns, varying, width, marks);
   Progress& p = progress;
   bool ok = true;
   const std::uint64_t block_rows = OutputBlockRows(r, rows, jobs);
@@ -486,7 +505,14 @@ int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& er
       written = out.Write(std::string("nbl-table ") + NBL_VERSION + "\n");
     } else {
       const unsigned jobs = JobsFor(r.jobs);
-      if (const std::string fault = CheckRows(r, jobs); !fault.empty()) throw TableError{fault};
+      bool started = false;
+      const std::string fault = CheckRows(r, jobs, [&](std::uint64_t done, std::uint64_t total) {
+        if (!started) progress.Start("checked", total);
+        started = true;
+        progress.Update(done);
+      });
+      progress.Finish();
+      if (!fault.empty()) throw TableError{fault};
       const std::vector<Column>& columns = Columns(r.solve_plate);
       written = r.format == Format::Csv ? WriteCsv(r, columns, jobs, out, progress)
                                         : WriteText(r, columns, jobs, out, progress);

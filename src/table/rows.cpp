@@ -398,7 +398,8 @@ class CheckWorker final : public BlockWorker {
 
 }  // namespace
 
-std::string CheckRows(const Request& request, unsigned jobs) {
+std::string CheckRows(const Request& request, unsigned jobs,
+                      const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
   // The velocity is the last entry of a pass and its test reads nothing but
   // the value, which every value of the option has passed: rows that differ
   // only in the velocity are all legal or all fail, alike. So when the
@@ -429,7 +430,8 @@ std::string CheckRows(const Request& request, unsigned jobs) {
   block_rows = std::clamp<std::uint64_t>(block_rows, 1, 16384);
   if (jobs == 1) block_rows = 65536;
   std::string fault;
-  RunBlocks(rows, block_rows, pointers, [&](std::uint64_t, std::string_view text) {
+  RunBlocks(rows, block_rows, pointers, [&](std::uint64_t block, std::string_view text) {
+    if (progress) progress(std::min(rows, (block + 1) * block_rows), rows);
     if (text.empty()) return true;
     fault = std::string(text);
     return false;

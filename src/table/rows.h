@@ -168,8 +168,10 @@ class RowEvaluator {
 };
 
 // Every row of the request entered once, without the model: the first row
-// fault found, or an empty text. Uses up to jobs threads.
-std::string CheckRows(const Request& r, unsigned jobs = 1);
+// fault found, or an empty text. Uses up to jobs threads; progress, when
+// given, is told the rows checked so far and the rows to check in all.
+std::string CheckRows(const Request& r, unsigned jobs = 1,
+                      const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
 
 // A column of the output: its name and unit, and which value of the record
 // it shows with how many places. A cell is empty where the record has no
