@@ -4,6 +4,7 @@
 #include "table/rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -163,10 +164,10 @@ bool RowCursor::Next() {
     const bool wrapped = ++at_[k] == s.values.size();
     if (wrapped) at_[k] = 0;
     const auto i = static_cast<std::size_t>(s.input);
-    const float before = e_.number[i];
+    const auto before = std::bit_cast<std::uint32_t>(e_.number[i]);
     Load(k);
     // A value that reads as the same single changes nothing in the row.
-    if (std::memcmp(&before, &e_.number[i], sizeof before) != 0) changed_ |= Bit(s.input);
+    if (std::bit_cast<std::uint32_t>(e_.number[i]) != before) changed_ |= Bit(s.input);
     if (!wrapped) break;
   }
   return true;
