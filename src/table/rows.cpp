@@ -4,7 +4,7 @@
 #include "table/rows.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -36,6 +36,14 @@ namespace {
 struct RowFault {
   std::string message;
 };
+
+// A single's bits (std::bit_cast is not in every library the program is
+// built with).
+std::uint32_t BitsOf(float x) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
 
 Input InputOf(const Field& f) {
   // The velocity first: rows that differ in it alone enter it alone.
@@ -164,10 +172,10 @@ bool RowCursor::Next() {
     const bool wrapped = ++at_[k] == s.values.size();
     if (wrapped) at_[k] = 0;
     const auto i = static_cast<std::size_t>(s.input);
-    const auto before = std::bit_cast<std::uint32_t>(e_.number[i]);
+    const std::uint32_t before = BitsOf(e_.number[i]);
     Load(k);
     // A value that reads as the same single changes nothing in the row.
-    if (std::bit_cast<std::uint32_t>(e_.number[i]) != before) changed_ |= Bit(s.input);
+    if (BitsOf(e_.number[i]) != before) changed_ |= Bit(s.input);
     if (!wrapped) break;
   }
   return true;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "input/fields.h"
@@ -29,7 +29,11 @@ constexpr std::size_t kMaxSamples = std::size_t{1} << 15;
 // A run state's bits, as words: every member is 4 bytes, so none is padding.
 static_assert(sizeof(RunState) % sizeof(std::uint32_t) == 0);
 using StateBits = std::array<std::uint32_t, sizeof(RunState) / sizeof(std::uint32_t)>;
-StateBits Bits(const RunState& s) { return std::bit_cast<StateBits>(s); }
+StateBits Bits(const RunState& s) {
+  StateBits bits;
+  std::memcpy(bits.data(), &s, sizeof s);
+  return bits;
+}
 
 // The entered row without its velocity: what a curve is the curve of.
 RunState GunOf(const RunState& row) {
