@@ -53,7 +53,7 @@ def main():
         print("  %-22s 1 thread %.3f s (%.2f us a row)   %d threads %.3f s" % (name, one, one * 1e6 / N, cores, many))
     print("slowest million on one thread: %.3f s   target < 1 s  %s" % (worst, "met" if worst < 1 else "MISSED"))
     row = median_seconds(lambda: nbl.solve_plate(diameter=6, weight=105, velocity=2000, threads=1))
-    print("nbl.solve_plate, one 6-inch row (36,003 plates): %.1f ms" % (row * 1e3))
+    print("nbl.solve_plate, one 6-inch row (the plate among 36,003): %.3f ms" % (row * 1e3))
 
 
 main()

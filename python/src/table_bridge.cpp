@@ -330,12 +330,26 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
   if (Contradicts(in)) return false;
   table::RowEntries e;
   Entries(in, e);
-  if (!table::EnterRow(e, s_, nullptr)) return false;
+  // The row is entered as nbl-table enters one row after another: again only
+  // from the stage of the dialogue where an input differs from the row
+  // before (the velocity alone when only it does).
+  table::InputSet changed = table::kAllInputs;
+  if (entered_ && in.flag == last_.flag) {
+    changed = 0;
+    for (int i = 0; i < kInputCount; ++i) {
+      if (std::bit_cast<std::uint32_t>(in.number[i]) != std::bit_cast<std::uint32_t>(last_.number[i]))
+        changed |= table::Bit(static_cast<Input>(i));
+    }
+  }
+  last_ = in;
+  entered_ = entering_.Enter(e, changed, nullptr);
+  if (!entered_) return false;
+  s_ = entering_.state();
   if (solve_) {
     if (table::PlateSteps(s_.D) > table::kMaxPlateSteps) return false;
     // One evaluator for the worker's rows: the curve of a gun and obliquity
     // serves its rows at other velocities.
-    WriteCells(solver_.Evaluate(e, table::kAllInputs), cells, row);
+    WriteCells(solver_.Evaluate(e, changed), cells, row);
   } else {
     table::Row r;
     r.v = LimitAndOutcome(s_);

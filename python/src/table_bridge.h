@@ -80,6 +80,10 @@ class RowWorker {
 
   bool solve_;
   table::RowEvaluator solver_;
+  // The rows entered one after another, and the inputs of the last one.
+  table::RowEntering entering_;
+  RowInputs last_{};
+  bool entered_ = false;
   state::RunState s_{};
   state::RunState probe_{};
   std::array<std::uint32_t, kInputCount> seen_bits_{};
