@@ -141,20 +141,6 @@ char* UnscaledTo(char* out, long long v, int places) {
   return out;
 }
 
-// A whole number of units of 10^-places written out as a decimal.
-[[maybe_unused]] std::string Unscaled(long long v, int places) {
-  const bool negative = v < 0;
-  std::string digits = std::to_string(negative ? -v : v);
-  if (places > 0) {
-    if (static_cast<int>(digits.size()) <= places) {
-      digits.insert(0, static_cast<std::size_t>(places + 1) - digits.size(), '0');
-    }
-    digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
-  }
-  if (negative) digits.insert(0, 1, '-');
-  return digits;
-}
-
 [[noreturn]] void Fail(std::string message) { throw TableError{std::move(message)}; }
 
 std::string Quoted(std::string_view option, std::string_view text) {
