@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "support/layers.h"
+// The printf formulations the digit code replaces (tests/).
+#include "printf_forms.h"
+
 #include "app/driver.h"
 #include "state/run_state.h"
 #include "console/console.h"
@@ -178,6 +181,32 @@ BENCHMARK_CAPTURE(BM_NumberForm, fraction, 1.7277f);
 BENCHMARK_CAPTURE(BM_NumberForm, below_one, 0.0805f);
 BENCHMARK_CAPTURE(BM_NumberForm, negative, -12.0f);
 BENCHMARK_CAPTURE(BM_NumberForm, exponent, 1.5e7f);
+
+// --- Fixed places (nbl-table's cells) -----------------------------------------
+
+// The project's digits into a buffer, and the snprintf formulation they replace.
+void BM_PlainFixed(benchmark::State& state, float x, int places) {
+  char text[kMaxFixedLength];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(PlainFixed(text, x, places));
+  }
+  state.SetLabel("'" + PlainFixed(x, places) + "'");
+}
+void BM_PlainPrintf(benchmark::State& state, float x, int places) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(x);
+    std::string text = printf_forms::Plain(x, places);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetLabel("'" + printf_forms::Plain(x, places) + "'");
+}
+BENCHMARK_CAPTURE(BM_PlainFixed, limit_0, 1447.3f, 0);
+BENCHMARK_CAPTURE(BM_PlainFixed, plate_3, 1.7277f, 3);
+BENCHMARK_CAPTURE(BM_PlainFixed, weight_5, 0.0805f, 5);
+BENCHMARK_CAPTURE(BM_PlainPrintf, limit_0, 1447.3f, 0);
+BENCHMARK_CAPTURE(BM_PlainPrintf, plate_3, 1.7277f, 3);
+BENCHMARK_CAPTURE(BM_PlainPrintf, weight_5, 0.0805f, 5);
 
 // --- Whole run passes, in memory ----------------------------------------------
 

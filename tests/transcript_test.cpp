@@ -3,11 +3,22 @@
 // compared byte for byte with NAME.out, its exit status with NAME.status (0
 // when that file is absent), and its standard error with NAME.err (nothing
 // when that file is absent). Adding a case is adding two files.
+//
+// Update mode, for an output change that is meant: with
+// NBL_UPDATE_TRANSCRIPTS=1 in the environment the runner writes what nbl
+// printed into NAME.out (and its status into NAME.status, removing the file
+// for status 0) instead of comparing, and names each file it changed. Then
+// review every changed line with `git diff tests/transcripts` before
+// committing it:
+//   NBL_UPDATE_TRANSCRIPTS=1 build/tests/transcript_test
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -105,8 +116,42 @@ std::vector<std::string> CaseNames() {
 
 class Transcript : public testing::TestWithParam<std::string> {};
 
+bool UpdateMode() {
+  const char* update = std::getenv("NBL_UPDATE_TRANSCRIPTS");
+  return update != nullptr && std::strcmp(update, "1") == 0;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  ASSERT_TRUE(out.flush()) << "cannot write " << path;
+}
+
+// Update mode: the expected files made to hold what nbl printed now.
+void UpdateExpected(const fs::path& dir, const std::string& name) {
+  const Result result = RunNbl(dir / (name + ".keys"));
+  const fs::path out = dir / (name + ".out");
+  const fs::path status = dir / (name + ".status");
+  if (!fs::exists(out) || ReadFile(out) != result.out) {
+    WriteFile(out, result.out);
+    std::cout << "updated " << out.string() << "\n";
+  }
+  const std::string status_text = std::to_string(result.status) + "\n";
+  if (result.status != 0 && (!fs::exists(status) || std::stoi(ReadFile(status)) != result.status)) {
+    WriteFile(status, status_text);
+    std::cout << "updated " << status.string() << "\n";
+  } else if (result.status == 0 && fs::exists(status)) {
+    fs::remove(status);
+    std::cout << "removed " << status.string() << "\n";
+  }
+}
+
 TEST_P(Transcript, MatchesExpectedOutputAndStatus) {
   const fs::path dir(NBL_TRANSCRIPTS);
+  if (UpdateMode()) {
+    UpdateExpected(dir, GetParam());
+    return;
+  }
   const fs::path expected_out = dir / (GetParam() + ".out");
   ASSERT_TRUE(fs::exists(expected_out)) << "missing " << expected_out;
   const std::string expected = ReadFile(expected_out);

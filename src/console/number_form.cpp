@@ -1,47 +1,276 @@
 #include "console/number_form.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+// The C++ library's floating-point to_chars and from_chars where it has them
+// (the WebAssembly toolchain's has neither); the project's exact fallbacks
+// otherwise, and also when NBL_NO_LIBRARY_FLOAT_CHARS is defined, so that the
+// fallback build is tested natively.
+#if defined(__cpp_lib_to_chars) && !defined(NBL_NO_LIBRARY_FLOAT_CHARS)
+#define NBL_LIBRARY_FLOAT_CHARS 1
+#endif
+
 namespace nbl::console {
 
 namespace {
 
-// The seven significant digits of a positive finite single, rounded once to
-// nearest with ties to even (as printf's "%.6e" rounds), and the decimal
-// exponent of the first digit.
-struct SevenDigits {
+constexpr std::uint64_t kPow10[] = {1u,
+                                    10u,
+                                    100u,
+                                    1000u,
+                                    10000u,
+                                    100000u,
+                                    1000000u,
+                                    10000000u,
+                                    100000000u,
+                                    1000000000u,
+                                    10000000000u,
+                                    100000000000u,
+                                    1000000000000u,
+                                    10000000000000u,
+                                    100000000000000u,
+                                    1000000000000000u,
+                                    10000000000000000u,
+                                    100000000000000000u,
+                                    1000000000000000000u,
+                                    10000000000000000000u};
+
+// "00" to "99": decimal digits are written two at a time.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Exactly `count` digits of v (v < 10^count), leading zeros included.
+void WriteDigits(char* out, std::uint64_t v, int count) {
+  while (count >= 2) {
+    count -= 2;
+    std::memcpy(out + count, kPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (count == 1) out[0] = static_cast<char>('0' + v);
+}
+
+// The digits of v with no leading zeros ("0" for 0).
+char* WriteInteger(char* out, std::uint64_t v) {
+  int count = 1;
+  while (count < 20 && v >= kPow10[count]) ++count;
+  WriteDigits(out, v, count);
+  return out + count;
+}
+
+int BitLength(std::uint64_t v) {
+  int bits = 0;
+  for (; v != 0; v >>= 1) ++bits;
+  return bits;
+}
+
+// A single's exact value: m * 2^e, m below 2^24.
+struct Binary {
+  bool negative;
+  bool finite;
+  bool nan;
+  std::uint64_t m;
+  int e;
+};
+
+Binary Decompose(float x) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const std::uint32_t biased = bits >> 23 & 0xffu;
+  const std::uint32_t fraction = bits & 0x7fffffu;
+  Binary b{(bits >> 31) != 0, biased != 0xffu, biased == 0xffu && fraction != 0, fraction, -149};
+  if (biased != 0) {  // normal; subnormals keep the smallest exponent
+    b.m = fraction | 0x800000u;
+    b.e = static_cast<int>(biased) - 150;
+  }
+  return b;
+}
+
+// An unsigned integer of up to 32 * kWords bits, in 32-bit words from the
+// lowest: as much as exact decimal conversion of a single needs.
+template <int kWords>
+class Wide {
+ public:
+  explicit Wide(std::uint64_t v) {
+    word_[0] = static_cast<std::uint32_t>(v);
+    word_[1] = static_cast<std::uint32_t>(v >> 32);
+    used_ = word_[1] != 0 ? 2 : word_[0] != 0 ? 1 : 0;
+  }
+
+  bool IsZero() const { return used_ == 0; }
+
+  int BitLength() const {
+    if (used_ == 0) return 0;
+    return 32 * (used_ - 1) + console::BitLength(word_[used_ - 1]);
+  }
+
+  bool Bit(int i) const {
+    const int w = i / 32;
+    return w < used_ && (word_[w] >> (i % 32) & 1u) != 0;
+  }
+
+  // Whether any bit below bit i is set.
+  bool AnyBitBelow(int i) const {
+    const int whole = i / 32;
+    for (int w = 0; w < whole && w < used_; ++w) {
+      if (word_[w] != 0) return true;
+    }
+    return whole < used_ && i % 32 != 0 && (word_[whole] & ((1u << (i % 32)) - 1u)) != 0;
+  }
+
+  // The value shifted right by `bits`, which must fit 64 bits.
+  std::uint64_t ShiftedDown(int bits) const {
+    std::uint64_t v = 0;
+    for (int i = 63; i >= 0; --i) v = v << 1 | (Bit(bits + i) ? 1u : 0u);
+    return v;
+  }
+
+  void MulAdd(std::uint32_t factor, std::uint32_t add) {
+    std::uint64_t carry = add;
+    for (int w = 0; w < used_; ++w) {
+      const std::uint64_t t = std::uint64_t{word_[w]} * factor + carry;
+      word_[w] = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
+    if (carry != 0) word_[used_++] = static_cast<std::uint32_t>(carry);
+  }
+
+  void MulPow10(int exponent) {
+    for (; exponent >= 9; exponent -= 9) MulAdd(1000000000u, 0);
+    if (exponent > 0) MulAdd(static_cast<std::uint32_t>(kPow10[exponent]), 0);
+  }
+
+  void ShiftUp(int bits) {
+    if (used_ == 0 || bits == 0) return;
+    const int whole = bits / 32;
+    const int part = bits % 32;
+    // From the top word down, so that no source word is overwritten before
+    // it is read.
+    word_[used_ + whole] = 0;
+    for (int w = used_ - 1; w >= 0; --w) {
+      const std::uint64_t t = std::uint64_t{word_[w]} << part;
+      word_[w + whole + 1] |= static_cast<std::uint32_t>(t >> 32);
+      word_[w + whole] = static_cast<std::uint32_t>(t);
+    }
+    for (int w = 0; w < whole; ++w) word_[w] = 0;
+    used_ += whole + 1;
+    Trim();
+  }
+
+  void ShiftDownOne() {
+    for (int w = 0; w < used_; ++w) {
+      const std::uint32_t above = w + 1 < used_ ? word_[w + 1] : 0u;
+      word_[w] = word_[w] >> 1 | above << 31;
+    }
+    Trim();
+  }
+
+  // Divides by d (0 < d < 2^32); returns the remainder.
+  std::uint32_t Divide(std::uint32_t d) {
+    std::uint64_t rest = 0;
+    for (int w = used_ - 1; w >= 0; --w) {
+      const std::uint64_t t = rest << 32 | word_[w];
+      word_[w] = static_cast<std::uint32_t>(t / d);
+      rest = t % d;
+    }
+    Trim();
+    return static_cast<std::uint32_t>(rest);
+  }
+
+  bool AtLeast(const Wide& other) const {
+    if (used_ != other.used_) return used_ > other.used_;
+    for (int w = used_ - 1; w >= 0; --w) {
+      if (word_[w] != other.word_[w]) return word_[w] > other.word_[w];
+    }
+    return true;
+  }
+
+  // Subtracts other, which is at most this value.
+  void Subtract(const Wide& other) {
+    std::uint64_t borrow = 0;
+    for (int w = 0; w < used_; ++w) {
+      const std::uint64_t o = (w < other.used_ ? other.word_[w] : 0u) + borrow;
+      borrow = word_[w] < o ? 1u : 0u;
+      word_[w] = static_cast<std::uint32_t>((borrow << 32) + word_[w] - o);
+    }
+    Trim();
+  }
+
+ private:
+  void Trim() {
+    while (used_ > 0 && word_[used_ - 1] == 0) --used_;
+  }
+
+  // One word to spare for the carry out of a shift.
+  std::uint32_t word_[kWords + 1] = {};
+  int used_ = 0;
+};
+
+// Room for m * 10^52 (a subnormal scaled to 7 digits) and for 2^128.
+using Wide256 = Wide<8>;
+
+// How a value's fraction f (0 <= f < 1) stands to one half.
+enum class Half { Below, At, Above };
+
+// Rounding to nearest, ties to even, of q + f.
+std::uint64_t RoundedUp(std::uint64_t q, Half f) {
+  return f == Half::Above || (f == Half::At && (q & 1u) != 0) ? q + 1 : q;
+}
+
+// m * 2^e * 10^k = q + f, for a result q below 2^64.
+struct Scaled {
+  std::uint64_t q;
+  Half f;
+};
+
+Scaled ScaleByPow10(std::uint64_t m, int e, int k) {
+  Wide256 v(m);
+  if (k >= 0) {
+    v.MulPow10(k);
+    if (e >= 0) {
+      v.ShiftUp(e);
+      return {v.ShiftedDown(0), Half::Below};
+    }
+    const int s = -e;
+    const Half f = !v.Bit(s - 1) ? Half::Below : v.AnyBitBelow(s - 1) ? Half::Above : Half::At;
+    return {v.ShiftedDown(s), f};
+  }
+  // Dividing by 10^-k: the value is then a whole number (at least 10^7,
+  // above 2^23, so e > 0). All digits but the last removed only say whether
+  // anything was removed; the last one says how the rest stands to a half.
+  v.ShiftUp(e);
+  bool removed = false;
+  int left = -k - 1;
+  for (; left >= 9; left -= 9) removed = v.Divide(1000000000u) != 0 || removed;
+  if (left > 0) removed = v.Divide(static_cast<std::uint32_t>(kPow10[left])) != 0 || removed;
+  const std::uint32_t last = v.Divide(10);
+  const Half f = last < 5 ? Half::Below : last > 5 || removed ? Half::Above : Half::At;
+  return {v.ShiftedDown(0), f};
+}
+
+// The significant digits of a positive finite single and the decimal
+// exponent of the first.
+struct SignificantDigits {
   char digit[7];
   int exponent;
 };
 
-constexpr std::uint64_t kPow10[] = {1,           10,           100,        1000,
-                                    10000,       100000,       1000000,    10000000,
-                                    100000000,   1000000000,   10000000000, 100000000000,
-                                    1000000000000};
-
 // The digits of q, from 1000000 to 9999999.
 void SevenDigitsOf(std::uint32_t q, char* digit) {
-  const std::uint32_t high = q / 10000;  // 100..999
-  const std::uint32_t low = q % 10000;
-  digit[0] = static_cast<char>('0' + high / 100);
-  digit[1] = static_cast<char>('0' + high / 10 % 10);
-  digit[2] = static_cast<char>('0' + high % 10);
-  digit[3] = static_cast<char>('0' + low / 1000);
-  digit[4] = static_cast<char>('0' + low / 100 % 10);
-  digit[5] = static_cast<char>('0' + low / 10 % 10);
-  digit[6] = static_cast<char>('0' + low % 10);
+  digit[0] = static_cast<char>('0' + q / 1000000);
+  WriteDigits(digit + 1, q % 1000000, 6);
 }
 
-SevenDigits DigitsOf(float magnitude) {
-  SevenDigits out;
+SignificantDigits DigitsOf(float magnitude) {
+  SignificantDigits out;
   std::uint32_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
   const int binary_exponent = static_cast<int>(bits >> 23) - 127;  // floor(log2 x), normals
@@ -71,25 +300,93 @@ SevenDigits DigitsOf(float magnitude) {
     out.exponent = exponent;
     return out;
   }
-  // Elsewhere (exponent forms, subnormals): "d.dddddde+XX" from the library.
+  // Elsewhere (exponent forms, subnormals): "d.dddddde+XX" from the library
+  // where it has it, else from wide integers.
+#ifdef NBL_LIBRARY_FLOAT_CHARS
   char sci[32];
-#if defined(__cpp_lib_to_chars)
   const char* end = std::to_chars(sci, sci + sizeof sci, static_cast<double>(magnitude),
                                   std::chars_format::scientific, 6)
                         .ptr;
-#else
-  // A C++ library without the floating-point to_chars (emscripten's): the
-  // same correctly rounded digits from printf.
-  const int length = std::snprintf(sci, sizeof sci, "%.6e", static_cast<double>(magnitude));
-  const char* end = sci + length;
-#endif
   out.digit[0] = sci[0];
   std::memcpy(out.digit + 1, sci + 2, 6);
   int exponent = 0;
   for (const char* p = sci + 10; p < end; ++p) exponent = exponent * 10 + (*p - '0');
   out.exponent = sci[9] == '-' ? -exponent : exponent;
+#else
+  out.exponent = exact::SevenDigits(magnitude, out.digit);
+#endif
   return out;
 }
+
+// x * 10^kPlaces = n for a single below 2^23 (e < 0), printed with the point
+// before the last kPlaces digits. The divisor is a constant for each count of
+// places.
+template <int kPlaces>
+char* WriteFixed(char* out, std::uint64_t n) {
+  out = WriteInteger(out, n / kPow10[kPlaces]);
+  if constexpr (kPlaces > 0) {
+    *out++ = '.';
+    WriteDigits(out, n % kPow10[kPlaces], kPlaces);
+    out += kPlaces;
+  }
+  return out;
+}
+
+// The same without trailing zeros in the fraction, and "0" for zero.
+template <int kPlaces>
+char* WritePlain(char* out, std::uint64_t n, bool negative) {
+  if (n == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  if (negative) *out++ = '-';
+  out = WriteInteger(out, n / kPow10[kPlaces]);
+  std::uint64_t fraction = n % kPow10[kPlaces];
+  if (fraction != 0) {
+    int count = kPlaces;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --count;
+    }
+    *out++ = '.';
+    WriteDigits(out, fraction, count);
+    out += count;
+  }
+  return out;
+}
+
+// The digits of a whole single m * 2^e (e >= 0) with no leading zeros.
+char* WriteWhole(char* out, std::uint64_t m, int e) {
+  if (e <= 40) return WriteInteger(out, m << e);
+  // Up to 2^128: 39 digits, in pieces of nine.
+  Wide256 v(m);
+  v.ShiftUp(e);
+  std::uint32_t piece[5] = {};
+  int pieces = 0;
+  do {
+    piece[pieces++] = v.Divide(1000000000u);
+  } while (!v.IsZero());
+  out = WriteInteger(out, piece[pieces - 1]);
+  for (int i = pieces - 2; i >= 0; --i) {
+    WriteDigits(out, piece[i], 9);
+    out += 9;
+  }
+  return out;
+}
+
+// m * 2^e * 10^places rounded to nearest, ties to even, for e < 0: below
+// 2^23 * 10^9, well inside 64 bits.
+std::uint64_t ScaledToPlaces(std::uint64_t m, int e, int places) {
+  const std::uint64_t scaled = m * kPow10[places];  // below 2^54
+  const int s = -e;
+  if (s >= 64) return 0;  // scaled is below 2^63, half of 2^s
+  const std::uint64_t n = scaled >> s;
+  const std::uint64_t rest = scaled - (n << s);
+  const std::uint64_t half = std::uint64_t{1} << (s - 1);
+  return RoundedUp(n, rest > half ? Half::Above : rest == half ? Half::At : Half::Below);
+}
+
+int ClampPlaces(int places) { return std::clamp(places, 0, kMaxFixedPlaces); }
 
 }  // namespace
 
@@ -107,7 +404,7 @@ std::string NumberForm(float x) {
   if (std::isinf(x)) return finish("INF ");
   if (x == 0.0f) return finish("0 ");
 
-  const SevenDigits seven = DigitsOf(std::fabs(x));
+  const SignificantDigits seven = DigitsOf(std::fabs(x));
   const char* digit = seven.digit;
   const int exponent = seven.exponent;
   // The last digit that is not a trailing zero.
@@ -188,19 +485,19 @@ float NumberFromText(std::string_view text) {
   const NumberSpan span = FindNumber(text);
   if (span.digits == 0) return 0.0f;
   // The validated characters only, so no hexadecimal, "inf" or "nan"
-  // spellings. from_chars rounds the decimal correctly to the nearest single,
-  // as strtof does, and needs no copy; it takes no plus sign. Beyond its range
-  // (an infinity, or a subnormal or zero from a non-zero text) strtof decides.
-#if defined(__cpp_lib_to_chars)
+  // spellings. from_chars rounds the decimal correctly to the nearest single
+  // and needs no copy; it takes no plus sign. Beyond its range (an infinity,
+  // or a subnormal or zero from a non-zero text), and where the library has
+  // no from_chars for floats, the project's own exact reading decides.
   const char* first = text.data() + span.start;
   const char* last = text.data() + span.end;
   if (*first == '+') ++first;
+#ifdef NBL_LIBRARY_FLOAT_CHARS
   float value = 0.0f;
   const std::from_chars_result read = std::from_chars(first, last, value);
   if (read.ec == std::errc{} && read.ptr == last) return value;
 #endif
-  const std::string number(text.substr(span.start, span.end - span.start));
-  return std::strtof(number.c_str(), nullptr);
+  return exact::ReadDecimal(std::string_view(first, static_cast<std::size_t>(last - first)));
 }
 
 bool NumberRunsOnPastAComma(std::string_view text) {
@@ -209,5 +506,232 @@ bool NumberRunsOnPastAComma(std::string_view text) {
   return span.digits > 0 && span.end + 1 < text.size() && text[span.end] == ',' &&
          text[span.end + 1] >= '0' && text[span.end + 1] <= '9';
 }
+
+char* FixedDigits(char* out, float x, int places) {
+  const Binary b = Decompose(x);
+  if (b.negative) *out++ = '-';
+  if (!b.finite) {
+    for (const char c : std::string_view(b.nan ? "nan" : "inf")) *out++ = c;
+    return out;
+  }
+  places = ClampPlaces(places);
+  if (b.e >= 0) {  // a whole number: the places are all zeros
+    out = WriteWhole(out, b.m, b.e);
+    if (places > 0) {
+      *out++ = '.';
+      std::memset(out, '0', static_cast<std::size_t>(places));
+      out += places;
+    }
+    return out;
+  }
+  const std::uint64_t n = ScaledToPlaces(b.m, b.e, places);
+  switch (places) {
+    case 0: return WriteFixed<0>(out, n);
+    case 1: return WriteFixed<1>(out, n);
+    case 2: return WriteFixed<2>(out, n);
+    case 3: return WriteFixed<3>(out, n);
+    case 4: return WriteFixed<4>(out, n);
+    case 5: return WriteFixed<5>(out, n);
+    case 6: return WriteFixed<6>(out, n);
+    case 7: return WriteFixed<7>(out, n);
+    case 8: return WriteFixed<8>(out, n);
+    default: return WriteFixed<9>(out, n);
+  }
+}
+
+std::string FixedDigits(float x, int places) {
+  char text[kMaxFixedLength];
+  return std::string(text, FixedDigits(text, x, places));
+}
+
+char* PlainFixed(char* out, float x, int places) {
+  const Binary b = Decompose(x);
+  if (!b.finite) return out;
+  places = ClampPlaces(places);
+  if (b.e >= 0) {  // a whole number, at least 2^23
+    if (b.negative) *out++ = '-';
+    return WriteWhole(out, b.m, b.e);
+  }
+  const std::uint64_t n = ScaledToPlaces(b.m, b.e, places);
+  switch (places) {
+    case 0: return WritePlain<0>(out, n, b.negative);
+    case 1: return WritePlain<1>(out, n, b.negative);
+    case 2: return WritePlain<2>(out, n, b.negative);
+    case 3: return WritePlain<3>(out, n, b.negative);
+    case 4: return WritePlain<4>(out, n, b.negative);
+    case 5: return WritePlain<5>(out, n, b.negative);
+    case 6: return WritePlain<6>(out, n, b.negative);
+    case 7: return WritePlain<7>(out, n, b.negative);
+    case 8: return WritePlain<8>(out, n, b.negative);
+    default: return WritePlain<9>(out, n, b.negative);
+  }
+}
+
+std::string PlainFixed(float x, int places) {
+  char text[kMaxFixedLength];
+  return std::string(text, PlainFixed(text, x, places));
+}
+
+namespace exact {
+
+int SevenDigits(float magnitude, char digit[7]) {
+  const Binary b = Decompose(magnitude);
+  // floor(log2 x), then floor(log2 x * log10 2) as a first guess of the
+  // decimal exponent, corrected by the digits it gives.
+  const int binary_exponent = BitLength(b.m) - 1 + b.e;
+  // cppcheck-suppress shiftNegativeLHS
+  int exponent = (binary_exponent * 1233) >> 12;
+  Scaled s = ScaleByPow10(b.m, b.e, 6 - exponent);
+  while (s.q >= 10000000u) s = ScaleByPow10(b.m, b.e, 6 - ++exponent);
+  while (s.q < 1000000u) s = ScaleByPow10(b.m, b.e, 6 - --exponent);
+  std::uint64_t q = RoundedUp(s.q, s.f);
+  if (q == 10000000u) {  // rounded up to the next power of ten
+    q = 1000000u;
+    ++exponent;
+  }
+  SevenDigitsOf(static_cast<std::uint32_t>(q), digit);
+  return exponent;
+}
+
+namespace {
+
+// The single nearest to (q + f) * 2^b, q above 0, f a fraction that is
+// not zero when `more` is set; ties to even, an infinity above the range.
+float RoundToSingle(std::uint64_t q, int b, bool more, bool negative) {
+  // The lowest bit the single keeps: 24 significant bits, or 2^-149 for a
+  // subnormal.
+  int lowest = b + BitLength(q) - 24;
+  if (lowest < -149) lowest = -149;
+  const int shift = lowest - b;
+  std::uint64_t m = 0;
+  if (shift <= 0) {
+    m = q << -shift;  // q has at most 24 bits and no fraction
+  } else if (shift < 64) {
+    m = q >> shift;
+    const std::uint64_t rest = q - (m << shift);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    m = RoundedUp(m, rest > half || (rest == half && more) ? Half::Above
+                     : rest == half                        ? Half::At
+                                                           : Half::Below);
+  }  // else: q * 2^b is below half of 2^-149 (q < 2^63 <= 2^(shift - 1))
+  if (m == std::uint64_t{1} << 24) {  // rounded up to the next power of two
+    m >>= 1;
+    ++lowest;
+  }
+  std::uint32_t bits = negative ? 0x80000000u : 0u;
+  if (m >= 0x800000u) {
+    const int biased = lowest + 150;
+    bits |= biased >= 255 ? 0x7f800000u
+                          : static_cast<std::uint32_t>(biased) << 23 |
+                                static_cast<std::uint32_t>(m & 0x7fffffu);
+  } else {
+    bits |= static_cast<std::uint32_t>(m);  // a subnormal or zero, at 2^-149
+  }
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+float ReadDecimal(std::string_view text) {
+  // The value is (digits + more) * 10^power: up to 120 significant digits
+  // are kept, and beyond them only whether any is not zero. That is exact for
+  // rounding: every half-way point between two singles has at most 113
+  // significant digits, so it is either one of the kept numbers or not
+  // between a kept number and the next.
+  constexpr int kKept = 120;
+  // 768 bits: 10^167 (the smallest divisor that leaves a non-zero single for
+  // 121 digits) shifted up by 63 bits for the quotient.
+  using Wide768 = Wide<24>;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  const bool negative = i < n && text[i] == '-';
+  if (negative || (i < n && text[i] == '+')) ++i;
+  Wide768 digits(0);
+  int kept = 0;
+  bool more = false;
+  long power = 0;
+  std::uint32_t piece = 0;  // up to nine digits not yet in `digits`
+  int piece_digits = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') break;
+    if (kept == 0 && c == '0') {  // a leading zero
+      if (point) --power;
+      continue;
+    }
+    if (kept < kKept) {
+      piece = piece * 10 + static_cast<std::uint32_t>(c - '0');
+      if (++piece_digits == 9) {
+        digits.MulAdd(1000000000u, piece);
+        piece = 0;
+        piece_digits = 0;
+      }
+      ++kept;
+      if (point) --power;
+    } else {
+      more = more || c != '0';
+      if (!point) ++power;
+    }
+  }
+  digits.MulAdd(static_cast<std::uint32_t>(kPow10[piece_digits]), piece);
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    const bool down = i < n && text[i] == '-';
+    if (down || (i < n && text[i] == '+')) ++i;
+    long exponent = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+      if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+    }
+    power += down ? -exponent : exponent;
+  }
+  const float zero = negative ? -0.0f : 0.0f;
+  if (kept == 0) return zero;
+  if (more) {  // a digit beyond the kept ones: just above the kept number
+    digits.MulAdd(10, 1);
+    ++kept;
+    --power;
+  }
+  // The value lies from 10^(kept - 1 + power) to below 10^(kept + power):
+  // from 10^39 on it is above the largest single, below 10^-46 it is below
+  // half of the smallest subnormal (2^-150, about 7e-46).
+  if (kept - 1 + power >= 39) return negative ? -HUGE_VALF : HUGE_VALF;
+  if (kept + power <= -46) return zero;
+  if (power >= 0) {
+    digits.MulPow10(static_cast<int>(power));  // below 10^39
+    const int length = digits.BitLength();
+    const int shift = length > 63 ? length - 63 : 0;
+    return RoundToSingle(digits.ShiftedDown(shift), shift, digits.AnyBitBelow(shift), negative);
+  }
+  // digits / 10^-power: 63 quotient bits by long division, from
+  // digits * 2^t / 10^-power with t chosen so that the quotient lies from
+  // 2^61 to below 2^63.
+  Wide768 divisor(1);
+  divisor.MulPow10(static_cast<int>(-power));
+  const int t = 62 - (digits.BitLength() - divisor.BitLength());
+  if (t >= 0) {
+    digits.ShiftUp(t);
+  } else {
+    divisor.ShiftUp(-t);
+  }
+  divisor.ShiftUp(62);
+  std::uint64_t q = 0;
+  for (int bit = 62; bit >= 0; --bit) {
+    if (digits.AtLeast(divisor)) {
+      digits.Subtract(divisor);
+      q |= std::uint64_t{1} << bit;
+    }
+    divisor.ShiftDownOne();
+  }
+  return RoundToSingle(q, -t, more || !digits.IsZero(), negative);
+}
+
+}  // namespace exact
 
 }  // namespace nbl::console

@@ -1,5 +1,8 @@
 #pragma once
-// The standard numeric form of printed numbers and the reading of typed numbers.
+// The standard numeric form of printed numbers, numbers to a fixed count of
+// places, and the reading of typed numbers. All of it is exact integer
+// arithmetic on the single's binary value: no printf, no C locale.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,5 +25,45 @@ float NumberFromText(std::string_view text);
 // and a digit, as in 2,700: a thousands separator, or a decimal comma, of which
 // NumberFromText would read only the part before the comma.
 bool NumberRunsOnPastAComma(std::string_view text);
+
+// The most places FixedDigits and PlainFixed take, and the longest text they
+// write: a sign, the 39 digits of the largest single, a point and 9 places.
+constexpr int kMaxFixedPlaces = 9;
+constexpr std::size_t kMaxFixedLength = 50;
+
+// x with `places` digits after the point (0 to kMaxFixedPlaces), the single's
+// exact binary value rounded to nearest with ties to even: a zero before the
+// point, "-" for every negative value (also -0 and values that round to zero,
+// "-0.000"), no point for 0 places. This is what printf("%.*f", places, x)
+// prints, "inf", "-inf", "nan" and "-nan" included. Writes at most
+// kMaxFixedLength characters from `out` (no terminating NUL) and returns the
+// end of the text.
+char* FixedDigits(char* out, float x, int places);
+std::string FixedDigits(float x, int places);
+
+// FixedDigits without the trailing zeros of the fraction, and without the
+// point when no fraction digit is left: 1.5, 0.125, 80, 0. A value that shows
+// as zero is "0", never "-0". A NaN or an infinity writes nothing.
+char* PlainFixed(char* out, float x, int places);
+std::string PlainFixed(float x, int places);
+
+// The digit code behind NumberForm and NumberFromText where the C++ library
+// has no floating-point std::to_chars/std::from_chars (the library's are used
+// where it has them). Callable on their own so that the tests compare them
+// with printf and strtof on every build, not only where they are used.
+namespace exact {
+
+// The 7 significant digits of a positive finite single, rounded to nearest
+// with ties to even (as printf's "%.6e" rounds), in digit[0..6]; returns the
+// decimal exponent of the first digit.
+int SevenDigits(float magnitude, char digit[7]);
+
+// The nearest single to a decimal [-]DIGITS[.DIGITS][(e|E)[+|-]DIGITS] (at
+// least one mantissa digit; reading stops at anything else), ties to even: an
+// infinity above the single range, a subnormal or a zero below it, as a
+// correctly rounding strtof gives in the C locale.
+float ReadDecimal(std::string_view text);
+
+}  // namespace exact
 
 }  // namespace nbl::console

@@ -1,9 +1,8 @@
 // nbl-table's columns: the column table over the record of the report's
 // values, and each cell written straight into the output from it.
-#include <cmath>
-#include <cstdint>
 #include <cstring>
 
+#include "console/number_form.h"
 #include "report/values.h"
 #include "table/rows.h"
 
@@ -13,120 +12,6 @@ using namespace nbl::report;
 
 namespace {
 
-constexpr std::uint64_t kPow10[] = {1u,          10u,          100u,          1000u,          10000u,
-                                    100000u,     1000000u,     10000000u,     100000000u,     1000000000u,
-                                    10000000000u, 100000000000u, 1000000000000u, 10000000000000u,
-                                    100000000000000u, 1000000000000000u, 10000000000000000u,
-                                    100000000000000000u, 1000000000000000000u, 10000000000000000000u};
-
-// "00" to "99": digits are written two at a time.
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Exactly `count` digits of v (v below 10^count), leading zeros included.
-void WriteDigits(char* out, std::uint64_t v, int count) {
-  while (count >= 2) {
-    count -= 2;
-    std::memcpy(out + count, kPairs + 2 * (v % 100), 2);
-    v /= 100;
-  }
-  if (count == 1) out[0] = static_cast<char>('0' + v);
-}
-
-// The digits of v, no leading zeros.
-char* WriteWhole(char* out, std::uint64_t v) {
-  int count = 1;
-  while (count < 20 && v >= kPow10[count]) ++count;
-  WriteDigits(out, v, count);
-  return out + count;
-}
-
-// The digits of a whole number below 2^128.
-char* WriteWide(char* out, unsigned __int128 v) {
-  constexpr std::uint64_t kPiece = 10000000000000000000u;  // 10^19
-  if (v < kPiece) return WriteWhole(out, static_cast<std::uint64_t>(v));
-  const unsigned __int128 high = v / kPiece;
-  out = WriteWide(out, high);
-  WriteDigits(out, static_cast<std::uint64_t>(v - high * kPiece), 19);
-  return out + 19;
-}
-
-// n / 10^kPlaces with the fraction's trailing zeros dropped: n is x * 10^kPlaces
-// rounded, above 0. The divisor is a constant for each count of places.
-template <int kPlaces>
-char* WriteScaled(char* out, std::uint64_t n) {
-  out = WriteWhole(out, n / kPow10[kPlaces]);
-  if constexpr (kPlaces > 0) {
-    std::uint64_t fraction = n % kPow10[kPlaces];
-    if (fraction != 0) {
-      int count = kPlaces;
-      while (fraction % 10 == 0) {
-        fraction /= 10;
-        --count;
-      }
-      *out++ = '.';
-      WriteDigits(out, fraction, count);
-      out += count;
-    }
-  }
-  return out;
-}
-
-// Plain into out: the single's exact value m * 2^e, rounded to nearest with
-// ties to even at the given places.
-char* WritePlain(char* out, float x, int places) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  const bool negative = (bits >> 31) != 0;
-  const int biased = static_cast<int>(bits >> 23 & 0xffu);
-  if (biased == 0xff) return out;  // no number
-  std::uint64_t m = bits & 0x7fffffu;
-  int e = -149;
-  if (biased != 0) {
-    m |= 0x800000u;
-    e = biased - 150;
-  }
-  if (places < 0) places = 0;
-  if (places > 9) places = 9;
-  if (m == 0) {
-    *out = '0';
-    return out + 1;
-  }
-  if (e >= 0) {  // a whole number, at least 2^23
-    if (negative) *out++ = '-';
-    return WriteWide(out, static_cast<unsigned __int128>(m) << e);
-  }
-  // x * 10^places = m * 10^places / 2^s, below 2^54.
-  const std::uint64_t scaled = m * kPow10[places];
-  const int s = -e;
-  std::uint64_t n = 0;
-  if (s < 64) {
-    n = scaled >> s;
-    const std::uint64_t rest = scaled - (n << s);
-    const std::uint64_t half = std::uint64_t{1} << (s - 1);
-    if (rest > half || (rest == half && (n & 1u) != 0)) ++n;
-  }
-  if (n == 0) {
-    *out = '0';
-    return out + 1;
-  }
-  if (negative) *out++ = '-';
-  switch (places) {
-    case 0: return WriteScaled<0>(out, n);
-    case 1: return WriteScaled<1>(out, n);
-    case 2: return WriteScaled<2>(out, n);
-    case 3: return WriteScaled<3>(out, n);
-    case 4: return WriteScaled<4>(out, n);
-    case 5: return WriteScaled<5>(out, n);
-    case 6: return WriteScaled<6>(out, n);
-    case 7: return WriteScaled<7>(out, n);
-    case 8: return WriteScaled<8>(out, n);
-    default: return WriteScaled<9>(out, n);
-  }
-}
-
 char* WriteText(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
@@ -134,12 +19,9 @@ char* WriteText(char* out, std::string_view text) {
 
 }  // namespace
 
-std::string Plain(float x, int places) {
-  char text[kMaxCell];
-  return std::string(text, WritePlain(text, x, places));
-}
+std::string Plain(float x, int places) { return console::PlainFixed(x, places); }
 
-char* NumberCell(char* out, float x, int places) { return WritePlain(out, x, places); }
+char* NumberCell(char* out, float x, int places) { return console::PlainFixed(out, x, places); }
 
 std::string_view FateName(Fate f) {
   switch (f) {

@@ -103,7 +103,7 @@ std::optional<Decimal> ReadDecimal(std::string_view text) {
   return d;
 }
 
-// The single a plain decimal reads as, as the dialogue reads a typed number.
+// The dialogue's own reading of a number: the nearest single, in no locale.
 float ToSingle(std::string_view text) { return NumberFromText(text); }
 
 // A decimal as a whole number of units of 10^-places, if it fits.
