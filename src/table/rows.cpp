@@ -385,7 +385,25 @@ class CheckWorker final : public BlockWorker {
 
 }  // namespace
 
-std::string CheckRows(const Request& r, unsigned jobs) {
+std::string CheckRows(const Request& request, unsigned jobs) {
+  // The velocity is the last entry of a pass and its test reads nothing but
+  // the value, which every value of the option has passed: rows that differ
+  // only in the velocity are all legal or all fail, alike. So when the
+  // velocity varies fastest, its first value stands for all of them.
+  Request reduced;
+  const bool reduce = !request.sweeps.empty() && request.sweeps.back().input == Input::Velocity &&
+                      request.sweeps.back().values.size() > 1;
+  if (reduce) {
+    reduced = request;
+    Values first;
+    Item item;
+    const Values& all = request.sweeps.back().values;
+    item.text = all.TextAt(0);
+    item.number = all.NumberAt(0);
+    first.Add(std::move(item));
+    reduced.sweeps.back().values = std::move(first);
+  }
+  const Request& r = reduce ? reduced : request;
   const std::uint64_t rows = RowCount(r);
   if (jobs < 1) jobs = 1;
   std::vector<std::unique_ptr<CheckWorker>> workers;

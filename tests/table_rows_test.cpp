@@ -1,0 +1,178 @@
+// nbl-table's rows entered one after another: the state of each is the one
+// a whole fresh pass gives, whatever changed from the row before; another
+// plate entered into a row is a whole pass with that plate; and the output
+// is the same on any number of threads.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/layers.h"
+#include "table/options.h"
+#include "table/output.h"
+#include "table/rows.h"
+#include "table/solve.h"
+
+namespace nbl::table {
+namespace {
+
+bool SameState(const RunState& a, const RunState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Sweeps over every covering path, with inputs changing fastest at every
+// stage of the dialogue, and rows that are faults among them.
+const std::vector<std::vector<std::string>> kSweeps = {
+    {"--diameter", "3,8", "--plate", "1,2", "--obliquity", "0,50,70", "--velocity", "1000,2000"},
+    {"--velocity", "1000,2000", "--obliquity", "0:70:35", "--plate", "0.5,3"},
+    {"--plate", "0.01,0.02,0.05,1", "--windscreen", "0,3", "--windscreen-mult", "0.3,0.6,1", "--hood", "0,5"},
+    {"--cap", "0,10,20", "--cap-type", "1,2", "--decap", "0.05,0.1", "--shatter-normal", "0,0.3", "--plate", "0.2,2"},
+    {"--cap", "20", "--cap-type", "2", "--edge-effect", "--obliquity", "45,60", "--edge-drop", "-12,-50", "--edge-mult",
+     "0.5,2", "--velocity", "1500,2500"},
+    {"--cap", "10", "--cap-type", "1", "--soft-cap", "--intact-cap", "--intact-mult", "0.5,2", "--obliquity", "50,60"},
+    {"--obliquity", "30,60", "--user-nbl", "0,1500,-3", "--velocity", "1000,1001,1001,2000"},
+    {"--hood", "0,5", "--cap", "0,10", "--cap-type", "1", "--velocity", "1500"},  // a hood with a cap: a fault
+    {"--diameter", "3,1", "--plate", "2,7,3", "--velocity", "900,1800"},          // 7 inches on 1 inch: a fault
+    {"--cap", "0,10", "--velocity", "1500,2500"},                                 // no cap type: a fault
+};
+
+TEST(RowEntering, EachRowIsTheStateOfAWholePass) {
+  for (const auto& args : kSweeps) {
+    std::string call;
+    for (const std::string& a : args) call += a + " ";
+    SCOPED_TRACE(call);
+    const Request r = ParseArguments(args);
+    RowCursor cursor(r);
+    RowEntering entering;
+    do {
+      RunState fresh;
+      std::string fresh_error, error;
+      const bool fresh_legal = EnterRow(cursor.entries(), fresh, &fresh_error);
+      const bool legal = entering.Enter(cursor.entries(), cursor.changed(), &error);
+      ASSERT_EQ(legal, fresh_legal) << "row " << cursor.row();
+      if (legal) {
+        EXPECT_TRUE(SameState(entering.state(), fresh)) << "row " << cursor.row();
+      } else {
+        EXPECT_EQ(error, fresh_error) << "row " << cursor.row();
+      }
+    } while (cursor.Next());
+  }
+}
+
+TEST(RowCursor, SeekGivesTheRowsThatNextGives) {
+  const Request r = ParseArguments({"--diameter", "3,8", "--plate", "0.5:2:0.5", "--cap", "0,10", "--velocity", "1,2,3"});
+  RowCursor walk(r), jump(r);
+  ASSERT_EQ(walk.rows(), 48u);
+  do {
+    jump.Seek(walk.row());
+    EXPECT_EQ(jump.entries().number, walk.entries().number) << walk.row();
+    EXPECT_EQ(jump.entries().index, walk.entries().index) << walk.row();
+  } while (walk.Next());
+  EXPECT_FALSE(walk.Next());
+  EXPECT_EQ(walk.row(), 47u);
+}
+
+// Another plate for a row whose entries are in place is the state of a whole
+// pass with that plate: for every covering path, thin plates, the edge
+// effect band and the 6-caliber clamp among the plates.
+TEST(PlateEnteredAgain, IsAWholePassWithThatPlate) {
+  const std::vector<std::vector<std::string>> guns = {
+      {"--obliquity", "0,47.5,65"},
+      {"--windscreen", "5", "--windscreen-mult", "0.3,0.5,1", "--hood", "0,5"},
+      {"--cap", "10,20", "--cap-type", "1,2", "--decap", "0.0301,0.1", "--shatter-normal", "0,0.2"},
+      {"--cap", "20", "--cap-type", "1", "--edge-effect", "--intact-cap", "--obliquity", "45,55,70", "--edge-mult",
+       "0.5,1.5"},
+      {"--cap", "15", "--cap-type", "2", "--soft-cap", "--intact-cap", "--obliquity", "50"},
+      {"--diameter", "0.5,16", "--weight", "0.2,2700", "--user-nbl", "0,1200"},
+  };
+  const long long plates[] = {1, 2, 20, 45, 60, 90, 149, 151, 240, 300, 749, 750, 1000, 2500, 9000, 17999, 18000,
+                              18002, 96008};
+  for (const auto& args : guns) {
+    const Request r = ParseArguments(args);
+    RowCursor cursor(r);
+    do {
+      RunState row;
+      ASSERT_TRUE(EnterRow(cursor.entries(), row, nullptr));
+      for (const long long k : plates) {
+        RowEntries e = cursor.entries();
+        e.Type(Input::Plate, PlateOfThousandths(k));
+        RunState whole;
+        const bool legal = EnterRow(e, whole, nullptr);
+        RunState again = row;
+        EXPECT_EQ(EnterPlate(again, PlateOfThousandths(k)), legal) << k;
+        if (legal) {
+          EXPECT_TRUE(SameState(again, whole)) << "row " << cursor.row() << ", plate " << k;
+        }
+      }
+    } while (cursor.Next());
+  }
+}
+
+TEST(Values, ARangeIsNotWrittenOut) {
+  // 349,900,001 velocities: none of them is held.
+  const Values v = ParseValues("velocity", "1:3500:0.00001", 1000000000000);
+  ASSERT_EQ(v.size(), 349900001u);
+  EXPECT_EQ(v.TextAt(1), "1.00001");
+  EXPECT_EQ(v.TextAt(v.size() - 1), "3500.00000");
+  EXPECT_EQ(v.NumberAt(v.size() - 1), 3500.0f);
+  const Values list = ParseValues("plate", "1,2:3:0.5,-0.25", 100);
+  ASSERT_EQ(list.size(), 5u);
+  const char* texts[] = {"1", "2.0", "2.5", "3.0", "-0.25"};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(list.TextAt(i), texts[i]);
+}
+
+// --- Threads ----------------------------------------------------------------------
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result RunWithJobs(std::vector<std::string> args, const std::string& jobs) {
+  args.push_back("--jobs");
+  args.push_back(jobs);
+  std::ostringstream out, err;
+  const int status = RunTable(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(Jobs, TheOutputIsTheSameOnAnyNumberOfThreads) {
+  std::vector<std::vector<std::string>> calls = kSweeps;
+  calls.push_back({"--diameter", "16", "--weight", "2700", "--cap", "10", "--cap-type", "1", "--obliquity", "0:60:2",
+                   "--velocity", "1000:3000:20", "--plate", "10"});
+  calls.push_back({"--plate", "0.5:6:0.5", "--obliquity", "0:75:5", "--velocity", "1000:3000:1000", "--format", "text"});
+  calls.push_back({"--cap", "10,20", "--cap-type", "1", "--plate", "1,3", "--obliquity", "0,60", "--edge-effect",
+                   "--format", "text"});
+  calls.push_back({"--diameter", "3,8", "--weight", "15,260", "--obliquity", "0,45,70", "--velocity", "800:3000:200",
+                   "--solve", "plate"});
+  calls.push_back({"--obliquity", "55,60", "--cap", "20", "--cap-type", "1", "--edge-effect", "--velocity",
+                   "1100:1200:10", "--solve", "plate", "--format", "text"});
+  calls.push_back({"--hood", "5", "--windscreen", "3", "--obliquity", "0:80:10", "--velocity", "300:3000:300", "--solve",
+                   "plate"});
+  for (const auto& args : calls) {
+    std::string call;
+    for (const std::string& a : args) call += a + " ";
+    SCOPED_TRACE(call);
+    const Result one = RunWithJobs(args, "1");
+    for (const char* jobs : {"2", "16"}) {
+      const Result many = RunWithJobs(args, jobs);
+      EXPECT_EQ(many.status, one.status) << jobs;
+      EXPECT_EQ(many.err, one.err) << jobs;
+      EXPECT_TRUE(many.out == one.out) << jobs << " threads: " << many.out.size() << " bytes, not " << one.out.size();
+    }
+    EXPECT_TRUE(one.status == 0 || one.status == 2);
+    EXPECT_NE(one.out.size() + one.err.size(), 0u);
+  }
+}
+
+TEST(Jobs, OutsideItsRangeIsAFault) {
+  for (const char* jobs : {"0", "-1", "1025", "two", ""}) {
+    const Result o = RunWithJobs({}, jobs);
+    EXPECT_EQ(o.status, 2) << jobs;
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("--jobs"), std::string::npos) << o.err;
+  }
+}
+
+}  // namespace
+}  // namespace nbl::table
