@@ -537,7 +537,9 @@ const Fault kFaults[] = {
     // Only one row of the sweep is illegal: the plate against the smaller diameter.
     {{"--diameter", "3,1", "--plate", "7"}, {"--plate", "7", "diameter is 1"}},
     {{"--plate", "abc"}, {"--plate", "abc"}},
-    {{"--plate", "1e1"}, {"--plate", "1e1"}},
+    {{"--plate", "1e"}, {"--plate", "1e", "text after its number"}},
+    {{"--plate", "3 in"}, {"--plate", "3 in", "text after its number"}},
+    {{"--plate", "1:2:0.5x"}, {"--plate", "0.5x", "text after its number"}},
     {{"--plate", "1,,2"}, {"--plate", "1,,2"}},
     {{"--plate", "1:2"}, {"--plate", "1:2"}},
     {{"--plate", "1:2:0"}, {"--plate", "1:2:0", "step"}},
