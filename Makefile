@@ -4,7 +4,7 @@ CMAKE ?= cmake
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run test install package clean bench fuzz lint web web-deps web-wasm web-serve web-test web-bench
+.PHONY: all setup configure build run test install package clean bench fuzz lint web web-deps web-wasm web-serve web-test web-bench python
 
 all: build
 
@@ -15,6 +15,11 @@ configure: $(BUILD)/CMakeCache.txt
 
 build: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
+
+# The Python module nbl into $(BUILD)/python: PYTHONPATH=$(BUILD)/python /usr/bin/python3
+# (see python/; make build builds it too).
+python: configure
+	$(CMAKE) --build $(BUILD) --target nbl_python -j $(JOBS)
 
 # What a fresh Debian machine lacks (see tools/setup.sh); a second run does nothing.
 setup:
@@ -54,9 +59,9 @@ fuzz:
 # cppcheck's useStlAlgorithm is off, as a short plain loop reads better here
 # than an algorithm call with a lambda. clang-tidy's count of the warnings it
 # filtered out (system headers) is dropped unless a check fails.
-LINT_SOURCES = $(wildcard src/*/*.cpp)
+LINT_SOURCES = $(wildcard src/*/*.cpp python/src/*.cpp)
 CPPCHECK_FLAGS = --std=c++20 --language=c++ --enable=warning,style,performance,portability \
-  --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I src
+  --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I src -I python/src
 lint:
 	$(CMAKE) -S . -B $(BUILD)-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF >/dev/null
 	printf '%s\n' $(LINT_SOURCES) | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD)-lint --quiet \

@@ -41,3 +41,9 @@ awk '/"name":/ { name = $2; gsub(/[",]/, "", name) }
   }' "$tmp/bench.json"
 echo
 "$here/sessions.sh" "$build"
+
+# The Python module, when the build has it (NBL_PYTHON, on by default).
+if [[ -f $build/python/nbl/__init__.py ]]; then
+  echo
+  /usr/bin/python3 "$here/python_bench.py" "$build/python"
+fi

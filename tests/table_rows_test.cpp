@@ -34,6 +34,11 @@ const std::vector<std::vector<std::string>> kSweeps = {
     {"--hood", "0,5", "--cap", "0,10", "--cap-type", "1", "--velocity", "1500"},  // a hood with a cap: a fault
     {"--diameter", "3,1", "--plate", "2,7,3", "--velocity", "900,1800"},          // 7 inches on 1 inch: a fault
     {"--cap", "0,10", "--velocity", "1500,2500"},                                 // no cap type: a fault
+    // The plate fastest, over the cap's and the edge effect's plates, then a
+    // change of a later stage; 7 inches on 1 inch is a fault.
+    {"--diameter", "3,1", "--cap", "20", "--cap-type", "1", "--edge-effect", "--obliquity", "60", "--edge-mult", "1,2",
+     "--plate", "0.05,0.2,0.75,2,7"},
+    {"--windscreen", "5", "--velocity", "1000,2000", "--hood", "0,5", "--plate", "0.01,0.02,0.05,1"},
 };
 
 TEST(RowEntering, EachRowIsTheStateOfAWholePass) {

@@ -454,6 +454,29 @@ TEST(TableRow, ReplacementsAndIgnoredOptions) {
   EXPECT_EQ(OneRow({"--weight", "0.123456"}).at("weight"), "0.12346");
 }
 
+// Beyond 7 significant digits a cell takes the report's exponent form, as
+// the report prints such a value, not 25 digits of the single's exact value.
+TEST(TableRow, ValuesFromTenMillionOnTakeTheExponentForm) {
+  const CsvRow huge = OneRow({"--quality", "1000000000000000000000000"});
+  EXPECT_EQ(huge.at("quality"), "1E+24");
+  EXPECT_EQ(huge.at("m79_nbl"), "1.175203E+18");
+  EXPECT_EQ(huge.at("true_nbl"), huge.at("m79_nbl"));
+  EXPECT_EQ(huge.at("ked"), "1.517631E+34");
+  EXPECT_EQ(huge.at("vtn"), "0");
+  EXPECT_EQ(OneRow({"--quality", "12345678"}).at("quality"), "1.234568E+07");
+  EXPECT_EQ(OneRow({"--quality", "10000000"}).at("quality"), "1E+07");
+  EXPECT_EQ(OneRow({"--quality", "9999999"}).at("quality"), "9999999");
+  EXPECT_EQ(OneRow({"--edge-effect", "--cap", "20", "--cap-type", "1", "--edge-drop", "-12345678"}).at("edge_drop"),
+            "-1.234568E+07");
+  struct Case {
+    float x;
+    int places;
+    const char* cell;
+  } cases[] = {{9999999.0f, 0, "9999999"}, {8388607.5f, 1, "8388607.5"}, {1e7f, 3, "1E+07"},
+               {-1.5e7f, 2, "-1.5E+07"},   {3.4028235e38f, 0, "3.402823E+38"}, {0.0001f, 3, "0"}};
+  for (const Case& c : cases) EXPECT_EQ(CellText(c.x, c.places), c.cell) << c.x;
+}
+
 // A comma separates the values of a list: 2,700 is two weights here, though
 // the dialogue takes it as an illegal entry.
 TEST(TableRow, CommaInAWeightIsAListOfTwo) {
@@ -591,6 +614,38 @@ TEST_P(Faults, EachIsOneLineNamingTheOptionWithStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(Options, Faults, testing::ValuesIn(kFaults));
 
+// A value quoted in a message keeps the message on one line and sends no
+// escape sequence to the terminal; a long one is cut.
+TEST(Faults, QuotedValuesAreEscapedAndCut) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{"--plate", "1\n2"}, "--plate 1\\n2: '1\\n2'"},
+      {{"--diameter", "\x1b[31m3"}, "--diameter \\x1b[31m3"},
+      {{"--\abell", "1"}, "--\\x07bell: unknown option"},
+      {{"--format", "csv\r"}, "--format csv\\r:"},
+      {{"--plate", "0.5,\x7f"}, "'\\x7f'"},
+      {{"--plate", "3\\5"}, "--plate 3\\\\5"},
+      {{"--plate", "3\xc2\x9b" "5"}, "--plate 3\\xc2\\x9b5"},  // the C1 control CSI, in UTF-8
+      {{"--plate", "3\xff"}, "--plate 3\\xff"},                 // not UTF-8
+      {{"--plate", "3\xe2\x80\x9a" "5"}, "--plate 3\xe2\x80\x9a" "5"},  // a printable character stays
+      {{"--obliquity", std::string(100, '7')}, "--obliquity " + std::string(60, '7') + "...: legal is"},
+      {{"--obliquity", std::string(60, '7')}, "--obliquity " + std::string(60, '7') + ": legal is"},
+      {{"--plate", std::string(59, '1') + "\n2"}, "--plate " + std::string(59, '1') + "\\n...:"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Table(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    for (const char ch : r.err.substr(0, r.err.size() - 1)) {
+      const auto b = static_cast<unsigned char>(ch);
+      EXPECT_TRUE(b >= 0x20 && b != 0x7f) << "byte " << static_cast<int>(b) << " in " << r.err;
+    }
+  }
+}
+
 TEST(LegalEdges, RaisedLimitsAndLegalEdgesPass) {
   EXPECT_EQ(Table({"--velocity", "1000:1010:1", "--max-rows", "11"}).status, 0);
   EXPECT_EQ(Table({"--obliquity", "80", "--hood", "50", "--windscreen", "25.0004", "--plate", "0.002"}).status, 0);
@@ -698,8 +753,42 @@ TEST(SolvePlate, ThickestPerforatedPlateAgreesWithTheLimitRows) {
       thinner.insert(thinner.end(), {"--plate", c.thinner_above});
       EXPECT_GT(std::stoi(OneRow(thinner).at("true_nbl")), c.velocity);
       EXPECT_LT(ToThousandths(c.thinner_above), ToThousandths(plate));
+      // perforated_to stops below the thinner plate that holds: its plate is
+      // perforated, the next one is not.
+      const std::string to = found.at("perforated_to");
+      ASSERT_NE(to, "");
+      EXPECT_LT(ToThousandths(to), ToThousandths(c.thinner_above));
+      std::vector<std::string> last = c.args, next = c.args;
+      last.insert(last.end(), {"--plate", to});
+      next.insert(next.end(), {"--plate", Thousandths(ToThousandths(to) + 1)});
+      EXPECT_LE(std::stoi(OneRow(last).at("true_nbl")), c.velocity);
+      EXPECT_GT(std::stoi(OneRow(next).at("true_nbl")), c.velocity);
+    } else {
+      EXPECT_EQ(found.at("perforated_to"), plate);
     }
   }
+}
+
+// The text table marks the rows whose perforated_to is below their plate,
+// and says what the mark means, only when there is such a row.
+TEST(SolvePlate, TheTextTableMarksRowsWithAThinnerPlateThatHolds) {
+  const Result marked = Table({"--obliquity", "55,60", "--cap", "20", "--cap-type", "1", "--edge-effect", "--velocity",
+                               "1150", "--solve", "plate", "--format", "text"});
+  ASSERT_EQ(marked.status, 0) << marked.err;
+  const std::vector<std::string> lines = Split(marked.out, '\n');
+  std::size_t header = 0;
+  while (header < lines.size() && lines[header].find("plate_cal") == std::string::npos) ++header;
+  ASSERT_LT(header + 2, lines.size());
+  EXPECT_EQ(lines[header - 2], "* a thinner plate holds: every plate is perforated only up to perforated_to");
+  EXPECT_EQ(lines[header].substr(0, 2), "  ");
+  EXPECT_EQ(lines[header + 1].substr(0, 2), "  ") << "55 degrees: every plate up to 0.859 inch is perforated";
+  EXPECT_EQ(lines[header + 2].substr(0, 2), "* ") << "60 degrees: 0.748 inch holds at 1150 ft/sec";
+
+  const Result plain = Table({"--obliquity", "0,30", "--velocity", "1500", "--solve", "plate", "--format", "text"});
+  ASSERT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out.find('*'), std::string::npos);
+  EXPECT_NE(plain.out.find("\nobliquity  plate  plate_cal  perforated_to\n"), std::string::npos)
+      << "no mark column:\n" << plain.out;
 }
 
 TEST(SolvePlate, EmptyWhenEvenTheThinnestPlateHoldsAndOneRowPerSweepValue) {
@@ -708,6 +797,7 @@ TEST(SolvePlate, EmptyWhenEvenTheThinnestPlateHoldsAndOneRowPerSweepValue) {
   EXPECT_EQ(rows[0].at("plate"), "");
   EXPECT_EQ(rows[0].at("plate_cal"), "");
   EXPECT_EQ(rows[0].at("true_nbl"), "");
+  EXPECT_EQ(rows[0].at("perforated_to"), "");
   EXPECT_EQ(rows[0].at("velocity"), "5");
   EXPECT_NE(rows[1].at("plate"), "");
   // The thinnest legal plate of a 3-inch shot, .002 inch (.001 caliber), holds at 5 ft/sec.

@@ -12,6 +12,8 @@ set -euo pipefail
 packages=()
 need_cmd() { command -v "$1" >/dev/null 2>&1 || packages+=("$2"); }
 need_file() { [ -e "$1" ] || packages+=("$2"); }
+# A module that Debian's Python (/usr/bin/python3) imports.
+need_py() { [ -x /usr/bin/python3 ] && /usr/bin/python3 -c "import $1" >/dev/null 2>&1 || packages+=("$2"); }
 
 # The build and the C++ tests.
 need_cmd cmake cmake
@@ -57,6 +59,19 @@ else
   need_cmd npm npm
   need_cmd emcc emscripten
 fi
+
+# The Python module (python/): pybind11 and numpy, Python's headers, pytest
+# for its tests, and what its install into a virtual environment takes (venv
+# with pip, setuptools and wheel without build isolation).
+need_cmd python3 python3
+need_file /usr/include/pybind11/pybind11.h pybind11-dev
+need_py pybind11 python3-pybind11
+need_py numpy python3-numpy
+need_py 'sysconfig, os, sys; sys.exit(not os.path.exists(os.path.join(sysconfig.get_paths()["include"], "Python.h")))' python3-dev
+need_py pytest python3-pytest
+need_py ensurepip python3-venv
+need_py setuptools python3-setuptools
+need_py wheel python3-wheel
 # The decimal-comma locale of the locale test.
 need_cmd localedef locales
 locale_missing=0

@@ -1,8 +1,9 @@
 // nbl-table's columns: the column table over the record of the report's
-// values, and each cell written straight into the output from it.
-#include <cstring>
-
+// values, and each cell written straight into the output from it by the
+// console's digit code (exact, no printf, no locale).
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "console/number_form.h"
@@ -12,6 +13,7 @@
 
 namespace nbl::table {
 
+using namespace nbl::console;
 using namespace nbl::report;
 
 namespace {
@@ -20,6 +22,27 @@ char* WriteText(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
+
+}  // namespace
+
+std::string Plain(float x, int places) { return PlainFixed(x, places); }
+
+char* NumberCell(char* out, float x, int places) {
+  if (std::fabs(x) >= 1e7f && std::isfinite(x)) {
+    // The report's form, without its sign place and trailing blank.
+    const std::string form = NumberForm(x);
+    const std::size_t begin = form.front() == ' ' ? 1 : 0;
+    return WriteText(out, std::string_view(form).substr(begin, form.size() - 1 - begin));
+  }
+  return PlainFixed(out, x, places);
+}
+
+std::string CellText(float x, int places) {
+  char text[kMaxCell];
+  return std::string(text, NumberCell(text, x, places));
+}
+
+namespace {
 
 // A number of the column in its units: the cell as the dialogue's unit
 // prints it, converted.
@@ -32,10 +55,6 @@ char* NumberIn(char* out, const Column& c, float x) {
 }
 
 }  // namespace
-
-std::string Plain(float x, int places) { return console::PlainFixed(x, places); }
-
-char* NumberCell(char* out, float x, int places) { return console::PlainFixed(out, x, places); }
 
 std::string_view FateName(Fate f) {
   switch (f) {
@@ -247,7 +266,8 @@ std::vector<Column> LimitColumns() {
 
 std::vector<Column> SolveColumns() {
   std::vector<Column> c = InputColumns();
-  c.insert(c.end(), {kPlate, kPlateCal, kTrueNbl});
+  c.insert(c.end(), {kPlate, kPlateCal, kTrueNbl,
+                     Column{"perforated_to", "inches", K::Solved, nullptr, nullptr, nullptr, 3, &Row::perforated_to}});
   return c;
 }
 

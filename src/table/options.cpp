@@ -255,6 +255,38 @@ std::optional<std::uint64_t> ReadCount(std::string_view text) {
   return n;
 }
 
+// The length of the UTF-8 sequence that starts text[i] and encodes a
+// printable character (U+00A0 and above, not a surrogate), or 0.
+std::size_t PrintableSequence(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b = byte(i);
+  std::size_t n;
+  char32_t c;
+  if (b >= 0xc2 && b <= 0xdf) {
+    n = 2;
+    c = b & 0x1fu;
+  } else if (b >= 0xe0 && b <= 0xef) {
+    n = 3;
+    c = b & 0x0fu;
+  } else if (b >= 0xf0 && b <= 0xf4) {
+    n = 4;
+    c = b & 0x07u;
+  } else {
+    return 0;
+  }
+  if (i + n > text.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xc0u) != 0x80u) return 0;
+    c = c << 6 | (byte(i + k) & 0x3fu);
+  }
+  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < least[n] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return 0;  // overlong, beyond, surrogate
+  if (c < 0xa0) return 0;  // the C1 controls
+  return n;
+}
+
+constexpr std::size_t kShownCharacters = 60;
+
 }  // namespace
 
 const std::array<NumericOption, kInputCount>& NumericOptions() { return kNumericOptions; }
@@ -264,7 +296,41 @@ const NumericOption& OptionOf(Input input) { return kNumericOptions[static_cast<
 
 std::string_view NameOf(Flag flag) { return kFlagOptions[static_cast<int>(flag)].name; }
 
-std::string Shown(std::string_view text) { return std::string(text); }
+std::string Shown(std::string_view text) {
+  std::string out;
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (shown == kShownCharacters) {
+      out += "...";
+      break;
+    }
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x20 && b < 0x7f && b != '\\') {
+      out += static_cast<char>(b);
+      ++i;
+    } else if (const std::size_t n = PrintableSequence(text, i); n > 0) {
+      out.append(text.substr(i, n));
+      i += n;
+    } else {
+      // Each escape counts as one character shown.
+      switch (b) {
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\\': out += "\\\\"; break;
+        default: {
+          constexpr char kHex[] = "0123456789abcdef";
+          out += "\\x";
+          out += kHex[b >> 4];
+          out += kHex[b & 15u];
+        }
+      }
+      ++i;
+    }
+    ++shown;
+  }
+  return out;
+}
 
 const Sweep* Request::Find(Input input) const {
   for (const Sweep& s : sweeps)

@@ -219,7 +219,10 @@ std::string Nearest(std::string_view name, const std::vector<std::string_view>& 
 std::string Contradiction(const std::array<bool, kFlagCount>& flags, const std::array<bool, kInputCount>& given,
                           bool solve_plate);
 
-// A text from the command line as an error message shows it.
+// A text from the command line as an error message shows it, on one line
+// and with no escape sequence for the terminal: control characters, a
+// backslash and bytes that are not printable UTF-8 escaped (\n, \t, \r,
+// \\, \x1b, ...), and cut after 60 characters with "...".
 std::string Shown(std::string_view text);
 
 }  // namespace nbl::table

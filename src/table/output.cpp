@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <unistd.h>
@@ -98,7 +99,10 @@ constexpr const char* kRules =
     "  --solve plate    instead of the limits at --plate, the thickest plate (in\n"
     "                   steps of .001 inch, up to 6 calibers) whose True NBL is at\n"
     "                   or below the striking velocity, with its T/D and True NBL;\n"
-    "                   empty when even the thinnest plate has a higher limit.\n"
+    "                   empty when even the thinnest plate has a higher limit; and\n"
+    "                   perforated_to, the thickest plate up to which every plate\n"
+    "                   from the thinnest is perforated (the text table marks a\n"
+    "                   row whose perforated_to is below its plate with a *).\n"
     "  --keep-going     a row with an illegal value or a contradiction is written\n"
     "                   with the verdict fault (a row of --solve plate has no\n"
     "                   verdict) and its message in a last column, fault, and\n"
@@ -119,10 +123,15 @@ constexpr const char* kRules =
     "(ft-lbs/in^3), the exit angle and the deflection (degrees) and the\n"
     "remaining velocity (ft/sec); --list-columns says what each holds. A field\n"
     "that nbl's report would not show for the row is empty. Numbers have the\n"
-    "report's places.\n"
+    "report's places; from 10,000,000 on they take the report's exponent form\n"
+    "(1E+24).\n"
     "\n"
-    "Exit status: 0, or 2 for an error (one line on standard error, nothing on\n"
-    "standard output).\n"
+    "Exit status: 0; 2 for an error in the call (one line on standard error,\n"
+    "nothing on standard output); 1 when the output cannot be written (one line\n"
+    "on standard error says why). A reader that goes away (a closed pipe) ends\n"
+    "the run at once and quietly, as SIGPIPE ends a filter (141 in the shell).\n"
+    "On a terminal, a run expected to take over a second shows its progress on\n"
+    "standard error, and erases it at the end.\n"
     "\n"
     "Example:\n"
     "  nbl-table --obliquity 0,30 --plate 2:4:0.5 --velocity 1800 --format text\n";
@@ -339,6 +348,7 @@ class JsonWorker final : public RowsWorker {
 struct Shape {
   std::vector<std::size_t> width;
   std::vector<bool> empty, same;
+  bool marked = false;  // a row whose perforated_to is below its plate
 
   explicit Shape(std::size_t columns) : width(columns, 0), empty(columns, true), same(columns, true) {}
   void Merge(const Shape& o) {
@@ -347,8 +357,12 @@ struct Shape {
       empty[i] = empty[i] && o.empty[i];
       same[i] = same[i] && o.same[i];
     }
+    marked = marked || o.marked;
   }
 };
+
+// A solved row with a thinner plate it does not perforate.
+bool Marked(const Row& r) { return r.solved && r.perforated_to != r.v.plate; }
 
 class ShapeWorker final : public RowsWorker {
  public:
@@ -360,6 +374,7 @@ class ShapeWorker final : public RowsWorker {
     for (std::uint64_t row = first; row < end; ++row) {
       if (row > first) cursor_.Next();
       const Row& r = Evaluate();
+      if (Marked(r)) shape.marked = true;
       for (std::size_t i = 0; i < columns_.size(); ++i) {
         const std::string_view text = CellView(columns_[i], r, cell);
         const std::size_t n = columns_[i].IsText() ? Width(text) : text.size();
@@ -395,8 +410,8 @@ void Pad(char*& p, std::string_view cell, std::size_t cell_width, std::size_t wi
 class TextWorker final : public RowsWorker {
  public:
   TextWorker(const Request& r, const std::vector<Column>& columns, const std::vector<std::size_t>& varying,
-             const std::vector<std::size_t>& width)
-      : RowsWorker(r, columns), varying_(varying), width_(width) {
+             const std::vector<std::size_t>& width, bool marks)
+      : RowsWorker(r, columns), varying_(varying), width_(width), marks_(marks) {
     for (std::size_t k = 0; k < varying_.size(); ++k) line_ += width_[k] + 2;
   }
   void Run(std::uint64_t first, std::uint64_t end, Buffer& out) override {
@@ -405,8 +420,12 @@ class TextWorker final : public RowsWorker {
     for (std::uint64_t row = first; row < end; ++row) {
       if (row > first) cursor_.Next();
       const Row& r = Evaluate();
-      char* const start = out.Reserve(line_ + 1 + TextRoom(r, 1));
+      char* const start = out.Reserve(line_ + 3 + TextRoom(r, 1));
       char* p = start;
+      if (marks_) {
+        *p++ = Marked(r) ? '*' : ' ';
+        *p++ = ' ';
+      }
       for (std::size_t k = 0; k < varying_.size(); ++k) {
         if (k) {
           *p++ = ' ';
@@ -426,6 +445,7 @@ class TextWorker final : public RowsWorker {
  private:
   const std::vector<std::size_t>& varying_;
   const std::vector<std::size_t>& width_;
+  bool marks_;
   std::size_t line_ = 0;
 };
 
@@ -541,9 +561,13 @@ bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jo
   }
   if (varying.empty()) return out.Write(text);
   if (!fixed.empty()) text += '\n';
+  // A solve with a row whose perforated_to is below its plate: each row
+  // begins with a mark column, * for such a row, explained above the table.
+  const bool marks = shape.marked;
+  if (marks) text += "* a thinner plate holds: every plate is perforated only up to perforated_to\n\n";
   std::vector<std::size_t> width;
   for (std::size_t i : varying) width.push_back(std::max(columns[i].name.size(), shape.width[i]));
-  std::string line;
+  std::string line = marks ? "  " : "";
   for (std::size_t k = 0; k < varying.size(); ++k) {
     const Column& c = columns[varying[k]];
     if (k) line += "  ";
@@ -555,7 +579,7 @@ bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jo
   text += line + '\n';
   if (!out.Write(text)) return false;
 
-  const auto workers = MakeWorkers<TextWorker>(jobs, r, columns, varying, width);
+  const auto workers = MakeWorkers<TextWorker>(jobs, r, columns, varying, width, marks);
   Progress& p = progress;
   bool ok = true;
   const std::uint64_t block_rows = OutputBlockRows(r, rows, jobs);
@@ -766,7 +790,7 @@ void Progress::Update(std::uint64_t done) {
   if (!showing_ && (elapsed < 0.2 || elapsed + left <= 1.0)) return;
   shown_ = now;
   showing_ = true;
-  const auto seconds = static_cast<long long>(left + 0.5);
+  const auto seconds = static_cast<long long>(std::ceil(left));
   std::string when;
   if (seconds < 60) {
     when = std::to_string(seconds) + " s";
@@ -836,7 +860,11 @@ int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& er
     return 2;
   }
   progress.Finish();
-  if (!written) return 1;
+  if (!written) {
+    if (out.closed()) return kOutputClosed;
+    err << "nbl-table: the output cannot be written: " << out.error() << "\n";
+    return 1;
+  }
   if (faults > 0) {
     err << "nbl-table: " << faults << " of " << rows << (rows == 1 ? " row" : " rows")
         << (faults == 1 ? " is a fault" : " are faults") << ", written with the message in the fault column\n";

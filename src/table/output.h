@@ -58,11 +58,15 @@ struct RunOptions {
   FileReader read;
 };
 
+// The status of a run whose reader went away: what a shell shows for a
+// process ended by SIGPIPE.
+inline constexpr int kOutputClosed = 141;
+
 // Runs the tool with the arguments that follow the program name. The table,
 // the help or the version goes to out; a fault is one line on err, with
 // nothing on out. Returns the exit status: 0, 2 for a fault in the call, 1
-// when the output cannot be written (a closed pipe ends the run with 0,
-// quietly).
+// when the output cannot be written (with one line on err), kOutputClosed,
+// quietly, when the output is a pipe whose reader has gone.
 int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& err, const RunOptions& options = {});
 int RunTable(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -75,7 +75,7 @@ class OptionAnswers final : public Answers {
     if (!given) throw RowFault{"--" + std::string(o.name) + " is needed here: legal is " + std::string(o.legal)};
     if (input == Input::Plate) {
       throw RowFault{"--plate " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal) + "; the diameter is " +
-                     Plain(s.D, 3) + (s.D <= 1.0f ? " inch" : " inches")};
+                     CellText(s.D, 3) + (s.D <= 1.0f ? " inch" : " inches")};
     }
     throw RowFault{"--" + std::string(o.name) + " " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal)};
   }
@@ -249,9 +249,15 @@ bool RowEntering::Enter(const RowEntries& e, InputSet changed, std::string* erro
     const InputSet hit = changed & read;
     // The same values read: the same dialogue.
     if (hit == 0) return true;
-    if (hit == Bit(Input::Velocity) && last_field_ == &kVelocity) {
+    if ((hit == Bit(Input::Velocity) && last_field_ == &kVelocity) || hit == Bit(Input::Plate)) {
       try {
-        EnterVelocityAgain(state_, answers);
+        if (hit == Bit(Input::Plate)) {
+          EnterPlateAgain(state_, answers);
+          // The states kept before the later stages hold the plate before.
+          plate_again_ = true;
+        } else {
+          EnterVelocityAgain(state_, answers);
+        }
       } catch (const RowFault& fault) {
         valid_ = false;
         if (error) *error = FaultOf(e, fault.message);
@@ -260,6 +266,7 @@ bool RowEntering::Enter(const RowEntries& e, InputSet changed, std::string* erro
       return true;
     }
     while ((read_[first] & hit) == 0) ++first;
+    if (plate_again_) first = 0;
     stage = stage_[first];
     state_ = before_[first];
   } else {
@@ -281,6 +288,7 @@ bool RowEntering::Enter(const RowEntries& e, InputSet changed, std::string* erro
     return false;
   }
   last_field_ = answers.last_field;
+  plate_again_ = false;
   valid_ = true;
   return true;
 }
@@ -500,7 +508,7 @@ std::string RowEvaluator::ValueFault(const RowEntries& e, InputSet changed) {
 }
 
 std::string TooManyPlates(float diameter) {
-  return "--solve plate with --diameter " + Plain(diameter, 3) +
+  return "--solve plate with --diameter " + CellText(diameter, 3) +
          ": too many plates of .001 inch to scan (legal is a diameter up to 1666 inches)";
 }
 

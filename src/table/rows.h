@@ -97,7 +97,8 @@ bool EnterRow(const RowEntries& e, RunState& s, std::string* error);
 // The dialogue of one row after another. A row is entered again only from
 // the first stage of the dialogue that reads an input which changed (the
 // state before each stage is kept); a row that differs from the one before
-// only in the striking velocity has only the velocity entered again. The
+// only in the striking velocity has only the velocity entered again, and
+// one that differs only in the plate only the plate (EnterPlateAgain). The
 // state is always the one EnterRow gives. One per thread.
 class RowEntering {
  public:
@@ -118,6 +119,9 @@ class RowEntering {
   int stages_ = 0;
   // The last field the last row entered.
   const Field* last_field_ = nullptr;
+  // The plate was entered again since the stages were: only the state
+  // before the first stage still holds.
+  bool plate_again_ = false;
 };
 
 // A finished row: the record of the report's values for it, and for
@@ -240,6 +244,7 @@ struct Column {
   std::string_view Text(const Row& r) const;
   std::string Cell(const Row& r) const;
 };
+// Room for the longest cell: kMaxFixedLength (50) and more.
 inline constexpr std::size_t kMaxCell = 64;
 
 // The columns of a table of limits, or of a --solve plate table.
@@ -265,8 +270,10 @@ std::string_view VerdictName(report::Verdict v);
 // zero (0.9476, 1583, 21.5). Nothing for a NaN or an infinity.
 std::string Plain(float x, int places);
 
-// A number as a cell shows it: Plain, but from 10,000,000 on the report's
-// exponent form (1E+24). At most kMaxCell characters.
+// A number as a cell shows it: Plain, but from 10,000,000 on (beyond 7
+// significant digits) the report's exponent form (1.234568E+07, 1E+24). At
+// most kMaxCell characters.
 char* NumberCell(char* out, float x, int places);
+std::string CellText(float x, int places);
 
 }  // namespace nbl::table

@@ -1,0 +1,390 @@
+// nbl._core: the rows of nbl-table over numpy arrays. The Python package
+// (nbl/__init__.py) checks the keywords and broadcasts the inputs; here the
+// rows are worked out, with the GIL released, on as many threads as asked.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "table_bridge.h"
+
+namespace py = pybind11;
+
+namespace nbl::python {
+namespace {
+
+// One input over the rows: its data with a byte stride per dimension of the
+// rows' shape (0 where it is broadcast).
+struct Strided {
+  const char* data = nullptr;  // null: not given
+  std::vector<py::ssize_t> strides;
+  bool wide = false;           // double, else float (numbers); bool (answers)
+};
+
+struct Batch {
+  std::vector<py::ssize_t> shape;
+  std::size_t rows = 1;
+  std::array<Strided, kInputCount> numbers;
+  std::array<Strided, kFlagCount> flags;
+  std::vector<int> given, given_flags;  // the inputs with data
+  std::vector<int> order;
+  bool solve = false;
+  bool keep_going = false;
+};
+
+Strided Take(const py::handle& item, const std::vector<py::ssize_t>& shape, const char* what, bool flag,
+             std::vector<py::array>& keep) {
+  Strided s;
+  if (item.is_none()) return s;
+  if (!py::isinstance<py::array>(item)) throw py::type_error(std::string(what) + ": not an array");
+  py::array a = py::reinterpret_borrow<py::array>(item);
+  if (a.ndim() != static_cast<py::ssize_t>(shape.size()))
+    throw py::value_error(std::string(what) + ": not of the rows' shape");
+  for (std::size_t d = 0; d < shape.size(); ++d) {
+    if (a.shape(static_cast<py::ssize_t>(d)) != shape[d])
+      throw py::value_error(std::string(what) + ": not of the rows' shape");
+    s.strides.push_back(a.strides(static_cast<py::ssize_t>(d)));
+  }
+  const char kind = a.dtype().kind();
+  const py::ssize_t size = a.itemsize();
+  if (flag) {
+    if (kind != 'b' || size != 1) throw py::type_error(std::string(what) + ": not a bool array");
+  } else if (kind == 'f' && size == 8) {
+    s.wide = true;
+  } else if (!(kind == 'f' && size == 4)) {
+    throw py::type_error(std::string(what) + ": not a float32 or float64 array");
+  }
+  s.data = static_cast<const char*>(a.data());
+  keep.push_back(std::move(a));
+  return s;
+}
+
+// The inputs of one row, by its index in C order. Inputs not given keep
+// what Clear put in.
+void Clear(RowInputs& in) {
+  for (int i = 0; i < kInputCount; ++i) {
+    in.number[i] = std::numeric_limits<float>::quiet_NaN();
+    in.wide[i] = std::numeric_limits<double>::quiet_NaN();
+  }
+  in.flag.fill(false);
+}
+
+void Load(const Batch& b, std::size_t row, RowInputs& in) {
+  std::array<py::ssize_t, 64> idx{};
+  const std::size_t nd = b.shape.size();
+  std::size_t rest = row;
+  for (std::size_t d = nd; d-- > 0;) {
+    const auto extent = static_cast<std::size_t>(b.shape[d]);
+    idx[d] = static_cast<py::ssize_t>(rest % extent);
+    rest /= extent;
+  }
+  auto at = [&](const Strided& s) {
+    const char* p = s.data;
+    for (std::size_t d = 0; d < nd; ++d) p += idx[d] * s.strides[d];
+    return p;
+  };
+  for (int i : b.given) {
+    const Strided& s = b.numbers[i];
+    if (s.wide) {
+      double x;
+      std::memcpy(&x, at(s), sizeof x);
+      in.wide[i] = x;
+      in.number[i] = static_cast<float>(x);
+    } else {
+      float x;
+      std::memcpy(&x, at(s), sizeof x);
+      in.number[i] = x;
+      in.wide[i] = x;
+    }
+  }
+  for (int f : b.given_flags) in.flag[f] = *at(b.flags[f]) != 0;
+}
+
+struct FaultRow {
+  std::size_t row;
+  std::string message;
+};
+
+// A text column: the codes the rows write, and the numpy str array (UCS4,
+// width characters an element) they become, block by block.
+struct TextColumn {
+  std::size_t column;
+  std::vector<std::uint8_t> codes;
+  std::uint32_t* out = nullptr;
+  std::size_t width = 1;
+  std::vector<std::uint32_t> texts;  // width characters a code, 0-padded
+
+  void Expand(std::size_t begin, std::size_t end) const {
+    for (std::size_t row = begin; row < end; ++row) {
+      std::memcpy(out + row * width, texts.data() + codes[row] * width, width * sizeof(std::uint32_t));
+    }
+  }
+};
+
+// Works out every row of the batch into the cells on up to `threads`
+// threads. Without keep_going, returns the first faulty row only (its
+// message made), and the cells are not all written. More than one block of
+// rows is worked out on threads of their own while the calling thread asks
+// stop() every tenth of a second whether to give up (sets *stopped).
+std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
+                              const std::vector<TextColumn>& text_columns, int threads,
+                              const std::function<bool()>& stop, bool* stopped) {
+  const std::size_t block = b.solve ? 1 : 2048;
+  const std::size_t blocks = (b.rows + block - 1) / block;
+  const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), blocks);
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> first_fault{std::numeric_limits<std::size_t>::max()};
+  std::atomic<bool> cancel{false};
+  std::atomic<std::size_t> running{0};
+  std::condition_variable finished;
+  std::mutex lock;
+  std::vector<FaultRow> faults;
+  std::exception_ptr failure;
+
+  auto body = [&] {
+    try {
+      RowWorker worker(b.solve);
+      RowInputs in;
+      Clear(in);
+      std::vector<FaultRow> mine;
+      for (;;) {
+        const std::size_t k = next.fetch_add(1);
+        if (k >= blocks) break;
+        const std::size_t end = std::min(b.rows, (k + 1) * block);
+        std::size_t row = k * block;
+        for (; row < end; ++row) {
+          if (cancel.load(std::memory_order_relaxed)) break;
+          if (!b.keep_going && row >= first_fault.load(std::memory_order_relaxed)) break;
+          Load(b, row, in);
+          if (worker.Work(in, cells, row)) continue;
+          if (b.keep_going) {
+            worker.WriteFault(cells, row);
+            mine.push_back({row, FaultMessage(in, b.order, b.solve)});
+          } else {
+            std::size_t seen = first_fault.load();
+            while (row < seen && !first_fault.compare_exchange_weak(seen, row)) {
+            }
+            break;
+          }
+        }
+        for (const TextColumn& t : text_columns) t.Expand(k * block, row);
+      }
+      const std::lock_guard<std::mutex> hold(lock);
+      for (FaultRow& f : mine) faults.push_back(std::move(f));
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(lock);
+      failure = std::current_exception();
+    }
+  };
+
+  if (blocks <= 1) {
+    body();
+  } else {
+    running = workers;
+    std::vector<std::thread> pool;
+    pool.reserve(workers);
+    for (std::size_t t = 0; t < workers; ++t) {
+      pool.emplace_back([&] {
+        body();
+        const std::lock_guard<std::mutex> hold(lock);
+        --running;
+        finished.notify_all();
+      });
+    }
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> wait(lock);
+        if (finished.wait_for(wait, std::chrono::milliseconds(100), [&] { return running == 0; })) break;
+      }
+      if (!cancel && stop()) {
+        cancel = true;
+        *stopped = true;
+      }
+    }
+    for (std::thread& t : pool) t.join();
+  }
+  if (failure) std::rethrow_exception(failure);
+  if (*stopped) return {};
+  if (!b.keep_going) {
+    const std::size_t row = first_fault.load();
+    if (row == std::numeric_limits<std::size_t>::max()) return {};
+    RowInputs in;
+    Clear(in);
+    Load(b, row, in);
+    return {{row, FaultMessage(in, b.order, b.solve)}};
+  }
+  std::sort(faults.begin(), faults.end(), [](const FaultRow& x, const FaultRow& y) { return x.row < y.row; });
+  return faults;
+}
+
+std::string Nonempty(const std::string& message) {
+  // Every row found faulty has a message from the table; an empty one would
+  // mean the two disagree.
+  return message.empty() ? std::string("internal error: a row the table takes was found faulty") : message;
+}
+
+// run(solve, keep_going, threads, shape, numbers, flags, order):
+//   numbers: kInputCount entries, None or a float32/float64 array of the shape;
+//   flags: kFlagCount entries, None or a bool array of the shape;
+//   order: the numeric inputs' indices in the order the caller gave them.
+// Returns (cells, faults): cells a list of flat arrays, one per column
+// (float32, or str for a text column);
+// faults a list of (row, message), only the first without keep_going.
+py::tuple Run(bool solve, bool keep_going, int threads, const std::vector<py::ssize_t>& shape,
+              const py::list& numbers, const py::list& flags, const std::vector<int>& order) {
+  if (numbers.size() != kInputCount || flags.size() != kFlagCount)
+    throw py::value_error("run: wrong number of inputs");
+  if (shape.size() > 64) throw py::value_error("run: more than 64 dimensions");
+  std::vector<py::array> keep;
+  Batch b;
+  b.shape = shape;
+  b.solve = solve;
+  b.keep_going = keep_going;
+  b.order = order;
+  for (py::ssize_t extent : shape) {
+    if (extent < 0) throw py::value_error("run: a negative extent");
+    b.rows *= static_cast<std::size_t>(extent);
+  }
+  for (int i = 0; i < kInputCount; ++i) {
+    b.numbers[i] = Take(numbers[i], shape, "number input", false, keep);
+    if (b.numbers[i].data) b.given.push_back(i);
+  }
+  for (int f = 0; f < kFlagCount; ++f) {
+    b.flags[f] = Take(flags[f], shape, "answer input", true, keep);
+    if (b.flags[f].data) b.given_flags.push_back(f);
+  }
+
+  const std::vector<ColumnInfo>& columns = Columns(solve);
+  py::list arrays;
+  std::vector<void*> cells;
+  std::vector<TextColumn> text_columns;
+  const auto n = static_cast<py::ssize_t>(b.rows);
+  for (const ColumnInfo& c : columns) {
+    if (c.text) {
+      TextColumn t;
+      t.column = cells.size();
+      for (const std::string& text : c.texts) t.width = std::max(t.width, text.size());
+      for (const std::string& text : c.texts) {
+        for (std::size_t i = 0; i < t.width; ++i)
+          t.texts.push_back(i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
+      }
+      t.codes.assign(b.rows, 0);
+      py::array a(py::dtype("<U" + std::to_string(t.width)), std::vector<py::ssize_t>{n});
+      t.out = static_cast<std::uint32_t*>(a.mutable_data());
+      cells.push_back(nullptr);  // the codes, once every column is made
+      arrays.append(a);
+      text_columns.push_back(std::move(t));
+    } else {
+      py::array_t<float> a(n);
+      cells.push_back(a.mutable_data());
+      arrays.append(a);
+    }
+  }
+  for (TextColumn& t : text_columns) cells[t.column] = t.codes.data();
+  std::vector<FaultRow> faults;
+  bool stopped = false;
+  {
+    const py::gil_scoped_release free;
+    // Ctrl-C (and any other signal Python handles) stops a long table.
+    const auto interrupted = [] {
+      const py::gil_scoped_acquire hold;
+      return PyErr_CheckSignals() != 0;
+    };
+    if (b.rows > 0) faults = RunRows(b, cells, text_columns, threads, interrupted, &stopped);
+  }
+  if (stopped) throw py::error_already_set();
+  py::list fault_list;
+  for (FaultRow& f : faults) fault_list.append(py::make_tuple(f.row, Nonempty(f.message)));
+  return py::make_tuple(arrays, fault_list);
+}
+
+RowInputs ScalarInputs(const std::vector<std::optional<double>>& numbers, const std::vector<bool>& flags) {
+  if (numbers.size() != kInputCount || flags.size() != kFlagCount)
+    throw py::value_error("report: wrong number of inputs");
+  RowInputs in;
+  for (int i = 0; i < kInputCount; ++i) {
+    in.wide[i] = numbers[i] ? *numbers[i] : std::numeric_limits<double>::quiet_NaN();
+    in.number[i] = static_cast<float>(in.wide[i]);
+  }
+  for (int f = 0; f < kFlagCount; ++f) in.flag[f] = flags[f];
+  return in;
+}
+
+std::string Report(const std::vector<std::optional<double>>& numbers, const std::vector<bool>& flags,
+                   const std::vector<int>& order) {
+  const RowInputs in = ScalarInputs(numbers, flags);
+  std::string fault;
+  std::string text = ReportText(in, order, &fault);
+  if (!fault.empty()) throw py::value_error(fault);
+  return text;
+}
+
+py::list InputList() {
+  py::list out;
+  for (const InputInfo& i : Inputs()) {
+    py::dict d;
+    d["keyword"] = i.keyword;
+    d["option"] = i.option;
+    d["flag"] = i.flag;
+    d["unit"] = i.unit;
+    d["legal"] = i.legal;
+    d["startup"] = i.startup ? py::object(py::float_(*i.startup)) : py::object(py::none());
+    d["meaning"] = i.meaning;
+    out.append(d);
+  }
+  return out;
+}
+
+py::list ColumnList(bool solve) {
+  py::list out;
+  for (const ColumnInfo& c : Columns(solve)) {
+    py::dict d;
+    d["name"] = c.name;
+    d["unit"] = c.unit;
+    d["text"] = c.text;
+    d["places"] = c.places;
+    d["texts"] = c.texts;
+    out.append(d);
+  }
+  return out;
+}
+
+py::array_t<float> CellValues(const py::array_t<float, py::array::c_style | py::array::forcecast>& x,
+                              int places) {
+  py::array_t<float> out(x.size());
+  const float* in = x.data();
+  float* o = out.mutable_data();
+  for (py::ssize_t i = 0; i < x.size(); ++i) o[i] = CellValue(in[i], places);
+  return out;
+}
+
+}  // namespace
+}  // namespace nbl::python
+
+PYBIND11_MODULE(_core, m) {
+  using namespace nbl::python;
+  m.doc() = "The rows of nbl-table over numpy arrays (used by the nbl package).";
+  m.def("inputs", &InputList, "The inputs: numeric ones in the table's order, then the answers.");
+  m.def("columns", &ColumnList, py::arg("solve_plate"), "The output columns of a table.");
+  m.def("run", &Run, py::arg("solve_plate"), py::arg("keep_going"), py::arg("threads"), py::arg("shape"),
+        py::arg("numbers"), py::arg("flags"), py::arg("order"), "Works out the rows of a batch.");
+  m.def("report", &Report, py::arg("numbers"), py::arg("flags"), py::arg("order"),
+        "The report text of one run.");
+  m.def("cell_values", &CellValues, py::arg("x"), py::arg("places"),
+        "Singles as a table cell with the places shows them (NaN for an empty cell).");
+  m.def("option_text", &OptionText, py::arg("x"), py::arg("wide"),
+        "A value as it is written into nbl-table's options.");
+  m.attr("fault_verdict") = static_cast<int>(FaultVerdictCode());
+}

@@ -1,0 +1,38 @@
+"""The examples: python/examples/three_guns.py runs, and README's example
+prints what README shows."""
+
+import contextlib
+import io
+import os
+import re
+import subprocess
+import sys
+
+import pytest
+
+from conftest import ROOT
+
+
+def test_the_three_guns_notebook_runs():
+    env = dict(os.environ, MPLBACKEND="Agg")
+    done = subprocess.run([sys.executable, os.path.join(ROOT, "python", "examples", "three_guns.py")],
+                          capture_output=True, text=True, env=env)
+    assert done.returncode == 0, done.stderr
+    lines = done.stdout.splitlines()
+    assert lines[0] == "(3, 2, 5)"
+    # The 6-inch gun square on: nbl-table --solve plate's plates for it.
+    assert lines[1] == "[4.209 5.398 6.674 8.025 9.464]"
+
+
+def test_readmes_example_prints_what_readme_shows():
+    pytest.importorskip("pandas")
+    with open(os.path.join(ROOT, "README.md")) as f:
+        readme = f.read()
+    section = readme[readme.index("A penetration table for three guns"):]
+    code = re.search(r"```python\n(.*?)```\n", section, re.S).group(1)
+    shown = re.search(r"```\n\n((?:    .*\n)+)", section).group(1)
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        exec(compile(code, "README.md", "exec"), {})
+    got = [line.rstrip() for line in out.getvalue().splitlines()]
+    assert got == [line[4:].rstrip() for line in shown.splitlines()]

@@ -1,0 +1,150 @@
+"""evaluate() and solve_plate() against nbl-table: the same sweeps, every
+column cell for cell once formatted with the table's places."""
+
+from decimal import Decimal
+
+import numpy as np
+import pytest
+
+import nbl
+from conftest import cells_of, run_table
+
+PLACES = {False: {c["name"]: c["places"] for c in nbl._COLUMNS[False]},
+          True: {c["name"]: c["places"] for c in nbl._COLUMNS[True]}}
+FLAG_OPTIONS = {"soft-cap", "notched-cap", "intact-cap", "edge-effect"}
+
+
+def expand(text):
+    """The values of an option as nbl-table reads them: a, a,b,c, start:stop:step."""
+    values = []
+    for item in text.split(","):
+        if ":" in item:
+            start, stop, step = (Decimal(p) for p in item.split(":"))
+            v = start
+            while v <= stop:
+                values.append(str(v))
+                v += step
+        else:
+            values.append(item)
+    return values
+
+
+def keywords(args):
+    """The sweep's options as keywords: each option's values along an axis of
+    its own, in the order given, so that the last varies fastest."""
+    options, flags = [], {}
+    i = 0
+    while i < len(args):
+        name = args[i][2:]
+        if name in FLAG_OPTIONS:
+            flags[name.replace("-", "_")] = True
+            i += 1
+        elif name == "solve":
+            i += 2
+        else:
+            options.append((name.replace("-", "_"), [float(v) for v in expand(args[i + 1])]))
+            i += 2
+    kw = {}
+    for k, (name, values) in enumerate(options):
+        shape = [1] * len(options)
+        shape[k] = len(values)
+        kw[name] = np.array(values).reshape(shape)
+    kw.update(flags)
+    return kw
+
+
+SWEEPS = {
+    "bare": ["--diameter", "3,8", "--weight", "15,260", "--plate", "0.5:4:0.5", "--obliquity", "0:75:15",
+             "--velocity", "1000,2000,3000"],
+    "small_shot": ["--diameter", "0.5,1.1", "--weight", "0.12345,0.5,2", "--plate", "0.1,0.6",
+                   "--quality", "0.8,1.25", "--elongation", "10,18.5,30", "--obliquity", "0,80",
+                   "--velocity", "900,3500"],
+    "coverings": ["--windscreen", "0,5", "--windscreen-mult", "1,1.5", "--hood", "0,5",
+                  "--plate", "0.05,0.25,0.3,1", "--obliquity", "0,60", "--velocity", "1500"],
+    "caps": ["--cap", "10,20", "--cap-type", "1,2", "--edge-effect", "--intact-cap", "--decap", "0.0805,0.2",
+             "--plate", "0.3,1,3", "--obliquity", "0,55,70", "--velocity", "1200,2500"],
+    "notched_edge": ["--cap", "13.9", "--cap-type", "1,2", "--notched-cap", "--edge-effect",
+                     "--edge-drop", "-12,-30", "--edge-mult", "0.5,1.5", "--shatter-mult", "1,2",
+                     "--plate", "0.5,1.5", "--obliquity", "50,65", "--velocity", "1800,2500"],
+    "soft_caps": ["--cap", "10", "--cap-type", "1", "--soft-cap", "--intact-cap", "--intact-mult", "0.5,2",
+                  "--shatter-normal", "0,0.5", "--plate", "0.3,1", "--obliquity", "20,60",
+                  "--velocity", "1500,3000"],
+    "no_limit": ["--cap", "20", "--cap-type", "1", "--edge-effect", "--edge-drop", "-100,-12",
+                 "--obliquity", "60", "--plate", "1"],
+    "user_nbl": ["--user-nbl", "-5,0,1000,3000", "--hood", "0,10", "--obliquity", "30,60",
+                 "--velocity", "800,2000,3400"],
+    "base_first": ["--plate", "0.3", "--obliquity", "65,70,75", "--velocity", "700:3500:50"],
+}
+
+
+@pytest.mark.parametrize("name", sorted(SWEEPS))
+def test_evaluate_gives_the_cells_of_nbl_table(table_program, name):
+    args = SWEEPS[name]
+    header, rows = run_table(table_program, args)
+    result = nbl.evaluate(**keywords(args))
+    assert list(result.columns) == header
+    got = cells_of(result, PLACES[False])
+    assert len(got) == len(rows) > 1
+    for i, (mine, theirs) in enumerate(zip(got, rows)):
+        if mine != theirs:
+            diff = [(h, a, b) for h, a, b in zip(header, mine, theirs) if a != b]
+            pytest.fail("%s row %d: (column, module, table) %s" % (name, i, diff))
+
+
+def test_the_sweeps_reach_every_verdict_and_fate():
+    # What the sweeps above claim to cover, so that a change to them cannot
+    # quietly drop a path.
+    verdicts, fates, answers = set(), set(), set()
+    for args in SWEEPS.values():
+        r = nbl.evaluate(**keywords(args))
+        verdicts |= set(r.verdict.reshape(-1))
+        for column in ("windscreen_fate", "hood_fate", "cap_fate"):
+            fates |= set(r[column].reshape(-1))
+        answers |= set(r.notched_cap.reshape(-1)) | set(r.edge_effect.reshape(-1))
+    assert verdicts == {"none", "nose-first", "base-first", "no-limit"}
+    assert fates == {"", "attached", "separated", "destroyed", "decapped", "shattered"}
+    assert answers == {"", "yes", "no"}
+
+
+SOLVES = {
+    "bare": ["--obliquity", "0,45,70", "--hood", "0,5", "--velocity", "5,1000,2000", "--solve", "plate"],
+    "capped": ["--diameter", "6", "--weight", "105", "--cap", "20", "--cap-type", "1", "--edge-effect",
+               "--velocity", "1500:2500:500", "--solve", "plate"],
+}
+
+
+@pytest.mark.parametrize("name", sorted(SOLVES))
+def test_solve_plate_gives_the_cells_of_nbl_table(table_program, name):
+    args = SOLVES[name]
+    header, rows = run_table(table_program, args)
+    result = nbl.solve_plate(**keywords(args))
+    assert list(result.columns) == header
+    assert cells_of(result, PLACES[True]) == rows
+
+
+def test_a_shot_too_slow_for_any_plate_has_no_plate():
+    r = nbl.solve_plate(velocity=[5, 2000])
+    assert np.isnan(r.plate[0]) and np.isnan(r.plate_cal[0]) and np.isnan(r.true_nbl[0])
+    assert r.plate[1] > 0 and r.true_nbl[1] <= 2000
+
+
+def test_answers_per_row_give_the_rows_of_separate_tables(table_program):
+    # The answers and NaN (an input not given) vary by row here, which
+    # nbl-table cannot do in one call: each row against a call of its own.
+    rows = [
+        dict(soft_cap=False, edge_effect=True, edge_drop=-20.0, notched_cap=True),
+        dict(soft_cap=True, edge_effect=False, edge_drop=float("nan"), notched_cap=False),
+        dict(soft_cap=False, edge_effect=False, edge_drop=float("nan"), notched_cap=False),
+    ]
+    r = nbl.evaluate(cap=15, cap_type=2, plate=1, obliquity=55, velocity=2000,
+                     **{k: np.array([row[k] for row in rows]) for k in rows[0]})
+    got = cells_of(r, PLACES[False])
+    for i, row in enumerate(rows):
+        args = ["--cap", "15", "--cap-type", "2", "--plate", "1", "--obliquity", "55", "--velocity", "2000"]
+        for k, v in row.items():
+            if isinstance(v, bool):
+                args += ["--" + k.replace("_", "-")] if v else []
+            elif not np.isnan(v):
+                args += ["--" + k.replace("_", "-"), "%g" % v]
+        _, table = run_table(table_program, args)
+        assert got[i] == table[0], (i, args)

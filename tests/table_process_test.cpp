@@ -1,0 +1,202 @@
+// nbl-table as a process: a write that fails, a reader that goes away, the
+// memory of huge requests, and progress on standard error.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/layers.h"
+#include "table/output.h"
+
+namespace nbl::table {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+struct Child {
+  int status = -1;  // the exit status, or -1 when ended by a signal
+  int signal = 0;
+  std::string err;
+  std::uint64_t lines = 0;  // lines of standard output, when it is read
+  long max_rss_kib = 0;
+  double seconds = 0;
+};
+
+enum class Stdout { DevNull, DevFull, ClosedPipe, Counted };
+
+// Runs nbl-table with its standard error read here, its standard output as
+// asked, and at most `memory` bytes of address space when that is not 0.
+Child Start(const std::vector<std::string>& args, Stdout where, rlim_t memory = 0, bool ignore_sigpipe = false) {
+  int err_pipe[2], out_pipe[2];
+  EXPECT_EQ(pipe(err_pipe), 0);
+  EXPECT_EQ(pipe(out_pipe), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int out = -1;
+    if (where == Stdout::DevNull) out = open("/dev/null", O_WRONLY);
+    if (where == Stdout::DevFull) out = open("/dev/full", O_WRONLY);
+    if (where == Stdout::ClosedPipe || where == Stdout::Counted) out = out_pipe[1];
+    dup2(out, STDOUT_FILENO);
+    dup2(err_pipe[1], STDERR_FILENO);
+    close(err_pipe[0]);
+    close(out_pipe[0]);
+    if (memory != 0) {
+      const rlimit limit{memory, memory};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    std::vector<char*> argv;
+    std::string program = NBL_TABLE_BINARY;
+    argv.push_back(program.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(err_pipe[1]);
+  close(out_pipe[1]);
+  Child c;
+  if (where == Stdout::ClosedPipe) close(out_pipe[0]);
+  // Standard output is read (and counted) while standard error fills; the
+  // messages are short, so it is read after.
+  if (where == Stdout::Counted) {
+    char buffer[1 << 16];
+    ssize_t n;
+    while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0)
+      for (ssize_t i = 0; i < n; ++i) c.lines += buffer[i] == '\n';
+    close(out_pipe[0]);
+  }
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(err_pipe[0], buffer, sizeof buffer)) > 0) c.err.append(buffer, static_cast<std::size_t>(n));
+  close(err_pipe[0]);
+  if (where != Stdout::ClosedPipe && where != Stdout::Counted) close(out_pipe[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  c.max_rss_kib = usage.ru_maxrss;
+  if (WIFEXITED(status)) c.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) c.signal = WTERMSIG(status);
+  return c;
+}
+
+TEST(WriteErrors, AFullDiskIsOneLineAndStatusOne) {
+  for (const char* jobs : {"1", "4"}) {
+    const Child c = Start({"--plate", "0.1:18:0.001", "--jobs", jobs}, Stdout::DevFull);
+    EXPECT_EQ(c.status, 1) << jobs;
+    EXPECT_EQ(c.err, "nbl-table: the output cannot be written: No space left on device\n") << jobs;
+  }
+  const Child help = Start({"--help"}, Stdout::DevFull);
+  EXPECT_EQ(help.status, 1);
+  EXPECT_NE(help.err.find("No space left on device"), std::string::npos);
+}
+
+// A reader that goes away ends a run of billions of rows at its first write,
+// quietly, as SIGPIPE ends a filter; also when SIGPIPE came in ignored.
+TEST(WriteErrors, AClosedPipeEndsTheRunAtOnceAndQuietly) {
+  const std::vector<std::string> args = {"--plate", "0.5:3:0.5", "--obliquity", "0:80:0.01", "--velocity", "1:3500:1",
+                                         "--max-rows", "1000000000"};
+  for (const bool ignored : {false, true}) {
+    const Child c = Start(args, Stdout::ClosedPipe, 0, ignored);
+    EXPECT_EQ(c.signal, SIGPIPE) << "status " << c.status << ", SIGPIPE ignored: " << ignored;
+    EXPECT_EQ(c.err, "");
+    // The whole table, 168 million rows, would take minutes.
+    EXPECT_LT(c.seconds, 30.0);
+  }
+}
+
+// A range of 350 million values is refused by its second value, with no
+// list of them made: within 256 MiB of address space (the values alone would
+// take gigabytes).
+TEST(Memory, AHugeRangeIsRefusedAtOnce) {
+  const Child c = Start({"--velocity", "1:3500:0.00001", "--max-rows", "999999999999"}, Stdout::DevNull,
+                      kSanitized ? 0 : rlim_t{256} << 20);
+  EXPECT_EQ(c.status, 2);
+  EXPECT_EQ(c.err, "nbl-table: --velocity 1.00001: legal is whole, 1 to 3500\n");
+  // A count beyond --max-rows, and one beyond any count, before anything is
+  // worked out.
+  const Child many = Start({"--obliquity", "0:80:0.00000000001"}, Stdout::DevNull);
+  EXPECT_EQ(many.status, 2);
+  EXPECT_NE(many.err.find("more than 1000000 values"), std::string::npos) << many.err;
+  const Child digits = Start({"--obliquity", "0:80:0.0000000000000001", "--max-rows", "999999999999999999"},
+                           Stdout::DevNull);
+  EXPECT_EQ(digits.status, 2);
+  EXPECT_NE(digits.err.find("too many digits"), std::string::npos) << digits.err;
+  const Child rows = Start({"--obliquity", "0:80:0.001", "--velocity", "1:3500:1", "--plate", "0.1:18:0.001",
+                          "--diameter", "1:1000:0.01", "--weight", "1:1000:0.01", "--max-rows", "999999999999999999"},
+                         Stdout::DevNull);
+  EXPECT_EQ(rows.status, 2);
+  EXPECT_NE(rows.err.find("too many combinations"), std::string::npos) << rows.err;
+}
+
+// The text table takes two passes over the rows and keeps none of them:
+// 3.2 million rows in a few MiB, and no progress on a standard error that is
+// not a terminal.
+TEST(Memory, ATextTableOfThreeMillionRowsIsBounded) {
+  if (kSanitized) GTEST_SKIP() << "the memory of a sanitizer build is the sanitizer's";
+  const Child c = Start({"--plate", "0.5:3:0.5", "--obliquity", "0:80:0.1", "--velocity", "1000:3000:3", "--max-rows",
+                       "4000000", "--format", "text"},
+                      Stdout::Counted);
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.err, "");
+  // The fixed columns, a blank line, the header and a line a row.
+  const std::uint64_t rows = 6u * 801u * 667u;
+  EXPECT_GT(c.lines, rows + 1);
+  EXPECT_LT(c.lines, rows + 40);
+  EXPECT_LT(c.max_rss_kib, 24 * 1024) << "KiB at most";
+}
+
+// --- Progress, timed by a clock of the test's own ----------------------------------
+
+struct Clock {
+  std::chrono::steady_clock::time_point t{};
+  std::chrono::microseconds step;
+  std::chrono::steady_clock::time_point operator()() { return t += step; }
+};
+
+std::string ProgressOf(const std::vector<std::string>& args, bool terminal, std::chrono::microseconds step) {
+  std::ostringstream out, err;
+  StreamOutput o(out);
+  RunOptions options;
+  options.progress = terminal;
+  Clock clock{{}, step};
+  options.now = [&clock] { return clock(); };
+  EXPECT_EQ(RunTable(args, o, err, options), 0);
+  return err.str();
+}
+
+TEST(Progress, ALongRunOnATerminalShowsItAndErasesIt) {
+  const std::vector<std::string> args = {"--plate", "0.1:18:0.001", "--obliquity", "0:40:10", "--jobs", "1"};
+  // 20 ms between two looks at the clock: the 89,505 rows take seconds.
+  const std::string err = ProgressOf(args, true, std::chrono::milliseconds(20));
+  ASSERT_NE(err, "");
+  EXPECT_EQ(err.rfind("\rnbl-table: ", 0), 0u) << err;
+  EXPECT_NE(err.find(" of 89505 rows, "), std::string::npos) << err;
+  EXPECT_NE(err.find(" s left\x1b[K"), std::string::npos) << err;
+  EXPECT_EQ(err.substr(err.size() - 4), "\r\x1b[K") << "erased at the end";
+  EXPECT_EQ(err.find('\n'), std::string::npos);
+  // Not on a standard error that is not a terminal; not for a run that is
+  // over in well under a second.
+  EXPECT_EQ(ProgressOf(args, false, std::chrono::milliseconds(20)), "");
+  EXPECT_EQ(ProgressOf(args, true, std::chrono::microseconds(1)), "");
+}
+
+}  // namespace
+}  // namespace nbl::table
