@@ -217,7 +217,7 @@ constexpr Column kPlate = Means(Input(Num("plate", "inches", &V::plate, 3), Q::L
                                 "plate thickness, as used; with --solve plate the thickest plate perforated");
 constexpr Column kPlateCal = Means(Num("plate_cal", "calibers", &V::plate_cal, 3), "plate thickness T/D");
 constexpr Column kTrueNbl = Means(Output(Num("true_nbl", "ft/sec", &V::true_nbl, 0), Q::Velocity, "true_nbl_mps"),
-                                  "True NBL: the M79 (or user) NBL with every effect of the coverings");
+                                  "True NBL: the M79 NBL (or the user NBL) with every effect of the coverings");
 
 std::vector<Column> LimitColumns() {
   std::vector<Column> c = InputColumns();
@@ -232,7 +232,7 @@ std::vector<Column> LimitColumns() {
       Means(FateOf("cap_fate", &V::cap_fate), "what becomes of the AP cap on the plate face",
             "attached, decapped, shattered"),
       Means(Output(Num("m79_nbl", "ft/sec", &V::m79_nbl, 0), Q::Velocity, "m79_nbl_mps"),
-            "M79 NBL: the baseline limit of the bare shot (the user NBL when one is given)"),
+            "M79 NBL: the baseline limit of the bare AP shot, from the M79 computation"),
       kTrueNbl,
       Means(Output(Num("nose_first_nbl", "ft/sec", &V::nose_first_nbl, 0), Q::Velocity, "nose_first_nbl_mps"),
             "NBL of a nose-first perforation; where a base-first band lies below it"),
@@ -267,7 +267,11 @@ std::vector<Column> LimitColumns() {
 std::vector<Column> SolveColumns() {
   std::vector<Column> c = InputColumns();
   c.insert(c.end(), {kPlate, kPlateCal, kTrueNbl,
-                     Column{"perforated_to", "inches", K::Solved, nullptr, nullptr, nullptr, 3, &Row::perforated_to}});
+                     Means(Input(Column{"perforated_to", "inches", K::Solved, nullptr, nullptr, nullptr, 3,
+                                        &Row::perforated_to},
+                                 Q::Length, "perforated_to_mm"),
+                           "the thickest plate up to which every plate from the thinnest is perforated; below plate "
+                           "where a thinner plate than the one found holds")});
   return c;
 }
 

@@ -693,6 +693,7 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
            ")");
     }
   }
+  r.format_given = format_seen;
   if (r.help || r.version || r.list_columns) return r;
 
   for (const Pending& p : pending) {

@@ -163,6 +163,7 @@ struct Request {
   bool help = false;
   bool version = false;
   bool list_columns = false;
+  bool format_given = false;
 
   bool Has(Flag f) const { return flags[static_cast<int>(f)]; }
   const Sweep* Find(Input input) const;

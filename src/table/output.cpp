@@ -94,8 +94,9 @@ constexpr const char* kRules =
     "  --columns LIST   only the columns named (a,b,c, either name of a column),\n"
     "                   in that order.\n"
     "  --list-columns   every column's name, unit and meaning, and the values\n"
-    "                   of a text column, in the units of --units and the\n"
-    "                   format of --format; nothing else is done.\n"
+    "                   of a text column, in the units of --units, as an\n"
+    "                   aligned list or in the format of --format; nothing else\n"
+    "                   is done.\n"
     "  --solve plate    instead of the limits at --plate, the thickest plate (in\n"
     "                   steps of .001 inch, up to 6 calibers) whose True NBL is at\n"
     "                   or below the striking velocity, with its T/D and True NBL;\n"
@@ -834,7 +835,7 @@ int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& er
     } else if (r.version) {
       written = out.Write(std::string("nbl-table ") + NBL_VERSION + "\n");
     } else if (r.list_columns) {
-      written = out.Write(ColumnList(r.units, r.format));
+      written = out.Write(ColumnList(r.units, r.format_given ? r.format : Format::Text));
     } else {
       const unsigned jobs = JobsFor(r.jobs);
       const std::vector<Column> columns = OutputColumns(r);

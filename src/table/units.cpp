@@ -115,7 +115,8 @@ class Decimal {
 
 // A decimal as the table writes it: its digits as a whole number and the
 // power of ten they are scaled by (value = digits * 10^-scale).
-bool ReadCell(std::string_view text, bool& negative, Decimal& digits, int& scale) {
+bool ReadCell(std::string_view text, bool& negative, Decimal& digits, int& scale, bool& exponent_form) {
+  exponent_form = false;
   std::size_t i = 0;
   const std::size_t n = text.size();
   negative = i < n && text[i] == '-';
@@ -149,8 +150,49 @@ bool ReadCell(std::string_view text, bool& negative, Decimal& digits, int& scale
     }
     if (exponent_digits == 0) return false;
     scale += down ? exponent : -exponent;
+    exponent_form = true;
   }
   return i == n;
+}
+
+// v * 10^-tens / divide in the report's exponent form, 7 significant digits
+// rounded half away from zero: d[.dddddd]E+XX, no trailing zeros.
+char* ExponentForm(char* out, bool negative, Decimal v, int tens, std::uint32_t divide) {
+  // Twelve more digits leave at least eight in the quotient.
+  constexpr int kMore = 12;
+  if (!v.MulPow10(kMore)) return out;
+  v.Divide(divide);
+  char digits[Decimal::kPieces * 9];
+  const std::size_t n = static_cast<std::size_t>(v.Digits(digits) - digits);
+  if (n < 8) return out;
+  int exponent = static_cast<int>(n) - 1 - kMore - tens;
+  // The seven digits kept, up by one when the first one dropped is 5 or more.
+  int last = 6;
+  if (digits[7] >= '5') {
+    while (last >= 0 && digits[last] == '9') digits[last--] = '0';
+    if (last < 0) {
+      digits[0] = '1';
+      ++exponent;
+    } else {
+      ++digits[last];
+    }
+  }
+  last = 6;
+  while (last > 0 && digits[last] == '0') --last;
+  if (negative) *out++ = '-';
+  *out++ = digits[0];
+  if (last > 0) {
+    *out++ = '.';
+    std::memcpy(out, digits + 1, static_cast<std::size_t>(last));
+    out += last;
+  }
+  *out++ = 'E';
+  *out++ = exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
+  *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *out++ = static_cast<char>('0' + magnitude % 10);
+  return out;
 }
 
 }  // namespace
@@ -193,13 +235,15 @@ float FromMetricText(Quantity q, std::string_view text) { return FromMetric(q, c
 
 char* ToMetric(char* out, Quantity q, std::string_view imperial, int places, bool all_places) {
   const Factor* f = FactorOf(q);
-  bool negative = false;
+  bool negative = false, exponent_form = false;
   Decimal v;
   int scale = 0;
-  if (f == nullptr || places < 0 || places > 12 || !ReadCell(imperial, negative, v, scale)) return out;
+  if (f == nullptr || places < 0 || places > 12 || !ReadCell(imperial, negative, v, scale, exponent_form)) return out;
   for (const std::uint32_t m : f->multiply) {
     if (!v.MulAdd(m, 0)) return out;
   }
+  // A value the table writes in the exponent form is converted to it.
+  if (exponent_form) return v.IsZero() ? out : ExponentForm(out, negative, v, scale + f->tens, f->divide);
   // The result times 10^places is v * 10^tens / divide, with tens below 0
   // meaning a division by 10^-tens.
   const int tens = places - scale - f->tens;

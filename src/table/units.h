@@ -40,13 +40,15 @@ float FromMetric(Quantity q, double metric);
 float FromMetricText(Quantity q, std::string_view text);
 
 // The longest text ToMetric writes.
-inline constexpr std::size_t kMaxMetricLength = 80;
+inline constexpr std::size_t kMaxMetricLength = 64;
 
 // A decimal in the dialogue's unit as nbl-table writes it ([-]digits[.digits],
 // or d[.ddd]E+XX) converted exactly to metric and rounded half away from zero
 // to `places` places: with every place written (305.00) when all_places is
-// set, else without trailing zeros (548.6, 305). Nothing for a text that is
-// not such a decimal. Writes at most kMaxMetricLength characters.
+// set, else without trailing zeros (548.6, 305). A value in the exponent form
+// is written in it, with 7 significant digits (1E+24 ft/sec is 3.048E+23 m/s).
+// Nothing for a text that is not such a decimal. Writes at most
+// kMaxMetricLength characters.
 char* ToMetric(char* out, Quantity q, std::string_view imperial, int places, bool all_places);
 std::string ToMetric(Quantity q, std::string_view imperial, int places, bool all_places);
 
