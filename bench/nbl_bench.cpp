@@ -21,6 +21,8 @@
 #include "model/model.h"
 #include "report/report.h"
 #include "report/values.h"
+#include "table/options.h"
+#include "table/rows.h"
 
 namespace nbl {
 namespace {
@@ -289,6 +291,70 @@ void BM_RunPasses(benchmark::State& state) {
   state.SetLabel(std::to_string(passes.size()) + " passes a cycle");
 }
 BENCHMARK(BM_RunPasses);
+
+// --- nbl-table's rows ----------------------------------------------------------
+
+// The rows of a request one after another, as one thread of nbl-table takes
+// them, each written as CSV cells into memory.
+void TableRows(benchmark::State& state, const std::vector<std::string>& args) {
+  const table::Request r = table::ParseArguments(args);
+  const std::vector<table::Column>& columns = table::Columns(r.solve_plate);
+  std::string line(columns.size() * (table::kMaxCell + 1) + 1, '\0');
+  std::uint64_t rows = 0, evaluations = 0;
+  for (auto _ : state) {
+    table::RowCursor cursor(r);
+    table::RowEvaluator evaluator(r.solve_plate);
+    do {
+      const table::Row& row = evaluator.Evaluate(cursor.entries(), cursor.changed());
+      char* p = line.data();
+      for (const table::Column& c : columns) {
+        p = c.Write(p, row);
+        *p++ = ',';
+      }
+      benchmark::DoNotOptimize(p);
+      ++rows;
+    } while (cursor.Next());
+    evaluations += evaluator.plate_evaluations();
+  }
+  state.counters["row"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate |
+                                                                           benchmark::Counter::kInvert);
+  if (r.solve_plate) {
+    state.counters["plates/row"] = static_cast<double>(evaluations) / static_cast<double>(rows);
+  }
+}
+
+// A part of the 1.2-million-row CSV sweep: a 16-inch capped shell at 10
+// inches, 61 obliquities by 2001 velocities.
+BENCHMARK_CAPTURE(TableRows, csv_sweep,
+                  std::vector<std::string>{"--diameter", "16", "--weight", "2700", "--cap", "10", "--cap-type", "1",
+                                           "--obliquity", "0:6:0.1", "--velocity", "1000:3000:1", "--plate", "10"})
+    ->Unit(benchmark::kMillisecond);
+// The 17,901 rows of the plate solve, and the same rows at one plate.
+BENCHMARK_CAPTURE(TableRows, solve_17901,
+                  std::vector<std::string>{"--diameter", "16", "--weight", "2700", "--cap", "10", "--cap-type", "1",
+                                           "--obliquity", "0:80:1", "--velocity", "800:3000:10", "--solve", "plate"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TableRows, plain_17901,
+                  std::vector<std::string>{"--diameter", "16", "--weight", "2700", "--cap", "10", "--cap-type", "1",
+                                           "--obliquity", "0:80:1", "--velocity", "800:3000:10", "--plate", "10"})
+    ->Unit(benchmark::kMillisecond);
+// Every row a gun of its own, so that no curve serves another row: a 16-inch
+// and a 1,666-inch capped shell with the edge effect at 60 degrees, and
+// 3-inch shots over every obliquity.
+BENCHMARK_CAPTURE(TableRows, solve_new_gun_16,
+                  std::vector<std::string>{"--diameter", "16", "--weight", "2000:3000:10", "--cap", "10", "--cap-type",
+                                           "1", "--edge-effect", "--obliquity", "60", "--velocity", "1800", "--solve",
+                                           "plate"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TableRows, solve_new_gun_1666,
+                  std::vector<std::string>{"--diameter", "1666", "--weight", "2000000000:3000000000:10000000", "--cap",
+                                           "10", "--cap-type", "1", "--edge-effect", "--obliquity", "60",
+                                           "--velocity", "1800", "--solve", "plate"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TableRows, solve_new_gun_3,
+                  std::vector<std::string>{"--obliquity", "0:80:0.25", "--hood", "5", "--velocity", "1500", "--solve",
+                                           "plate"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace nbl

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks of nbl: the Google Benchmark programme (the model of one run,
-# one report into memory, the numeric form, run passes in memory), then the
-# timed scripted sessions (bench/sessions.sh).
+# one report into memory, the numeric form, run passes in memory, nbl-table's
+# rows), then the timed scripted sessions (bench/sessions.sh) and nbl-table as
+# a program (bench/table.sh).
 # Usage: bench/run.sh BUILD_DIR   (a Release build with -DNBL_BENCH=ON: make bench)
 # NBL_BENCH_FILTER picks benchmarks by regular expression; the variables of
 # bench/sessions.sh apply to the sessions.
@@ -41,6 +42,8 @@ awk '/"name":/ { name = $2; gsub(/[",]/, "", name) }
   }' "$tmp/bench.json"
 echo
 "$here/sessions.sh" "$build"
+echo
+"$here/table.sh" "$build"
 
 # The Python module, when the build has it (NBL_PYTHON, on by default).
 if [[ -f $build/python/nbl/__init__.py ]]; then

@@ -36,8 +36,10 @@ void ObliquityAndExactPlate(RunState& s) {
   s.OBR = static_cast<float>(static_cast<double>(s.OB) * 3.1415927 / 180.0);
   s.COSOB = Cos(s.OBR);
   s.COS2OB = s.COSOB * s.COSOB;
-  s.TDEXACT = s.T / s.D;
+  ExactPlate(s);
 }
+
+void ExactPlate(RunState& s) { s.TDEXACT = s.T / s.D; }
 
 void NoWindscreen(RunState& s) { s.WSMULT = 1.0f; }
 

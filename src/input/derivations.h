@@ -19,6 +19,8 @@ void WeightAndScale(RunState& s);
 void ClampObliquity(RunState& s);
 // OBR, COSOB, COS2OB and TDEXACT, after the obliquity.
 void ObliquityAndExactPlate(RunState& s);
+// TDEXACT alone: T/D from the T in force.
+void ExactPlate(RunState& s);
 
 // No windscreen: WSMULT back to 1, so that a later windscreen starts from 1.
 void NoWindscreen(RunState& s);

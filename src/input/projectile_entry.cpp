@@ -68,7 +68,8 @@ void ProjectileAndPlateEntry(RunState& s, Answers& a) {
 void EnterPlateAgain(RunState& s, Answers& a) {
   a.Number(s, kThickness);
   ClampPlate(s);
-  ObliquityAndExactPlate(s);
+  // The obliquity's terms are those already in place.
+  ExactPlate(s);
   // A cap weight above 0 means the AP cap stage was entered (a hood or a cap
   // of 0 resets it to 0), and an allowed edge effect with it that the edge
   // questions were answered Yes.

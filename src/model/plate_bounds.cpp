@@ -203,4 +203,62 @@ PlateBounds BoundsBetween(const RunState& gun, const PlateSample& a, const Plate
   return r;
 }
 
+std::vector<PieceEnd> PieceEnds(const RunState& gun) {
+  using K = PieceEnd::Kind;
+  const ModelTables& m = Tables();
+  std::vector<PieceEnd> ends;
+  const auto add = [&](K kind, float threshold, double calibers, int range = 0) {
+    ends.push_back(PieceEnd{kind, threshold, range, calibers});
+  };
+  // The M79 ranges (M79RangeLookup: the first range whose bound is not below
+  // T/D), and the peaks of their bumps (the sine's argument at 90 degrees).
+  for (int r = 1; r < 11; ++r) add(K::ExactAbove, m.TDBRK[r], m.TDBRK[r]);
+  for (int r = 1; r <= 11; ++r) {
+    if (m.SINAMP[r] != 0.0f) add(K::SinePeak, 0.0f, (90.0 + m.SINPHS[r]) / m.SINFRQ[r], r);
+  }
+  // The obliquity table's T/D cells above 45 degrees, and its last column.
+  if (gun.OB >= 45.0f) {
+    for (int i = 1; i <= 17; ++i) add(K::ExactCell, static_cast<float>(i), 0.05 * i);
+    add(K::ExactAtLeast, 0.9f, 0.9);
+  }
+  // The hood and windscreen tables' rows (CoveringRow: the first row not
+  // below TD), and the windscreen's thin plates.
+  if (gun.HOODPCT != 0.0f || gun.WSPCT != 0.0f) {
+    for (int i = 0; i < 16; ++i) add(K::TdAbove, m.CVRTD[i], m.CVRTD[i]);
+    add(K::TdAtLeast, 2.5f, 2.5);
+  }
+  if (gun.WSPCT > 0.0f) {
+    add(K::TdAtLeast, 0.015f, 0.015);
+    add(K::TdAtLeast, 0.03f, 0.03);
+  }
+  // The cap's shatter and decapping plates and the edge effect's.
+  if (gun.CAPPCT > 0.0f) {
+    add(K::TdAtLeast, gun.SHATOB, gun.SHATOB);
+    add(K::TdAtLeast, gun.DECAPT, gun.DECAPT);
+    if (gun.EDGEALLOW == 1.0f && gun.OB >= 50.0f) add(K::TdAtLeast, gun.EDGEMINT, gun.EDGEMINT);
+  }
+  // The 6-caliber clamp.
+  add(K::TdAtLeast, 6.0f, 6.0);
+  return ends;
+}
+
+bool Past(const PieceEnd& end, const RunState& s) {
+  using K = PieceEnd::Kind;
+  switch (end.kind) {
+    case K::TdAtLeast:
+      return s.TD >= end.threshold;
+    case K::TdAbove:
+      return s.TD > end.threshold;
+    case K::ExactAtLeast:
+      return s.TDEXACT >= end.threshold;
+    case K::ExactAbove:
+      return s.TDEXACT > end.threshold;
+    case K::ExactCell:
+      return s.TDEXACT / 0.05f >= end.threshold;
+    case K::SinePeak:
+      break;
+  }
+  return SineBumpAngle(s, end.range) > 1.5707963267948966;
+}
+
 }  // namespace nbl::model

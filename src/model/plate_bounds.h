@@ -15,6 +15,8 @@
 // between them: each term lies between its values at the two plates (or up
 // to the bump's peak), and the product of the terms' bounds, widened by far
 // more than the single-precision rounding of the model, bounds the limit.
+#include <vector>
+
 #include "state/run_state.h"
 
 namespace nbl::model {
@@ -66,5 +68,30 @@ struct PlateBounds {
 };
 
 PlateBounds BoundsBetween(const RunState& gun, const PlateSample& a, const PlateSample& b);
+
+// Where a piece may end for this gun, and where the bump of a T/D range
+// peaks: a search cuts the plates there first, so that it need not look for
+// the switches. A hint, no more: a search still checks that the two ends of
+// every piece lie in one piece.
+struct PieceEnd {
+  enum class Kind {
+    TdAtLeast,     // TD (T/D rounded to 3 places) at or above the threshold
+    TdAbove,       // TD above it
+    ExactAtLeast,  // the exact T/D at or above it
+    ExactAbove,    // the exact T/D above it
+    ExactCell,     // the exact T/D / 0.05 at or above it (an obliquity-table cell)
+    SinePeak,      // the bump's angle of range `range` above pi/2
+  };
+  Kind kind;
+  float threshold;
+  int range = 0;
+  double calibers;  // near where it lies, T/D
+};
+std::vector<PieceEnd> PieceEnds(const RunState& gun);
+
+// Whether the plate of a run state (its T, TD and TDEXACT entered) lies past
+// the end, by the model's own comparison; false for the thinner plates and
+// true for the thicker ones.
+bool Past(const PieceEnd& end, const RunState& s);
 
 }  // namespace nbl::model

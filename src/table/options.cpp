@@ -356,6 +356,14 @@ const Item& Values::ItemAt(std::uint64_t& i) const {
 float Values::NumberAt(std::uint64_t i) const {
   const Item& item = ItemAt(i);
   if (!item.range) return item.number;
+  // A whole value of at most 24 bits is its own single, as its text reads
+  // (a metric one is converted as it is).
+  if (item.places == 0) {
+    const long long v = item.start + static_cast<long long>(i) * item.step;
+    if (v >= -(1LL << 24) && v <= (1LL << 24)) {
+      return metric == Quantity::None ? static_cast<float>(v) : FromMetric(metric, static_cast<double>(v));
+    }
+  }
   char text[32];
   const char* end = UnscaledTo(text, item.start + static_cast<long long>(i) * item.step, item.places);
   const std::string_view written(text, static_cast<std::size_t>(end - text));

@@ -139,21 +139,25 @@ constexpr const char* kRules =
 
 // --- Writing --------------------------------------------------------------------
 
-// The rows of one thread: a cursor over the request and an evaluator.
+// The rows of one thread: a cursor over the request and an evaluator, the
+// thread's own or one it shares with the thread of the same number in another
+// pass (the text table's two passes keep the solve's curves so).
 class RowsWorker : public BlockWorker {
  public:
-  RowsWorker(const Request& r, const std::vector<Column>& columns)
-      : r_(r), columns_(columns), cursor_(r), evaluator_(r.solve_plate, r.keep_going) {
+  RowsWorker(const Request& r, const std::vector<Column>& columns, RowEvaluator* shared = nullptr)
+      : r_(r), columns_(columns), cursor_(r) {
+    if (shared == nullptr) own_ = std::make_unique<RowEvaluator>(r.solve_plate, r.keep_going);
+    evaluator_ = shared ? shared : own_.get();
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (columns[i].IsText()) text_columns_.push_back(i);
     }
   }
-  // The rows that were faults (with --keep-going).
-  std::uint64_t faults() const { return evaluator_.faults(); }
+  // The rows that were faults so far (with --keep-going), by the evaluator.
+  std::uint64_t faults() const { return evaluator_->faults(); }
 
  protected:
   // The row at the cursor, evaluated.
-  const Row& Evaluate() { return evaluator_.Evaluate(cursor_.entries(), cursor_.changed()); }
+  const Row& Evaluate() { return evaluator_->Evaluate(cursor_.entries(), cursor_.changed()); }
   // The bytes the text cells of a row take, each of its bytes written as up
   // to `per_byte` characters.
   std::size_t TextRoom(const Row& r, std::size_t per_byte) const {
@@ -166,7 +170,8 @@ class RowsWorker : public BlockWorker {
   RowCursor cursor_;
 
  private:
-  RowEvaluator evaluator_;
+  std::unique_ptr<RowEvaluator> own_;
+  RowEvaluator* evaluator_;
   std::vector<std::size_t> text_columns_;
 };
 
@@ -231,12 +236,6 @@ std::size_t Width(std::string_view text) {
   return n;
 }
 
-// A cell's text: written into buf, or the row's own text.
-std::string_view CellView(const Column& c, const Row& r, char* buf) {
-  if (c.IsText()) return c.Text(r);
-  return std::string_view(buf, static_cast<std::size_t>(c.Write(buf, r) - buf));
-}
-
 std::uint64_t BlockRows(std::uint64_t rows, unsigned jobs, std::uint64_t most) {
   // Several blocks a thread, so that the threads finish together.
   std::uint64_t b = rows / (8 * static_cast<std::uint64_t>(jobs));
@@ -254,7 +253,7 @@ std::uint64_t OutputBlockRows(const Request& r, std::uint64_t rows, unsigned job
 
 class CsvWorker final : public RowsWorker {
  public:
-  using RowsWorker::RowsWorker;
+  CsvWorker(const Request& r, const std::vector<Column>& columns) : RowsWorker(r, columns), cells_(columns) {}
   void Run(std::uint64_t first, std::uint64_t end, Buffer& out) override {
     cursor_.Seek(first);
     const std::size_t room = columns_.size() * (kMaxCell + 1) + 1;
@@ -265,12 +264,15 @@ class CsvWorker final : public RowsWorker {
       for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (i) *p++ = ',';
         const Column& c = columns_[i];
-        p = c.IsText() ? CsvText(p, c.Text(r)) : c.Write(p, r);
+        p = c.IsText() ? CsvText(p, c.Text(r)) : cells_.Write(p, i, r);
       }
       *p++ = '\n';
       out.Commit(p);
     }
   }
+
+ private:
+  CellWriter cells_;
 };
 
 // JSON Lines: an object a row, under the names of the CSV header; a number
@@ -367,18 +369,21 @@ bool Marked(const Row& r) { return r.solved && r.perforated_to != r.v.plate; }
 
 class ShapeWorker final : public RowsWorker {
  public:
-  ShapeWorker(const Request& r, const std::vector<Column>& columns, const std::vector<std::string>& first_row)
-      : RowsWorker(r, columns), first_row_(first_row), shape(columns.size()) {}
+  ShapeWorker(const Request& r, const std::vector<Column>& columns, const std::vector<std::string>& first_row,
+              RowEvaluator* evaluator)
+      : RowsWorker(r, columns, evaluator), first_row_(first_row), cells_(columns), shape(columns.size()) {}
   void Run(std::uint64_t first, std::uint64_t end, Buffer&) override {
     cursor_.Seek(first);
-    char cell[kMaxCell];
+    char cell[2 * kMaxCell];
     for (std::uint64_t row = first; row < end; ++row) {
       if (row > first) cursor_.Next();
       const Row& r = Evaluate();
       if (Marked(r)) shape.marked = true;
       for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const std::string_view text = CellView(columns_[i], r, cell);
-        const std::size_t n = columns_[i].IsText() ? Width(text) : text.size();
+        const Column& c = columns_[i];
+        const std::string_view text =
+            c.IsText() ? c.Text(r) : std::string_view(cell, static_cast<std::size_t>(cells_.Write(cell, i, r) - cell));
+        const std::size_t n = c.IsText() ? Width(text) : text.size();
         shape.width[i] = std::max(shape.width[i], n);
         if (n != 0) shape.empty[i] = false;
         if (shape.same[i] && text != first_row_[i]) shape.same[i] = false;
@@ -388,6 +393,7 @@ class ShapeWorker final : public RowsWorker {
 
  private:
   const std::vector<std::string>& first_row_;
+  CellWriter cells_;
 
  public:
   Shape shape;
@@ -411,13 +417,13 @@ void Pad(char*& p, std::string_view cell, std::size_t cell_width, std::size_t wi
 class TextWorker final : public RowsWorker {
  public:
   TextWorker(const Request& r, const std::vector<Column>& columns, const std::vector<std::size_t>& varying,
-             const std::vector<std::size_t>& width, bool marks)
-      : RowsWorker(r, columns), varying_(varying), width_(width), marks_(marks) {
+             const std::vector<std::size_t>& width, bool marks, RowEvaluator* evaluator)
+      : RowsWorker(r, columns, evaluator), varying_(varying), width_(width), marks_(marks), cells_(columns) {
     for (std::size_t k = 0; k < varying_.size(); ++k) line_ += width_[k] + 2;
   }
   void Run(std::uint64_t first, std::uint64_t end, Buffer& out) override {
     cursor_.Seek(first);
-    char cell[kMaxCell];
+    char cell[2 * kMaxCell];
     for (std::uint64_t row = first; row < end; ++row) {
       if (row > first) cursor_.Next();
       const Row& r = Evaluate();
@@ -433,7 +439,9 @@ class TextWorker final : public RowsWorker {
           *p++ = ' ';
         }
         const Column& c = columns_[varying_[k]];
-        const std::string_view text = CellView(c, r, cell);
+        const std::string_view text =
+            c.IsText() ? c.Text(r)
+                       : std::string_view(cell, static_cast<std::size_t>(cells_.Write(cell, varying_[k], r) - cell));
         Pad(p, text, c.IsText() ? Width(text) : text.size(), width_[k], c.IsText());
       }
       // Trailing blanks of empty cells at the end of a line are dropped.
@@ -447,6 +455,7 @@ class TextWorker final : public RowsWorker {
   const std::vector<std::size_t>& varying_;
   const std::vector<std::size_t>& width_;
   bool marks_;
+  CellWriter cells_;
   std::size_t line_ = 0;
 };
 
@@ -470,6 +479,15 @@ template <typename Worker, typename... Args>
 std::vector<std::unique_ptr<Worker>> MakeWorkers(unsigned jobs, const Args&... args) {
   std::vector<std::unique_ptr<Worker>> workers;
   for (unsigned i = 0; i < jobs; ++i) workers.push_back(std::make_unique<Worker>(args...));
+  return workers;
+}
+
+// The same, the worker of thread i given evaluators[i].
+template <typename Worker, typename... Args>
+std::vector<std::unique_ptr<Worker>> MakeSharingWorkers(const std::vector<std::unique_ptr<RowEvaluator>>& evaluators,
+                                                        const Args&... args) {
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (const auto& e : evaluators) workers.push_back(std::make_unique<Worker>(args..., e.get()));
   return workers;
 }
 
@@ -529,9 +547,11 @@ bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jo
     for (const Column& c : columns) first_row.push_back(c.Cell(row));
   }
   progress.Start("", 2 * rows);
+  std::vector<std::unique_ptr<RowEvaluator>> evaluators;
+  for (unsigned i = 0; i < jobs; ++i) evaluators.push_back(std::make_unique<RowEvaluator>(r.solve_plate, r.keep_going));
   Shape shape(columns.size());
   {
-    const auto workers = MakeWorkers<ShapeWorker>(jobs, r, columns, first_row);
+    const auto workers = MakeSharingWorkers<ShapeWorker>(evaluators, r, columns, first_row);
     const std::uint64_t block_rows = OutputBlockRows(r, rows, jobs);
     RunBlocks(rows, block_rows, Pointers(workers), [&](std::uint64_t block, std::string_view) {
       progress.Update(std::min(rows, (block + 1) * block_rows));
@@ -580,7 +600,7 @@ bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jo
   text += line + '\n';
   if (!out.Write(text)) return false;
 
-  const auto workers = MakeWorkers<TextWorker>(jobs, r, columns, varying, width, marks);
+  const auto workers = MakeSharingWorkers<TextWorker>(evaluators, r, columns, varying, width, marks);
   Progress& p = progress;
   bool ok = true;
   const std::uint64_t block_rows = OutputBlockRows(r, rows, jobs);
@@ -840,7 +860,14 @@ int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& er
       const unsigned jobs = JobsFor(r.jobs);
       const std::vector<Column> columns = OutputColumns(r);
       if (!r.keep_going) {
-        if (const std::string fault = CheckRows(r, jobs); !fault.empty()) throw TableError{fault};
+        bool started = false;
+        const std::string fault = CheckRows(r, jobs, [&](std::uint64_t done, std::uint64_t total) {
+          if (!started) progress.Start("checked", total);
+          started = true;
+          progress.Update(done);
+        });
+        progress.Finish();
+        if (!fault.empty()) throw TableError{fault};
       }
       rows = RowCount(r);
       switch (r.format) {

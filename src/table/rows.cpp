@@ -36,6 +36,8 @@ struct RowFault {
 };
 
 Input InputOf(const Field& f) {
+  // The velocity first: rows that differ in it alone enter it alone.
+  if (&f == &kVelocity) return Input::Velocity;
   for (const NumericOption& o : NumericOptions())
     if (o.field == &f) return o.input;
   throw std::logic_error("a field without an option");
@@ -395,6 +397,8 @@ RowEvaluator::RowEvaluator(bool solve_plate, bool keep_going) : solve_(solve_pla
 
 RowEvaluator::~RowEvaluator() { delete solver_; }
 
+std::size_t RowEvaluator::plate_evaluations() const { return solver_ ? solver_->evaluations() : 0; }
+
 const Row& RowEvaluator::Evaluate(const RowEntries& e, InputSet changed) {
   if (keep_going_) {
     if (e.impact != nullptr && !e.impact->fault.empty()) return Fault(e, e.impact->fault);
@@ -546,7 +550,8 @@ class CheckWorker final : public BlockWorker {
 
 }  // namespace
 
-std::string CheckRows(const Request& request, unsigned jobs) {
+std::string CheckRows(const Request& request, unsigned jobs,
+                      const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
   // The velocity is the last entry of a pass and its test reads nothing but
   // the value, which every value of the option has passed: rows that differ
   // only in the velocity are all legal or all fail, alike. So when the
@@ -577,7 +582,8 @@ std::string CheckRows(const Request& request, unsigned jobs) {
   block_rows = std::clamp<std::uint64_t>(block_rows, 1, 16384);
   if (jobs == 1) block_rows = 65536;
   std::string fault;
-  RunBlocks(rows, block_rows, pointers, [&](std::uint64_t, std::string_view text) {
+  RunBlocks(rows, block_rows, pointers, [&](std::uint64_t block, std::string_view text) {
+    if (progress) progress(std::min(rows, (block + 1) * block_rows), rows);
     if (text.empty()) return true;
     fault = std::string(text);
     return false;

@@ -183,6 +183,9 @@ class RowEvaluator {
   // The rows evaluated so far that were faults.
   std::uint64_t faults() const { return faults_; }
 
+  // The plates the solve has evaluated so far (for benchmarks).
+  std::size_t plate_evaluations() const;
+
  private:
   const Row& Fault(const RowEntries& e, std::string message);
   // The fault of a value of an option on its own (as --keep-going finds it
@@ -205,8 +208,10 @@ class RowEvaluator {
 };
 
 // Every row of the request entered once, without the model: the first row
-// fault found, or an empty text. Uses up to jobs threads.
-std::string CheckRows(const Request& r, unsigned jobs = 1);
+// fault found, or an empty text. Uses up to jobs threads; progress, when
+// given, is told the rows checked so far and the rows to check in all.
+std::string CheckRows(const Request& r, unsigned jobs = 1,
+                      const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
 
 // A column of the output: its name and unit, and which value of the record
 // it shows with how many places. A cell is empty where the record has no
@@ -259,6 +264,28 @@ std::vector<Column> AllColumns();
 // --keep-going, or those of --columns in its order. Throws TableError for a
 // name that is no column of the output (the message lists them).
 std::vector<Column> OutputColumns(const Request& r);
+
+// The cells of one row after another: a number column keeps the text of its
+// last value, and a row with the same single there (the inputs that did not
+// change, the limits at another velocity) copies it instead of working the
+// digits out again. One per thread. The room at out must hold kMaxCell
+// characters more than the cell (copies are of kMemoCell characters).
+class CellWriter {
+ public:
+  explicit CellWriter(const std::vector<Column>& columns);
+  char* Write(char* out, std::size_t column, const Row& r);
+
+ private:
+  static constexpr std::size_t kMemoCell = 24;
+  struct Memo {
+    bool valid = false;
+    std::uint32_t bits = 0;
+    std::size_t size = 0;
+    char text[kMemoCell];
+  };
+  const std::vector<Column>& columns_;
+  std::vector<Memo> memo_;
+};
 
 // The text of a fate and of a verdict as the table writes them.
 std::string_view FateName(report::Fate f);

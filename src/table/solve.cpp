@@ -75,6 +75,37 @@ class PlateSolver::Curve {
       }
     }
     kmax = lo;
+    // The plates at which the pieces end, each found by the entry of the
+    // plate alone (no model): the first plate past it, bracketed from its
+    // estimate and then bisected. Cuts on either side of it, so that the
+    // switch falls between two neighbouring plates.
+    cuts.push_back(kmin);
+    const double d = static_cast<double>(gun_.D) * 1000.0;
+    // Another plate entered replaces everything the plate before gave: one
+    // state serves every plate tried.
+    RunState s = gun_;
+    const auto past = [&](const PieceEnd& end, long long k) {
+      return EnterPlate(s, PlateOfThousandths(k)) && Past(end, s);
+    };
+    for (const PieceEnd& end : PieceEnds(gun_)) {
+      const double estimate = end.calibers * d;
+      if (!(estimate > static_cast<double>(kmin) && estimate < static_cast<double>(kmax))) continue;
+      long long lo = std::max(kmin, static_cast<long long>(estimate) - 2);
+      long long hi = std::min(kmax, static_cast<long long>(estimate) + 2);
+      for (long long w = 4; past(end, lo) && lo > kmin; w *= 2) lo = std::max(kmin, lo - w);
+      for (long long w = 4; !past(end, hi) && hi < kmax; w *= 2) hi = std::min(kmax, hi + w);
+      if (past(end, lo) || !past(end, hi)) continue;  // not within the legal plates
+      while (hi - lo > 1) {
+        const long long mid = lo + (hi - lo) / 2;
+        (past(end, mid) ? hi : lo) = mid;
+      }
+      for (const long long c : {lo, hi}) {
+        if (c > kmin && c < kmax) cuts.push_back(c);
+      }
+    }
+    cuts.push_back(kmax);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
   }
 
   bool Matches(const RunState& gun) const { return std::memcmp(&gun, &gun_, sizeof gun) == 0; }
@@ -95,6 +126,8 @@ class PlateSolver::Curve {
 
   long long kmin = 1;
   long long kmax = 0;
+  // kmin, the plates the pieces are first cut at, and kmax, in order.
+  std::vector<long long> cuts;
 
  private:
   RunState gun_;
@@ -211,13 +244,21 @@ void PlateSolver::Solve(const RunState& row, Row& out) {
     return;
   }
   Search search(c, row, out);
-  const long long found = search.Down(c.kmin, c.kmax);
+  // The pieces from the thickest down, until one has a perforated plate.
+  long long found = 0;
+  for (std::size_t i = c.cuts.size() - 1; found == 0 && i > 0; --i) found = search.Down(c.cuts[i - 1], c.cuts[i]);
+  if (found == 0 && c.cuts.size() == 1) found = search.Down(c.kmin, c.kmax);
   if (found == 0) {
     out = Unsolved(row);
     return;
   }
   out.solved = true;
-  const long long held = search.FirstHeld(c.kmin, found);
+  // Then from the thinnest up to it, until one has a plate that holds.
+  long long held = 0;
+  for (std::size_t i = 0; held == 0 && i + 1 < c.cuts.size() && c.cuts[i] < found; ++i) {
+    held = search.FirstHeld(c.cuts[i], std::min(c.cuts[i + 1], found));
+  }
+  if (c.cuts.size() == 1) held = search.FirstHeld(c.kmin, found);
   if (held == 0) {
     out.perforated_to = out.v.plate;
   } else if (held > c.kmin) {
