@@ -466,8 +466,11 @@ std::vector<Column> OutputColumns(const Request& r) {
         known += shown.name;
       }
       const std::string near = Nearest(name, names, "");
-      throw TableError{"--columns: unknown column '" + Shown(name) + "'" +
-                       (near.empty() ? "" : " (did you mean " + near + "?)") + "; the columns are " + known};
+      std::string message = "--columns: unknown column '" + Shown(name) + "'";
+      if (!near.empty()) message += " (did you mean " + near + "?)";
+      message += "; the columns are ";
+      message += known;
+      throw TableError{message};
     }
     if (taken[found]) throw TableError{"--columns: the column '" + Shown(name) + "' is given twice"};
     taken[found] = true;

@@ -191,6 +191,17 @@ bool SameLetters(std::string_view a, std::string_view b) {
          });
 }
 
+// An option that is also a column of the file.
+std::string OnBoth(const std::string& option, const std::string& file, std::size_t column, std::string_view name) {
+  std::string m = option;
+  m += " is given both on the command line and in ";
+  m += file;
+  m += " (column " + std::to_string(column) + ", ";
+  m += Shown(name);
+  m += ")";
+  return m;
+}
+
 }  // namespace
 
 std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array<bool, kInputCount>& option_given,
@@ -226,20 +237,14 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
     } else if (h->kind == Heading::Kind::Number) {
       first = &input_column[static_cast<std::size_t>(h->input)];
       option = "--" + std::string(OptionOf(h->input).name);
-      if (option_given[static_cast<std::size_t>(h->input)]) {
-        Fail(option + " is given both on the command line and in " + file + " (column " + std::to_string(column) +
-             ", " + Shown(name) + ")");
-      }
+      if (option_given[static_cast<std::size_t>(h->input)]) Fail(OnBoth(option, file, column, name));
       if (r.solve_plate && h->input == Input::Plate) {
         Fail(csv.Where(line, column) + ": --solve plate with a plate column: the plate is what --solve plate finds");
       }
     } else if (h->kind == Heading::Kind::Answer) {
       first = &flag_column[static_cast<std::size_t>(h->flag)];
       option = "--" + std::string(NameOf(h->flag));
-      if (r.Has(h->flag)) {
-        Fail(option + " is given both on the command line and in " + file + " (column " + std::to_string(column) +
-             ", " + Shown(name) + ")");
-      }
+      if (r.Has(h->flag)) Fail(OnBoth(option, file, column, name));
     }
     if (first != nullptr) {
       if (*first != 0) {
@@ -313,7 +318,11 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
       for (std::size_t f = 0; f < flags.size(); ++f) flags[f] = r.flags[f] || m.flags[f];
       for (std::size_t i = 0; i < given.size(); ++i) given[i] = option_given[i] || m.given[i];
       const std::string c = Contradiction(flags, given, r.solve_plate);
-      if (!c.empty()) fault = file + " line " + std::to_string(line) + ": " + c;
+      if (!c.empty()) {
+        fault = file;
+        fault += " line " + std::to_string(line) + ": ";
+        fault += c;
+      }
     }
     if (!fault.empty()) {
       if (!r.keep_going) Fail(fault);

@@ -108,8 +108,8 @@ std::optional<Decimal> ReadDecimal(std::string_view text) {
   }
   if (i < text.size()) {  // the exponent: IsNumber saw its digits
     ++i;
-    const bool down = text[i] == '-';
-    if (down || text[i] == '+') ++i;
+    const bool down = i < text.size() && text[i] == '-';
+    if (down || (i < text.size() && text[i] == '+')) ++i;
     int exponent = 0;
     for (; i < text.size(); ++i) {
       exponent = std::min(exponent * 10 + (text[i] - '0'), kMaxRangeExponent + 1);

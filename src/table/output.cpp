@@ -202,10 +202,9 @@ char* JsonString(char* p, std::string_view text) {
       *p++ = '\\';
       *p++ = static_cast<char>(c);
     } else if (c < 0x20 || c == 0x7f) {
-      std::memcpy(p, "\\u00", 4);
-      p[4] = kHex[c >> 4];
-      p[5] = kHex[c & 15];
-      p += 6;
+      p = std::copy_n("\\u00", 4, p);
+      *p++ = kHex[c >> 4];
+      *p++ = kHex[c & 15];
     } else if (c < 0x80) {
       *p++ = static_cast<char>(c);
     } else {
@@ -219,8 +218,7 @@ char* JsonString(char* p, std::string_view text) {
         p += n;
         i += n - 1;
       } else {
-        std::memcpy(p, "\\ufffd", 6);
-        p += 6;
+        p = std::copy_n("\\ufffd", 6, p);
       }
     }
   }
@@ -298,8 +296,7 @@ class JsonWorker final : public RowsWorker {
       *p++ = '{';
       for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (i) *p++ = ',';
-        std::memcpy(p, keys_[i].data(), keys_[i].size());
-        p += keys_[i].size();
+        p = std::copy(keys_[i].begin(), keys_[i].end(), p);
         p = Value(p, columns_[i], r);
       }
       *p++ = '}';
@@ -310,8 +307,7 @@ class JsonWorker final : public RowsWorker {
 
  private:
   static char* Null(char* p) {
-    std::memcpy(p, "null", 4);
-    return p + 4;
+    return std::copy_n("null", 4, p);
   }
   static char* Value(char* p, const Column& c, const Row& r) {
     switch (c.kind) {
