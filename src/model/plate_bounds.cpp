@@ -22,6 +22,9 @@ namespace {
 // which is the one that moves one way with the plate.
 constexpr double kWiden = 0x1p-17;
 
+// A single in double, for the bounds' arithmetic.
+constexpr double Wide(float x) { return static_cast<double>(x); }
+
 // Above every entry of the hood table (2.257) and of the windscreen table
 // (1.03): what the absolute rounding of those effects is measured against.
 constexpr double kHoodTableBound = 3.0;
@@ -129,7 +132,7 @@ PlateBounds BoundsBetween(const RunState& gun, const PlateSample& a, const Plate
   // which rises with the plate as BEXP is above 0.
   double base_low, base_high;
   if (user) {
-    base_low = base_high = gun.USERNBL;
+    base_low = base_high = Wide(gun.USERNBL);
   } else {
     const bool above_a = a.m79 > 0.0f, above_b = b.m79 > 0.0f;
     if (above_a != above_b) return r;  // the sign of C is that of the whole piece
@@ -138,19 +141,19 @@ PlateBounds BoundsBetween(const RunState& gun, const PlateSample& a, const Plate
       r.no_limit = true;
       return r;
     }
-    const double cp_a = a.m79 / (static_cast<double>(a.sine_factor) * a.obliquity_factor);
-    const double cp_b = b.m79 / (static_cast<double>(b.sine_factor) * b.obliquity_factor);
+    const double cp_a = Wide(a.m79) / (Wide(a.sine_factor) * Wide(a.obliquity_factor));
+    const double cp_b = Wide(b.m79) / (Wide(b.sine_factor) * Wide(b.obliquity_factor));
     if (!(cp_a <= cp_b * (1.0 + 4.0 * kWiden))) return r;
 
-    const double amplitude = Tables().SINAMP[a.m79_range];
-    double sine_low = std::min(a.sine_factor, b.sine_factor);
-    double sine_high = std::max(a.sine_factor, b.sine_factor);
+    const double amplitude = Wide(Tables().SINAMP[a.m79_range]);
+    double sine_low = Wide(std::min(a.sine_factor, b.sine_factor));
+    double sine_high = Wide(std::max(a.sine_factor, b.sine_factor));
     if (amplitude != 0.0) {
       // max(0, sin x) rises up to x = pi/2 and falls after it; the angle
       // rises with the plate.
       constexpr double kHalfPi = 1.5707963267948966;
       constexpr double kMargin = 1e-4;
-      const double xa = a.sine_angle, xb = b.sine_angle;
+      const double xa = Wide(a.sine_angle), xb = Wide(b.sine_angle);
       if (xa < -kHalfPi + kMargin || xb > 3.0 * kHalfPi - kMargin) return r;
       const bool peak_between = !(xb < kHalfPi - kMargin || xa > kHalfPi + kMargin);
       if (peak_between) {
@@ -164,24 +167,24 @@ PlateBounds BoundsBetween(const RunState& gun, const PlateSample& a, const Plate
       sine_low -= slack;
       sine_high += slack;
     }
-    const double obliquity_low = std::min(a.obliquity_factor, b.obliquity_factor) * (1.0 - kWiden);
-    const double obliquity_high = std::max(a.obliquity_factor, b.obliquity_factor) * (1.0 + kWiden);
+    const double obliquity_low = Wide(std::min(a.obliquity_factor, b.obliquity_factor)) * (1.0 - kWiden);
+    const double obliquity_high = Wide(std::max(a.obliquity_factor, b.obliquity_factor)) * (1.0 + kWiden);
     base_low = cp_a * sine_low * obliquity_low * (1.0 - 4.0 * kWiden);
     base_high = cp_b * sine_high * obliquity_high * (1.0 + 4.0 * kWiden);
     if (!(base_low > 0.0)) return r;
   }
 
   // The factor of the coverings: 1 + cap + hood + windscreen + edge drop.
-  const double cap = a.cap_effect;
-  const double edge = static_cast<double>(a.edge_effect) / 100.0;
-  const double hood_low = std::min(a.hood_effect, b.hood_effect);
-  const double hood_high = std::max(a.hood_effect, b.hood_effect);
-  const double ws_low = std::min(a.windscreen_effect, b.windscreen_effect);
-  const double ws_high = std::max(a.windscreen_effect, b.windscreen_effect);
+  const double cap = Wide(a.cap_effect);
+  const double edge = Wide(a.edge_effect) / 100.0;
+  const double hood_low = Wide(std::min(a.hood_effect, b.hood_effect));
+  const double hood_high = Wide(std::max(a.hood_effect, b.hood_effect));
+  const double ws_low = Wide(std::min(a.windscreen_effect, b.windscreen_effect));
+  const double ws_high = Wide(std::max(a.windscreen_effect, b.windscreen_effect));
   const double slack =
       kWiden * (1.0 + std::fabs(cap) + std::fabs(edge) +
-                static_cast<double>(gun.HOODPCT) / HOODBASEPCT * kHoodTableBound +
-                static_cast<double>(gun.WSMULT) * gun.WSPCT / WSBASEPCT * kWindscreenTableBound);
+                Wide(gun.HOODPCT) / Wide(HOODBASEPCT) * kHoodTableBound +
+                Wide(gun.WSMULT) * Wide(gun.WSPCT) / Wide(WSBASEPCT) * kWindscreenTableBound);
   const double factor_low = 1.0 + cap + hood_low + ws_low + edge - slack;
   const double factor_high = 1.0 + cap + hood_high + ws_high + edge + slack;
 
@@ -214,7 +217,7 @@ std::vector<PieceEnd> PieceEnds(const RunState& gun) {
   // T/D), and the peaks of their bumps (the sine's argument at 90 degrees).
   for (int r = 1; r < 11; ++r) add(K::ExactAbove, m.TDBRK[r], m.TDBRK[r]);
   for (int r = 1; r <= 11; ++r) {
-    if (m.SINAMP[r] != 0.0f) add(K::SinePeak, 0.0f, (90.0 + m.SINPHS[r]) / m.SINFRQ[r], r);
+    if (m.SINAMP[r] != 0.0f) add(K::SinePeak, 0.0f, (90.0 + Wide(m.SINPHS[r])) / Wide(m.SINFRQ[r]), r);
   }
   // The obliquity table's T/D cells above 45 degrees, and its last column.
   if (gun.OB >= 45.0f) {
@@ -258,7 +261,7 @@ bool Past(const PieceEnd& end, const RunState& s) {
     case K::SinePeak:
       break;
   }
-  return SineBumpAngle(s, end.range) > 1.5707963267948966;
+  return Wide(SineBumpAngle(s, end.range)) > 1.5707963267948966;
 }
 
 }  // namespace nbl::model

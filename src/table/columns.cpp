@@ -45,7 +45,7 @@ constexpr char kPairs[] =
 inline void DigitsBefore(char* end, std::uint32_t v, int count) {
   for (; count >= 2; count -= 2) {
     end -= 2;
-    std::memcpy(end, kPairs + 2 * (v % 100), 2);
+    std::memcpy(end, kPairs + std::size_t{2} * (v % 100u), 2);
     v /= 100;
   }
   if (count == 1) end[-1] = static_cast<char>('0' + v);

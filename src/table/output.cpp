@@ -474,6 +474,7 @@ bool WritePass(std::uint64_t rows, std::uint64_t block_rows, const std::vector<B
 template <typename Worker, typename... Args>
 std::vector<std::unique_ptr<Worker>> MakeWorkers(unsigned jobs, const Args&... args) {
   std::vector<std::unique_ptr<Worker>> workers;
+  workers.reserve(jobs);
   for (unsigned i = 0; i < jobs; ++i) workers.push_back(std::make_unique<Worker>(args...));
   return workers;
 }
@@ -483,6 +484,7 @@ template <typename Worker, typename... Args>
 std::vector<std::unique_ptr<Worker>> MakeSharingWorkers(const std::vector<std::unique_ptr<RowEvaluator>>& evaluators,
                                                         const Args&... args) {
   std::vector<std::unique_ptr<Worker>> workers;
+  workers.reserve(evaluators.size());
   for (const auto& e : evaluators) workers.push_back(std::make_unique<Worker>(args..., e.get()));
   return workers;
 }
@@ -490,6 +492,7 @@ std::vector<std::unique_ptr<Worker>> MakeSharingWorkers(const std::vector<std::u
 template <typename Worker>
 std::vector<BlockWorker*> Pointers(const std::vector<std::unique_ptr<Worker>>& workers) {
   std::vector<BlockWorker*> p;
+  p.reserve(workers.size());
   for (const auto& w : workers) p.push_back(w.get());
   return p;
 }
@@ -544,7 +547,10 @@ bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jo
   }
   progress.Start("", 2 * rows);
   std::vector<std::unique_ptr<RowEvaluator>> evaluators;
-  for (unsigned i = 0; i < jobs; ++i) evaluators.push_back(std::make_unique<RowEvaluator>(r.solve_plate, r.keep_going));
+  evaluators.reserve(jobs);
+  for (unsigned i = 0; i < jobs; ++i) {
+    evaluators.push_back(std::make_unique<RowEvaluator>(r.solve_plate, r.keep_going));
+  }
   Shape shape(columns.size());
   {
     const auto workers = MakeSharingWorkers<ShapeWorker>(evaluators, r, columns, first_row);
@@ -564,7 +570,11 @@ bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jo
   std::vector<std::size_t> fixed, varying;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (shape.empty[i]) continue;
-    (shape.same[i] ? fixed : varying).push_back(i);
+    if (shape.same[i]) {
+      fixed.push_back(i);
+    } else {
+      varying.push_back(i);
+    }
   }
   std::size_t name_width = 0;
   for (std::size_t i : fixed) name_width = std::max(name_width, columns[i].name.size());
@@ -583,6 +593,7 @@ bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jo
   const bool marks = shape.marked;
   if (marks) text += "* a thinner plate holds: every plate is perforated only up to perforated_to\n\n";
   std::vector<std::size_t> width;
+  width.reserve(varying.size());
   for (std::size_t i : varying) width.push_back(std::max(columns[i].name.size(), shape.width[i]));
   std::string line = marks ? "  " : "";
   for (std::size_t k = 0; k < varying.size(); ++k) {

@@ -4,6 +4,7 @@
 #include "table/rows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -34,6 +35,14 @@ namespace {
 struct RowFault {
   std::string message;
 };
+
+// A single's bits (std::bit_cast is not in every library the program is
+// built with).
+std::uint32_t BitsOf(float x) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
 
 Input InputOf(const Field& f) {
   // The velocity first: rows that differ in it alone enter it alone.
@@ -203,10 +212,10 @@ bool RowCursor::Next() {
     const bool wrapped = ++at_[k] == s.values.size();
     if (wrapped) at_[k] = 0;
     const auto i = static_cast<std::size_t>(s.input);
-    const float before = e_.number[i];
+    const std::uint32_t before = BitsOf(e_.number[i]);
     Load(k);
     // A value that reads as the same single changes nothing in the row.
-    if (std::memcmp(&before, &e_.number[i], sizeof before) != 0) changed_ |= Bit(s.input);
+    if (BitsOf(e_.number[i]) != before) changed_ |= Bit(s.input);
     if (!wrapped) {
       carry = false;
       break;

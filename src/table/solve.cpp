@@ -3,7 +3,9 @@
 #include "table/solve.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -23,6 +25,15 @@ namespace {
 // What a solver keeps: a few curves, and a bounded number of plates in all.
 constexpr std::size_t kMaxCurves = 16;
 constexpr std::size_t kMaxSamples = std::size_t{1} << 15;
+
+// A run state's bits, as words: every member is 4 bytes, so none is padding.
+static_assert(sizeof(RunState) % sizeof(std::uint32_t) == 0);
+using StateBits = std::array<std::uint32_t, sizeof(RunState) / sizeof(std::uint32_t)>;
+StateBits Bits(const RunState& s) {
+  StateBits bits;
+  std::memcpy(bits.data(), &s, sizeof s);
+  return bits;
+}
 
 // The entered row without its velocity: what a curve is the curve of.
 RunState GunOf(const RunState& row) {
@@ -90,16 +101,16 @@ class PlateSolver::Curve {
     for (const PieceEnd& end : PieceEnds(gun_)) {
       const double estimate = end.calibers * d;
       if (!(estimate > static_cast<double>(kmin) && estimate < static_cast<double>(kmax))) continue;
-      long long lo = std::max(kmin, static_cast<long long>(estimate) - 2);
-      long long hi = std::min(kmax, static_cast<long long>(estimate) + 2);
-      for (long long w = 4; past(end, lo) && lo > kmin; w *= 2) lo = std::max(kmin, lo - w);
-      for (long long w = 4; !past(end, hi) && hi < kmax; w *= 2) hi = std::min(kmax, hi + w);
-      if (past(end, lo) || !past(end, hi)) continue;  // not within the legal plates
-      while (hi - lo > 1) {
-        const long long mid = lo + (hi - lo) / 2;
-        (past(end, mid) ? hi : lo) = mid;
+      long long before = std::max(kmin, static_cast<long long>(estimate) - 2);
+      long long after = std::min(kmax, static_cast<long long>(estimate) + 2);
+      for (long long w = 4; past(end, before) && before > kmin; w *= 2) before = std::max(kmin, before - w);
+      for (long long w = 4; !past(end, after) && after < kmax; w *= 2) after = std::min(kmax, after + w);
+      if (past(end, before) || !past(end, after)) continue;  // not within the legal plates
+      while (after - before > 1) {
+        const long long mid = before + (after - before) / 2;
+        (past(end, mid) ? after : before) = mid;
       }
-      for (const long long c : {lo, hi}) {
+      for (const long long c : {before, after}) {
         if (c > kmin && c < kmax) cuts.push_back(c);
       }
     }
@@ -108,7 +119,9 @@ class PlateSolver::Curve {
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
   }
 
-  bool Matches(const RunState& gun) const { return std::memcmp(&gun, &gun_, sizeof gun) == 0; }
+  // The same gun: every bit of the entered state the same (a NaN or a -0
+  // only makes a curve of its own).
+  bool Matches(const RunState& gun) const { return Bits(gun) == Bits(gun_); }
   bool any() const { return kmin <= kmax; }
   const RunState& gun() const { return gun_; }
   std::size_t size() const { return samples_.size(); }
