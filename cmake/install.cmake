@@ -1,12 +1,12 @@
 # Installation (cmake --install, make install) and the Debian package
-# (make package): the two programs, their manual pages, the README and the
-# licence, nbl-table's bash completion, and the web page when it has been
+# (make package): the two programs, their manual pages, the README, the
+# licence and nbl-table's example impacts file, nbl-table's bash completion, and the web page when it has been
 # built.
 include(GNUInstallDirs)
 
 install(TARGETS nbl nbl-table RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES man/nbl.1 man/nbl-table.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md LICENSE docs/guns.csv DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES completion/nbl-table.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME nbl-table)

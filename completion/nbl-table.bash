@@ -14,11 +14,12 @@ _nbl_table()
         --windscreen --windscreen-mult --hood --cap --cap-type --decap
         --shatter-mult --shatter-normal --intact-mult --edge-drop --edge-mult
         --user-nbl --velocity --soft-cap --notched-cap --intact-cap
-        --edge-effect --format --solve --max-rows --jobs --help --version'
+        --edge-effect --impacts --units --format --columns --list-columns
+        --solve --keep-going --max-rows --jobs --help --version'
 
     case $prev in
         --format)
-            COMPREPLY=($(compgen -W 'csv text' -- "$cur"))
+            COMPREPLY=($(compgen -W 'csv text jsonl' -- "$cur"))
             return
             ;;
         --units)
@@ -42,9 +43,10 @@ _nbl_table()
         --diameter | --weight | --plate | --quality | --elongation | \
             --obliquity | --windscreen | --windscreen-mult | --hood | --cap | \
             --decap | --shatter-mult | --shatter-normal | --intact-mult | \
-            --edge-drop | --edge-mult | --user-nbl | --velocity | --max-rows | --jobs)
-            # A number, a list a,b,c or a range start:stop:step: nothing to
-            # offer.
+            --edge-drop | --edge-mult | --user-nbl | --velocity | --max-rows | --jobs | \
+            --columns)
+            # A number, a list a,b,c or a range start:stop:step, or a list of
+            # column names: nothing to offer.
             return
             ;;
     esac

@@ -1,5 +1,6 @@
 // nbl-table: its rows against the interactive dialogue's reports, its option
 // faults, its ranges and its plate solver.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <clocale>
@@ -388,6 +389,127 @@ TEST_P(Agreement, RowEqualsTheInteractiveReport) {
 INSTANTIATE_TEST_SUITE_P(Impacts, Agreement, testing::ValuesIn(kImpacts),
                          [](const testing::TestParamInfo<Impact>& info) { return info.param.name; });
 
+// --- Impacts from a file ----------------------------------------------------------
+
+// nbl-table with --impacts read from memory: the file "guns.csv" holds `file`.
+Result TableWithFile(const std::vector<std::string>& args, const std::string& file) {
+  std::ostringstream out, err;
+  StreamOutput o(out);
+  RunOptions options;
+  options.read = [&](const std::string& path) -> std::string {
+    if (path != "guns.csv") throw TableError{"--impacts " + path + ": No such file or directory"};
+    return file;
+  };
+  Result r;
+  r.status = RunTable(args, o, err, options);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+// The impacts as a file: a name column and a column for every option any of
+// them gives but those left out (which the command line sweeps instead); a
+// yes/no column says yes or no, an empty cell keeps the start-up value.
+std::string ImpactsFile(const std::vector<Impact>& impacts, const std::vector<std::string>& left_out) {
+  std::vector<std::string> numeric, flags;
+  const auto add = [](std::vector<std::string>& to, const std::string& name) {
+    if (std::find(to.begin(), to.end(), name) == to.end()) to.push_back(name);
+  };
+  const auto out = [&](const std::string& name) {
+    return std::find(left_out.begin(), left_out.end(), name) != left_out.end();
+  };
+  for (const Impact& i : impacts) {
+    for (const auto& [name, value] : i.options)
+      if (!out(name)) add(numeric, name);
+    for (const std::string& f : i.flags) add(flags, f);
+  }
+  std::string text = "name";
+  // Column names in both spellings: option names and the table's own.
+  for (std::size_t k = 0; k < numeric.size(); ++k) {
+    std::string name = numeric[k];
+    if (k % 2 == 1) std::replace(name.begin(), name.end(), '-', '_');
+    text += "," + name;
+  }
+  for (const std::string& f : flags) text += "," + f;
+  text += "\n";
+  for (const Impact& i : impacts) {
+    text += i.name;
+    for (const std::string& name : numeric) text += "," + Option(i, name);
+    for (const std::string& f : flags) text += Flag(i, f) ? ",yes" : ",no";
+    text += "\n";
+  }
+  return text;
+}
+
+// The impact's options, but those the command line sweeps.
+std::vector<std::string> ArgumentsWithout(const Impact& i, const std::vector<std::string>& left_out) {
+  std::vector<std::string> args;
+  for (const auto& [n, v] : i.options) {
+    if (std::find(left_out.begin(), left_out.end(), n) != left_out.end()) continue;
+    args.push_back("--" + n);
+    args.push_back(v);
+  }
+  for (const std::string& f : i.flags) args.push_back("--" + f);
+  return args;
+}
+
+// Every line of an impacts file gives the rows the same impact gives as
+// options, with the command line's sweeps applied to each; the name column
+// comes first. Through every covering path of the agreement impacts above,
+// as limits, with sweeps, and solved, on one thread and on several.
+TEST(Impacts, EachLineGivesTheRowsOfTheSameImpactAsOptions) {
+  struct Call {
+    std::vector<std::string> swept;  // options the command line gives instead of the file
+    std::vector<std::string> args;
+  };
+  const std::vector<Call> calls = {
+      {{}, {}},
+      {{"obliquity", "velocity"}, {"--obliquity", "0,45,70", "--velocity", "800,2500"}},
+      {{"plate", "velocity"}, {"--velocity", "1000,2000", "--solve", "plate"}},
+  };
+  for (const Call& call : calls) {
+    const std::string file = ImpactsFile(kImpacts, call.swept);
+    std::string expected;
+    for (const Impact& i : kImpacts) {
+      std::vector<std::string> args = ArgumentsWithout(i, call.swept);
+      args.insert(args.end(), call.args.begin(), call.args.end());
+      const Result alone = Table(args);
+      ASSERT_EQ(alone.status, 0) << i.name << ": " << alone.err;
+      std::istringstream lines(alone.out);
+      std::string line;
+      std::getline(lines, line);  // the header
+      if (expected.empty()) expected = "name," + line + "\n";
+      while (std::getline(lines, line)) expected += i.name + "," + line + "\n";
+    }
+    for (const char* jobs : {"1", "5"}) {
+      std::vector<std::string> args = {"--impacts", "guns.csv", "--jobs", jobs};
+      args.insert(args.end(), call.args.begin(), call.args.end());
+      const Result r = TableWithFile(args, file);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.out, expected) << "sweeping " << call.args.size() / 2 << " options, --jobs " << jobs;
+    }
+  }
+}
+
+// A table's own output read back as impacts gives the same table: its input
+// columns are read under their names, its results ignored.
+TEST(Impacts, ATablesOwnOutputReadBackGivesTheSameTable) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--diameter", "3,8", "--weight", "15,260", "--cap", "0,10", "--cap-type", "2", "--edge-effect", "--plate",
+            "1,2.5", "--obliquity", "0,55", "--velocity", "1500,2500"},
+           {"--windscreen", "0,5", "--windscreen-mult", "0.5", "--hood", "0,5", "--plate", "0.2,1", "--obliquity", "65"},
+           {"--cap", "10", "--cap-type", "1", "--soft-cap", "--intact-cap", "--intact-mult", "0.5,2", "--user-nbl",
+            "0,1500", "--plate", "0.5,3"},
+       }) {
+    const Result table = Table(args);
+    ASSERT_EQ(table.status, 0) << table.err;
+    const Result again = TableWithFile({"--impacts", "guns.csv"}, table.out);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, table.out);
+  }
+}
+
 // --- Values from the model's own worked figures -----------------------------------
 
 TEST(TableRow, BaselineShotHasTheDocumentedLimits) {
@@ -560,7 +682,9 @@ const Fault kFaults[] = {
     // Only one row of the sweep is illegal: the plate against the smaller diameter.
     {{"--diameter", "3,1", "--plate", "7"}, {"--plate", "7", "diameter is 1"}},
     {{"--plate", "abc"}, {"--plate", "abc"}},
-    {{"--plate", "1e1"}, {"--plate", "1e1"}},
+    {{"--plate", "1e"}, {"--plate", "1e", "text after its number"}},
+    {{"--plate", "3 in"}, {"--plate", "3 in", "text after its number"}},
+    {{"--plate", "1:2:0.5x"}, {"--plate", "0.5x", "text after its number"}},
     {{"--plate", "1,,2"}, {"--plate", "1,,2"}},
     {{"--plate", "1:2"}, {"--plate", "1:2"}},
     {{"--plate", "1:2:0"}, {"--plate", "1:2:0", "step"}},

@@ -4,6 +4,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "table/options.h"
 #include "table/output.h"
 #include "table/rows.h"
+#include "table/units.h"
 
 namespace {
 
@@ -148,9 +150,45 @@ val PlateRange(const std::string& diameter) {
   return r;
 }
 
+// nbl-table's metric units, for the page's own conversions: the metric name
+// of a column (its name when it has no unit to change) and a cell of it
+// converted as --units metric converts it; and the single a metric entry of
+// an option ("plate", "velocity", ...) is used as, in the dialogue's unit
+// (NaN for an option without a metric unit).
+const nbl::table::Column* ColumnNamed(const std::string& name) {
+  for (const bool solve : {false, true}) {
+    for (const nbl::table::Column& c : nbl::table::Columns(solve)) {
+      if (c.name == name) return &c;
+    }
+  }
+  return nullptr;
+}
+
+std::string MetricName(const std::string& column) {
+  const nbl::table::Column* c = ColumnNamed(column);
+  return c == nullptr || c->metric_name.empty() ? column : std::string(c->metric_name);
+}
+
+std::string MetricCell(const std::string& column, const std::string& cell) {
+  const nbl::table::Column* c = ColumnNamed(column);
+  if (c == nullptr || c->quantity == nbl::table::Quantity::None || cell.empty()) return cell;
+  return nbl::table::ToMetric(c->quantity, cell, c->metric_places, c->metric_fixed);
+}
+
+double FromMetric(const std::string& option, const std::string& text) {
+  for (const nbl::table::NumericOption& o : nbl::table::NumericOptions()) {
+    const nbl::table::Quantity q = nbl::table::QuantityOf(o.input);
+    if (o.name == option && q != nbl::table::Quantity::None) return nbl::table::FromMetricText(q, text);
+  }
+  return std::nan("");
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(nbl) {
+  emscripten::function("metricName", &MetricName);
+  emscripten::function("metricCell", &MetricCell);
+  emscripten::function("fromMetric", &FromMetric);
   emscripten::function("runTable", &RunTable);
   emscripten::function("report", &Report);
   emscripten::function("options", &Options);

@@ -94,6 +94,8 @@ std::vector<std::string> TextsOf(const Column& c) {
       break;
     case Column::Kind::Number:
     case Column::Kind::Solved:
+    case Column::Kind::Name:   // the columns of --impacts and --keep-going,
+    case Column::Kind::Fault:  // which Columns() never holds
       break;
   }
   return texts;
@@ -134,6 +136,8 @@ std::uint8_t CodeOf(const Column& c, const report::ReportValues& v) {
       return 0;
     case Column::Kind::Number:
     case Column::Kind::Solved:
+    case Column::Kind::Name:   // the columns of --impacts and --keep-going,
+    case Column::Kind::Fault:  // which Columns() never holds
       break;
   }
   return 0;

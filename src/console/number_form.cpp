@@ -507,6 +507,25 @@ bool NumberRunsOnPastAComma(std::string_view text) {
          text[span.end + 1] >= '0' && text[span.end + 1] <= '9';
 }
 
+std::size_t NumberLength(std::string_view text) {
+  const NumberSpan span = FindNumber(text);
+  return span.digits == 0 ? 0 : span.end;
+}
+
+double DoubleFromText(std::string_view text) {
+  const NumberSpan span = FindNumber(text);
+  if (span.digits == 0) return 0.0;
+  const char* first = text.data() + span.start;
+  const char* last = text.data() + span.end;
+  if (*first == '+') ++first;
+#ifdef NBL_LIBRARY_FLOAT_CHARS
+  double value = 0.0;
+  const std::from_chars_result read = std::from_chars(first, last, value);
+  if (read.ec == std::errc{} && read.ptr == last) return value;
+#endif
+  return exact::ReadDecimalDouble(std::string_view(first, static_cast<std::size_t>(last - first)));
+}
+
 char* FixedDigits(char* out, float x, int places) {
   const Binary b = Decompose(x);
   if (b.negative) *out++ = '-';
@@ -730,6 +749,139 @@ float ReadDecimal(std::string_view text) {
     divisor.ShiftDownOne();
   }
   return RoundToSingle(q, -t, more || !digits.IsZero(), negative);
+}
+
+
+namespace {
+
+// The double nearest to (q + f) * 2^b, q above 0, f a fraction that is not
+// zero when `more` is set; ties to even, an infinity above the range.
+double RoundToDouble(std::uint64_t q, int b, bool more, bool negative) {
+  // The lowest bit the double keeps: 53 significant bits, or 2^-1074 for a
+  // subnormal.
+  int lowest = b + BitLength(q) - 53;
+  if (lowest < -1074) lowest = -1074;
+  const int shift = lowest - b;
+  std::uint64_t m = 0;
+  if (shift <= 0) {
+    m = q << -shift;  // q has at most 53 bits and no fraction
+  } else if (shift < 64) {
+    m = q >> shift;
+    const std::uint64_t rest = q - (m << shift);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    m = RoundedUp(m, rest > half || (rest == half && more) ? Half::Above
+                     : rest == half                        ? Half::At
+                                                           : Half::Below);
+  }  // else: below half of 2^-1074
+  if (m == std::uint64_t{1} << 53) {  // rounded up to the next power of two
+    m >>= 1;
+    ++lowest;
+  }
+  std::uint64_t bits = negative ? std::uint64_t{1} << 63 : 0u;
+  if (m >= std::uint64_t{1} << 52) {
+    const int biased = lowest + 1075;
+    bits |= biased >= 2047 ? std::uint64_t{0x7ff} << 52
+                           : static_cast<std::uint64_t>(biased) << 52 | (m & ((std::uint64_t{1} << 52) - 1));
+  } else {
+    bits |= m;  // a subnormal or zero, at 2^-1074
+  }
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+double ReadDecimalDouble(std::string_view text) {
+  // As ReadDecimal, for the double: every half-way point between two doubles
+  // has at most 767 significant digits, so 800 kept digits (and whether any
+  // digit beyond them is not zero) decide the rounding exactly.
+  constexpr int kKept = 800;
+  // 10^1124 (the largest divisor needed) is below 2^3734; with the 62 bits
+  // of the quotient's scale the numbers stay below 2^3800.
+  using WideD = Wide<128>;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  const bool negative = i < n && text[i] == '-';
+  if (negative || (i < n && text[i] == '+')) ++i;
+  WideD digits(0);
+  int kept = 0;
+  bool more = false;
+  long power = 0;
+  std::uint32_t piece = 0;
+  int piece_digits = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') break;
+    if (kept == 0 && c == '0') {
+      if (point) --power;
+      continue;
+    }
+    if (kept < kKept) {
+      piece = piece * 10 + static_cast<std::uint32_t>(c - '0');
+      if (++piece_digits == 9) {
+        digits.MulAdd(1000000000u, piece);
+        piece = 0;
+        piece_digits = 0;
+      }
+      ++kept;
+      if (point) --power;
+    } else {
+      more = more || c != '0';
+      if (!point) ++power;
+    }
+  }
+  digits.MulAdd(static_cast<std::uint32_t>(kPow10[piece_digits]), piece);
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    const bool down = i < n && text[i] == '-';
+    if (down || (i < n && text[i] == '+')) ++i;
+    long exponent = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+      if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+    }
+    power += down ? -exponent : exponent;
+  }
+  const double zero = negative ? -0.0 : 0.0;
+  if (kept == 0) return zero;
+  if (more) {
+    digits.MulAdd(10, 1);
+    ++kept;
+    --power;
+  }
+  // From 10^309 on the value is above the largest double; below 10^-324 it
+  // is below half of the smallest subnormal (2^-1075, about 2.5e-324).
+  if (kept - 1 + power >= 309) return negative ? -HUGE_VAL : HUGE_VAL;
+  if (kept + power <= -324) return zero;
+  if (power >= 0) {
+    digits.MulPow10(static_cast<int>(power));  // below 10^309
+    const int length = digits.BitLength();
+    const int shift = length > 63 ? length - 63 : 0;
+    return RoundToDouble(digits.ShiftedDown(shift), shift, digits.AnyBitBelow(shift), negative);
+  }
+  WideD divisor(1);
+  divisor.MulPow10(static_cast<int>(-power));
+  const int t = 62 - (digits.BitLength() - divisor.BitLength());
+  if (t >= 0) {
+    digits.ShiftUp(t);
+  } else {
+    divisor.ShiftUp(-t);
+  }
+  divisor.ShiftUp(62);
+  std::uint64_t q = 0;
+  for (int bit = 62; bit >= 0; --bit) {
+    if (digits.AtLeast(divisor)) {
+      digits.Subtract(divisor);
+      q |= std::uint64_t{1} << bit;
+    }
+    divisor.ShiftDownOne();
+  }
+  return RoundToDouble(q, -t, more || !digits.IsZero(), negative);
 }
 
 }  // namespace exact

@@ -21,6 +21,15 @@ std::string NumberForm(float x);
 // range reads as an infinity, which every field rejects.
 float NumberFromText(std::string_view text);
 
+// The length of the number NumberFromText reads at the start of a text,
+// leading blanks included; 0 when the text does not begin with a number. A
+// text is one number and nothing else when this is its whole length.
+std::size_t NumberLength(std::string_view text);
+
+// The number at the start of a text as NumberFromText reads it, converted to
+// the nearest double (0 when there is none; an infinity beyond the range).
+double DoubleFromText(std::string_view text);
+
 // Whether the number at the start of a text is followed directly by a comma
 // and a digit, as in 2,700: a thousands separator, or a decimal comma, of which
 // NumberFromText would read only the part before the comma.
@@ -63,6 +72,10 @@ int SevenDigits(float magnitude, char digit[7]);
 // infinity above the single range, a subnormal or a zero below it, as a
 // correctly rounding strtof gives in the C locale.
 float ReadDecimal(std::string_view text);
+
+// The nearest double to such a decimal, ties to even, as a correctly
+// rounding strtod gives in the C locale.
+double ReadDecimalDouble(std::string_view text);
 
 }  // namespace exact
 

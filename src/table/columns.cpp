@@ -1,13 +1,16 @@
 // nbl-table's columns: the column table over the record of the report's
 // values, and each cell written straight into the output from it by the
 // console's digit code (exact, no printf, no locale).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "console/number_form.h"
 #include "report/values.h"
 #include "table/rows.h"
+#include "table/units.h"
 
 namespace nbl::table {
 
@@ -138,6 +141,20 @@ std::string CellText(float x, int places) {
   return std::string(text, NumberCell(text, x, places));
 }
 
+namespace {
+
+// A number of the column in its units: the cell as the dialogue's unit
+// prints it, converted.
+char* NumberIn(char* out, const Column& c, float x) {
+  if (!c.metric || c.quantity == Quantity::None) return NumberCell(out, x, c.places);
+  char imperial[kMaxCell];
+  const char* end = NumberCell(imperial, x, c.places);
+  return ToMetric(out, c.quantity, std::string_view(imperial, static_cast<std::size_t>(end - imperial)),
+                  c.metric_places, c.metric_fixed);
+}
+
+}  // namespace
+
 std::string_view FateName(Fate f) {
   switch (f) {
     case Fate::Attached:
@@ -172,7 +189,7 @@ char* Column::Write(char* out, const Row& r) const {
   switch (kind) {
     case Kind::Number: {
       const Number& x = r.v.*number;
-      return x ? NumberCell(out, *x, places) : out;
+      return x ? NumberIn(out, *this, *x) : out;
     }
     case Kind::Answer: {
       const Answer& a = r.v.*answer;
@@ -183,12 +200,21 @@ char* Column::Write(char* out, const Row& r) const {
       return f ? WriteText(out, FateName(*f)) : out;
     }
     case Kind::Verdict:
-      return WriteText(out, VerdictName(r.v.verdict));
+      return WriteText(out, r.fault.empty() ? VerdictName(r.v.verdict) : "fault");
+    case Kind::Name:
+    case Kind::Fault:
+      return out;
     case Kind::Solved:
       break;
   }
   const Number& x = r.*solved;
-  return x ? NumberCell(out, *x, places) : out;
+  return x ? NumberIn(out, *this, *x) : out;
+}
+
+std::string_view Column::Text(const Row& r) const {
+  if (kind == Kind::Name) return r.name;
+  if (kind == Kind::Fault) return r.fault;
+  return {};
 }
 
 CellWriter::CellWriter(const std::vector<Column>& columns) : columns_(columns), memo_(columns.size()) {}
@@ -211,7 +237,7 @@ char* CellWriter::Write(char* out, std::size_t column, const Row& r) {
     std::memcpy(out, m.text, kMemoCell);
     return out + m.size;
   }
-  char* const end = NumberCell(out, **x, c.places);
+  char* const end = NumberIn(out, c, **x);
   m.size = static_cast<std::size_t>(end - out);
   m.valid = m.size <= kMemoCell;
   m.bits = bits;
@@ -220,6 +246,7 @@ char* CellWriter::Write(char* out, std::size_t column, const Row& r) {
 }
 
 std::string Column::Cell(const Row& r) const {
+  if (IsText()) return std::string(Text(r));
   char text[kMaxCell];
   return std::string(text, Write(text, r));
 }
@@ -228,6 +255,7 @@ namespace {
 
 using V = ReportValues;
 using K = Column::Kind;
+using Q = Quantity;
 
 constexpr Column Num(std::string_view name, std::string_view unit, Number V::*m, int places) {
   return Column{name, unit, K::Number, m, nullptr, nullptr, places, nullptr};
@@ -239,64 +267,125 @@ constexpr Column FateOf(std::string_view name, std::optional<Fate> V::*m) {
   return Column{name, "fate", K::Fate, nullptr, nullptr, m, 0, nullptr};
 }
 
+// What a column holds, and the texts of a text column.
+constexpr Column Means(Column c, std::string_view meaning, std::string_view values = {}) {
+  c.meaning = meaning;
+  c.values = values;
+  return c;
+}
+
+// A column whose unit changes with the units: an input as used is shown
+// converted back with every place (2 for millimetres and metres per second,
+// 3 for kilograms), an output with one place more than the dialogue's unit
+// is printed with.
+constexpr Column Input(Column c, Q q, std::string_view metric_name) {
+  c.quantity = q;
+  c.metric_places = q == Q::Weight ? 3 : 2;
+  c.metric_fixed = true;
+  c.metric_name = metric_name;
+  return c;
+}
+constexpr Column Output(Column c, Q q, std::string_view metric_name) {
+  c.quantity = q;
+  c.metric_places = c.places + 1;
+  c.metric_name = metric_name;
+  return c;
+}
+
+constexpr std::string_view kFates = "attached, separated, destroyed, decapped, shattered";
+
 // The inputs as used, but the plate and its calibers.
 std::vector<Column> InputColumns() {
   return {
-      Num("diameter", "inches", &V::diameter, 3),
-      Num("weight", "pounds", &V::weight, 5),
-      Num("quality", "T(STS)/T(plate)", &V::quality, 3),
-      Num("elongation", "percent", &V::elongation, 3),
-      Num("obliquity", "degrees", &V::obliquity, 2),
-      Num("windscreen", "percent of weight", &V::windscreen, 3),
-      Num("windscreen_mult", "multiplier", &V::windscreen_mult, 3),
-      Num("hood", "percent of weight", &V::hood, 3),
-      Num("cap", "percent of weight", &V::cap, 3),
-      Num("cap_type", "1 or 2", &V::cap_type, 0),
-      Yes("soft_cap", &V::soft_cap),
-      Yes("notched_cap", &V::notched_cap),
-      Num("decap", "calibers", &V::decap, 4),
-      Num("shatter_mult", "multiplier", &V::shatter_mult, 3),
-      Num("shatter_normal", "calibers", &V::shatter_normal, 3),
-      Num("shatter_plate", "calibers", &V::shatter_plate, 3),
-      Yes("intact_cap", &V::intact_cap),
-      Num("intact_mult", "multiplier", &V::intact_mult, 3),
-      Yes("edge_effect", &V::edge_effect),
-      Num("edge_drop", "percent", &V::edge_drop, 3),
-      Num("edge_mult", "multiplier", &V::edge_mult, 3),
-      Num("edge_plate", "calibers", &V::edge_plate, 3),
-      Num("user_nbl", "ft/sec", &V::user_nbl, 0),
-      Num("velocity", "ft/sec", &V::velocity, 0),
+      Means(Input(Num("diameter", "inches", &V::diameter, 3), Q::Length, "diameter_mm"),
+            "projectile diameter, as used"),
+      Means(Input(Num("weight", "pounds", &V::weight, 5), Q::Weight, "weight_kg"),
+            "projectile full weight, as used"),
+      Means(Num("quality", "T(STS)/T(plate)", &V::quality, 3),
+            "plate quality: the thickness of STS plate with the same NBL, over the plate's"),
+      Means(Num("elongation", "percent", &V::elongation, 3),
+            "plate % elongation, as used (above 25 is taken as 25)"),
+      Means(Num("obliquity", "degrees", &V::obliquity, 2), "obliquity angle OB, as used (80 is taken as 79.9999)"),
+      Means(Num("windscreen", "percent of weight", &V::windscreen, 3),
+            "windscreen weight, % of the projectile's weight (0: none)"),
+      Means(Num("windscreen_mult", "multiplier", &V::windscreen_mult, 3),
+            "windscreen effects multiplier; with a windscreen"),
+      Means(Num("hood", "percent of weight", &V::hood, 3), "hood weight, % of the projectile's weight (0: none)"),
+      Means(Num("cap", "percent of weight", &V::cap, 3), "AP cap weight, % of the projectile's weight (0: none)"),
+      Means(Num("cap_type", "1 or 2", &V::cap_type, 0),
+            "AP cap type: 1 = Navy 6-in Mk 35 MOD 5 AP, 2 = Army 76mm (3-in) M62 APC; with a cap"),
+      Means(Yes("soft_cap", &V::soft_cap), "the AP cap is soft/tough; with a cap", "yes, no"),
+      Means(Yes("notched_cap", &V::notched_cap),
+            "the hard AP cap is deeply notched or its face 600 Brinell or more; with a hard cap", "yes, no"),
+      Means(Num("decap", "calibers", &V::decap, 4), "decapping plate thickness; with a hood or a cap"),
+      Means(Num("shatter_mult", "multiplier", &V::shatter_mult, 3), "cap shatter effect multiplier; with a cap"),
+      Means(Num("shatter_normal", "calibers", &V::shatter_normal, 3),
+            "cap shatter plate thickness at 0 degrees, as used (the cap's default for 0 or below); with a cap"),
+      Means(Num("shatter_plate", "calibers", &V::shatter_plate, 3),
+            "cap shatter plate thickness at the obliquity; with a cap"),
+      Means(Yes("intact_cap", &V::intact_cap), "the intact (tilted) cap effect is allowed; with a cap", "yes, no"),
+      Means(Num("intact_mult", "multiplier", &V::intact_mult, 3),
+            "intact cap effect multiplier; with the intact cap effect"),
+      Means(Yes("edge_effect", &V::edge_effect), "the cap edge effect is allowed; with a hard cap", "yes, no"),
+      Means(Num("edge_drop", "percent", &V::edge_drop, 3),
+            "edge effect % NBL drop, as entered; with the edge effect"),
+      Means(Num("edge_mult", "multiplier", &V::edge_mult, 3),
+            "edge effect minimum thickness multiplier; with the edge effect"),
+      Means(Num("edge_plate", "calibers", &V::edge_plate, 3),
+            "edge effect minimum plate thickness at the obliquity; with the edge effect, from 50 degrees"),
+      Means(Input(Num("user_nbl", "ft/sec", &V::user_nbl, 0), Q::Velocity, "user_nbl_mps"),
+            "user NBL, used instead of the M79 computation; when one is given"),
+      Means(Input(Num("velocity", "ft/sec", &V::velocity, 0), Q::Velocity, "velocity_mps"),
+            "striking velocity V, as used"),
   };
 }
 
-constexpr Column kPlate = Num("plate", "inches", &V::plate, 3);
-constexpr Column kPlateCal = Num("plate_cal", "calibers", &V::plate_cal, 3);
-constexpr Column kTrueNbl = Num("true_nbl", "ft/sec", &V::true_nbl, 0);
+constexpr Column kPlate = Means(Input(Num("plate", "inches", &V::plate, 3), Q::Length, "plate_mm"),
+                                "plate thickness, as used; with --solve plate the thickest plate perforated");
+constexpr Column kPlateCal = Means(Num("plate_cal", "calibers", &V::plate_cal, 3), "plate thickness T/D");
+constexpr Column kTrueNbl = Means(Output(Num("true_nbl", "ft/sec", &V::true_nbl, 0), Q::Velocity, "true_nbl_mps"),
+                                  "True NBL: the M79 NBL (or the user NBL) with every effect of the coverings");
 
 std::vector<Column> LimitColumns() {
   std::vector<Column> c = InputColumns();
   c.insert(c.begin() + 2, {kPlate, kPlateCal});
   const std::vector<Column> results = {
-      Num("penetrator_weight", "pounds", &V::penetrator_weight, 5),
-      FateOf("windscreen_fate", &V::windscreen_fate),
-      FateOf("hood_fate", &V::hood_fate),
-      FateOf("cap_fate", &V::cap_fate),
-      Num("m79_nbl", "ft/sec", &V::m79_nbl, 0),
+      Means(Output(Num("penetrator_weight", "pounds", &V::penetrator_weight, 5), Q::Weight, "penetrator_weight_kg"),
+            "weight of what penetrates at the NBL: the projectile and the coverings that stay with it"),
+      Means(FateOf("windscreen_fate", &V::windscreen_fate), "what becomes of the windscreen on the plate face",
+            "attached, destroyed"),
+      Means(FateOf("hood_fate", &V::hood_fate), "what becomes of the hood on the plate face",
+            "attached, separated, destroyed"),
+      Means(FateOf("cap_fate", &V::cap_fate), "what becomes of the AP cap on the plate face",
+            "attached, decapped, shattered"),
+      Means(Output(Num("m79_nbl", "ft/sec", &V::m79_nbl, 0), Q::Velocity, "m79_nbl_mps"),
+            "M79 NBL: the baseline limit of the bare AP shot, from the M79 computation"),
       kTrueNbl,
-      Num("nose_first_nbl", "ft/sec", &V::nose_first_nbl, 0),
-      Num("energy_nbl", "ft/sec", &V::energy_nbl, 0),
-      Num("windscreen_change", "percent", &V::windscreen_change, 2),
-      Num("hood_change", "percent", &V::hood_change, 2),
-      Num("cap_change", "percent", &V::cap_change, 2),
-      Num("edge_change", "percent", &V::edge_change, 3),
-      Num("total_change", "percent", &V::total_change, 3),
-      Num("vtn", "ratio", &V::vtn, 4),
-      Column{"verdict", "verdict", K::Verdict, nullptr, nullptr, nullptr, 0, nullptr},
-      Num("ked", "ft-lbs/in^3", &V::ked, 0),
-      Num("kedn", "ft-lbs/in^3", &V::kedn, 0),
-      Num("exit_angle", "degrees", &V::exit_angle, 1),
-      Num("deflection", "degrees", &V::deflection, 1),
-      Num("remaining_velocity", "ft/sec", &V::remaining_velocity, 0),
+      Means(Output(Num("nose_first_nbl", "ft/sec", &V::nose_first_nbl, 0), Q::Velocity, "nose_first_nbl_mps"),
+            "NBL of a nose-first perforation; where a base-first band lies below it"),
+      Means(Output(Num("energy_nbl", "ft/sec", &V::energy_nbl, 0), Q::Velocity, "energy_nbl_mps"),
+            "energy NBL, from the energy to make the hole; nose-first above 45 degrees"),
+      Means(Num("windscreen_change", "percent", &V::windscreen_change, 2), "% NBL change by the windscreen"),
+      Means(Num("hood_change", "percent", &V::hood_change, 2), "% NBL change by the hood"),
+      Means(Num("cap_change", "percent", &V::cap_change, 2), "% NBL change by the AP cap"),
+      Means(Num("edge_change", "percent", &V::edge_change, 3), "% NBL change by the cap edge effect"),
+      Means(Num("total_change", "percent", &V::total_change, 3), "% NBL change by every covering; with any"),
+      Means(Num("vtn", "ratio", &V::vtn, 4), "striking velocity over the True NBL (V/TN)"),
+      Means(Column{"verdict", "verdict", K::Verdict, nullptr, nullptr, nullptr, 0, nullptr},
+            "the outcome at the striking velocity: no complete penetration, a nose-first or base-first "
+            "perforation, no ballistic limit from the model (fault: a row --keep-going could not evaluate)",
+            "none, nose-first, base-first, no-limit, fault"),
+      Means(Output(Num("ked", "ft-lbs/in^3", &V::ked, 0), Q::KeDensity, "ked_jcm3"),
+            "KE density: the energy at the True NBL over the volume of a hole of the projectile's diameter "
+            "through the plate (total energy)"),
+      Means(Output(Num("kedn", "ft-lbs/in^3", &V::kedn, 0), Q::KeDensity, "kedn_jcm3"),
+            "the KE density's normal component: ked x cos(OB)^2"),
+      Means(Num("exit_angle", "degrees", &V::exit_angle, 1),
+            "exit angle EX, in the plane of the obliquity; for a nose-first perforation"),
+      Means(Num("deflection", "degrees", &V::deflection, 1), "deflection angle OB - EX; for a nose-first perforation"),
+      Means(Output(Num("remaining_velocity", "ft/sec", &V::remaining_velocity, 0), Q::Velocity,
+                   "remaining_velocity_mps"),
+            "remaining velocity VR of the penetrator; for a nose-first perforation"),
   };
   c.insert(c.end(), results.begin(), results.end());
   return c;
@@ -305,9 +394,18 @@ std::vector<Column> LimitColumns() {
 std::vector<Column> SolveColumns() {
   std::vector<Column> c = InputColumns();
   c.insert(c.end(), {kPlate, kPlateCal, kTrueNbl,
-                     Column{"perforated_to", "inches", K::Solved, nullptr, nullptr, nullptr, 3, &Row::perforated_to}});
+                     Means(Input(Column{"perforated_to", "inches", K::Solved, nullptr, nullptr, nullptr, 3,
+                                        &Row::perforated_to},
+                                 Q::Length, "perforated_to_mm"),
+                           "the thickest plate up to which every plate from the thinnest is perforated; below plate "
+                           "where a thinner plate than the one found holds")});
   return c;
 }
+
+constexpr Column kName = Means(Column{"name", "text", K::Name, nullptr, nullptr, nullptr, 0, nullptr},
+                               "the impact's name, from the name column of --impacts");
+constexpr Column kFault = Means(Column{"fault", "text", K::Fault, nullptr, nullptr, nullptr, 0, nullptr},
+                                "with --keep-going: why the row could not be evaluated (empty for the others)");
 
 }  // namespace
 
@@ -315,6 +413,70 @@ const std::vector<Column>& Columns(bool solve_plate) {
   static const std::vector<Column> limits = LimitColumns();
   static const std::vector<Column> solve = SolveColumns();
   return solve_plate ? solve : limits;
+}
+
+std::vector<Column> AllColumns() {
+  std::vector<Column> all = Columns(false);
+  for (const Column& c : Columns(true)) {
+    if (std::none_of(all.begin(), all.end(), [&](const Column& a) { return a.name == c.name; })) all.push_back(c);
+  }
+  all.push_back(kName);
+  all.push_back(kFault);
+  return all;
+}
+
+namespace {
+
+// A column in the request's units.
+Column InUnits(Column c, Units units) {
+  if (units == Units::Metric && c.quantity != Quantity::None) {
+    c.metric = true;
+    c.name = c.metric_name;
+  }
+  return c;
+}
+
+}  // namespace
+
+std::vector<Column> OutputColumns(const Request& r) {
+  std::vector<Column> candidates;
+  if (r.impacts && r.impacts->named) candidates.push_back(kName);
+  for (const Column& c : Columns(r.solve_plate)) candidates.push_back(c);
+  if (r.keep_going) candidates.push_back(kFault);
+  std::vector<Column> chosen;
+  if (!r.columns_given) {
+    for (const Column& c : candidates) chosen.push_back(InUnits(c, r.units));
+    return chosen;
+  }
+  std::vector<bool> taken(candidates.size(), false);
+  for (const std::string& name : r.columns) {
+    // Either name of a column, in either units.
+    std::size_t found = 0;
+    while (found < candidates.size() && name != candidates[found].name &&
+           (candidates[found].metric_name.empty() || name != candidates[found].metric_name)) {
+      ++found;
+    }
+    if (found == candidates.size()) {
+      std::vector<std::string_view> names;
+      std::string known;
+      for (const Column& c : candidates) {
+        const Column shown = InUnits(c, r.units);
+        names.push_back(shown.name);
+        known += known.empty() ? "" : ", ";
+        known += shown.name;
+      }
+      const std::string near = Nearest(name, names, "");
+      std::string message = "--columns: unknown column '" + Shown(name) + "'";
+      if (!near.empty()) message += " (did you mean " + near + "?)";
+      message += "; the columns are ";
+      message += known;
+      throw TableError{message};
+    }
+    if (taken[found]) throw TableError{"--columns: the column '" + Shown(name) + "' is given twice"};
+    taken[found] = true;
+    chosen.push_back(InUnits(candidates[found], r.units));
+  }
+  return chosen;
 }
 
 }  // namespace nbl::table

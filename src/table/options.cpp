@@ -2,14 +2,17 @@
 // lists and ranges, and the checks that need no row.
 #include "table/options.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "console/number_form.h"
 
 #include "input/derivations.h"
 #include "input/fields.h"
+#include "table/impacts.h"
 
 namespace nbl::table {
 
@@ -70,15 +73,21 @@ constexpr std::array<FlagOption, kFlagCount> kFlagOptions{{
     {"edge-effect", Flag::EdgeEffect, "allow the cap edge effect (hard caps)"},
 }};
 
-// A number as the tool accepts it: an optional sign, digits with at most one
-// point, at least one digit. Split into its integer digits at a scale.
+// A number as the dialogue reads it (an optional sign, digits with at most
+// one point, an exponent), with no text around it, split into its integer
+// digits at a scale.
 struct Decimal {
   bool negative = false;
   std::string digits;  // all digits, without the point, no leading zeros kept
   int places = 0;      // digits after the point
 };
 
+// The most an exponent may shift a range's value by: beyond it, the range
+// has too many digits in any case.
+constexpr int kMaxRangeExponent = 40;
+
 std::optional<Decimal> ReadDecimal(std::string_view text) {
+  if (!IsNumber(text)) return std::nullopt;
   Decimal d;
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -86,20 +95,31 @@ std::optional<Decimal> ReadDecimal(std::string_view text) {
     ++i;
   }
   bool point = false;
-  int count = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '.' && !point) {
       point = true;
     } else if (c >= '0' && c <= '9') {
       d.digits += c;
-      ++count;
       if (point) ++d.places;
     } else {
-      return std::nullopt;
+      break;
     }
   }
-  if (count == 0) return std::nullopt;
+  if (i < text.size()) {  // the exponent: IsNumber saw its digits
+    ++i;
+    const bool down = i < text.size() && text[i] == '-';
+    if (down || (i < text.size() && text[i] == '+')) ++i;
+    int exponent = 0;
+    for (; i < text.size(); ++i) {
+      exponent = std::min(exponent * 10 + (text[i] - '0'), kMaxRangeExponent + 1);
+    }
+    d.places += down ? exponent : -exponent;
+    if (d.places < 0) {
+      d.digits.append(static_cast<std::size_t>(std::min(-d.places, kMaxRangeExponent + 1)), '0');
+      d.places = 0;
+    }
+  }
   return d;
 }
 
@@ -158,14 +178,15 @@ void AddRange(std::string_view option, std::string_view item, Values& out, std::
   if (c2 == std::string_view::npos || item.find(':', c2 + 1) != std::string_view::npos) {
     Fail(Quoted(option, item) + ": a range is start:stop:step");
   }
-  const std::string_view parts[3] = {item.substr(0, c1), item.substr(c1 + 1, c2 - c1 - 1),
-                                     item.substr(c2 + 1)};
+  const std::string_view parts[3] = {Trimmed(item.substr(0, c1)), Trimmed(item.substr(c1 + 1, c2 - c1 - 1)),
+                                     Trimmed(item.substr(c2 + 1))};
   Decimal d[3];
   for (int i = 0; i < 3; ++i) {
     const auto read = ReadDecimal(parts[i]);
     if (!read) {
       Fail(Quoted(option, item) + ": '" + Shown(parts[i]) +
-           "' is not a number (a range is start:stop:step of plain decimals)");
+           (NumberLength(parts[i]) > 0 ? "' has text after its number" : "' is not a number") +
+           " (a range is start:stop:step of plain decimals)");
     }
     d[i] = *read;
   }
@@ -201,8 +222,11 @@ void CheckValues(const NumericOption& o, const Values& values) {
   LoadStartUpValues(start);
   for (std::uint64_t i = 0; i < values.size(); ++i) {
     RunState s = start;
-    if (!ApplyEntry(s, *o.field, values.NumberAt(i))) {
-      Fail(Quoted(o.name, values.TextAt(i)) + ": legal is " + std::string(o.legal));
+    const float number = values.NumberAt(i);
+    if (!ApplyEntry(s, *o.field, number)) {
+      Fail("--" + std::string(o.name) + " " +
+           ValueText(o.input, Shown(values.TextAt(i)), number, values.metric != Quantity::None) +
+           ": legal is " + std::string(o.legal));
     }
   }
 }
@@ -318,14 +342,18 @@ const Item& Values::ItemAt(std::uint64_t& i) const {
 float Values::NumberAt(std::uint64_t i) const {
   const Item& item = ItemAt(i);
   if (!item.range) return item.number;
-  // A whole value of at most 24 bits is its own single, as its text reads.
+  // A whole value of at most 24 bits is its own single, as its text reads
+  // (a metric one is converted as it is).
   if (item.places == 0) {
     const long long v = item.start + static_cast<long long>(i) * item.step;
-    if (v >= -(1LL << 24) && v <= (1LL << 24)) return static_cast<float>(v);
+    if (v >= -(1LL << 24) && v <= (1LL << 24)) {
+      return metric == Quantity::None ? static_cast<float>(v) : FromMetric(metric, static_cast<double>(v));
+    }
   }
   char text[32];
   const char* end = UnscaledTo(text, item.start + static_cast<long long>(i) * item.step, item.places);
-  return ToSingle(std::string_view(text, static_cast<std::size_t>(end - text)));
+  const std::string_view written(text, static_cast<std::size_t>(end - text));
+  return metric == Quantity::None ? ToSingle(written) : FromMetricText(metric, written);
 }
 
 std::string Values::TextAt(std::uint64_t i) const {
@@ -338,26 +366,30 @@ std::string Values::TextAt(std::uint64_t i) const {
 
 Value Values::operator[](std::uint64_t i) const { return Value{NumberAt(i), TextAt(i)}; }
 
-Values ParseValues(std::string_view option, std::string_view text, std::uint64_t max_values) {
+Values ParseValues(std::string_view option, std::string_view text, std::uint64_t max_values, Quantity metric) {
   Values out;
+  out.metric = metric;
   if (text.empty()) Fail("--" + Shown(option) + " needs a value");
   std::size_t begin = 0;
   for (;;) {
     const std::size_t comma = text.find(',', begin);
+    // Blanks around an item, and around the parts of a range, are no part
+    // of it.
     const std::string_view item =
-        text.substr(begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
+        Trimmed(text.substr(begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin));
     if (item.empty()) Fail(Quoted(option, text) + ": an empty item in the list");
     if (item.find(':') != std::string_view::npos) {
       AddRange(option, item, out, max_values);
     } else {
-      if (!ReadDecimal(item)) {
+      if (!IsNumber(item)) {
         Fail(Quoted(option, text) + ": '" + Shown(item) +
-             "' is not a number (give a plain decimal, a list a,b,c or a range start:stop:step)");
+             (NumberLength(item) > 0 ? "' has text after its number" : "' is not a number") +
+             " (give a plain decimal, a list a,b,c or a range start:stop:step)");
       }
       if (out.size() + 1 > max_values) Fail(TooMany(option, text, max_values));
       Item value;
       value.text = std::string(item);
-      value.number = ToSingle(item);
+      value.number = metric == Quantity::None ? ToSingle(item) : FromMetricText(metric, item);
       out.Add(std::move(value));
     }
     if (comma == std::string_view::npos) break;
@@ -366,7 +398,7 @@ Values ParseValues(std::string_view option, std::string_view text, std::uint64_t
   return out;
 }
 
-std::uint64_t RowCount(const Request& r) {
+std::uint64_t SweepRows(const Request& r) {
   std::uint64_t n = 1;
   for (const Sweep& s : r.sweeps) {
     const std::uint64_t k = s.values.size();
@@ -378,16 +410,141 @@ std::uint64_t RowCount(const Request& r) {
   return n;
 }
 
-Request ParseArguments(const std::vector<std::string>& args) {
+std::uint64_t RowCount(const Request& r) {
+  const std::uint64_t n = SweepRows(r);
+  if (!r.impacts) return n;
+  const std::uint64_t k = r.impacts->impacts.size();
+  if (k != 0 && n > std::numeric_limits<std::uint64_t>::max() / k) return std::numeric_limits<std::uint64_t>::max();
+  return n * k;
+}
+
+Quantity QuantityOf(Input input) {
+  switch (input) {
+    case Input::Diameter:
+    case Input::Plate:
+      return Quantity::Length;
+    case Input::Weight:
+      return Quantity::Weight;
+    case Input::UserNbl:
+    case Input::Velocity:
+      return Quantity::Velocity;
+    default:
+      return Quantity::None;
+  }
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool IsNumber(std::string_view text) {
+  text = Trimmed(text);
+  return !text.empty() && NumberLength(text) == text.size();
+}
+
+std::string ValueText(Input input, std::string_view text, float number, bool metric) {
+  std::string shown(text);
+  const Quantity q = QuantityOf(input);
+  if (!metric || q == Quantity::None) return shown;
+  return shown + " " + std::string(UnitsOf(q).metric) + " (" +
+         PlainFixed(number, q == Quantity::Velocity ? 0 : 5) + " " + std::string(UnitsOf(q).imperial) + ")";
+}
+
+namespace {
+
+// The optimal string alignment distance: the fewest letters added, removed
+// or changed, or neighbours swapped, that turn a into b.
+std::size_t Edits(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::string Nearest(std::string_view name, const std::vector<std::string_view>& names, std::string_view prefix) {
+  // A long text is no misspelling of a name.
+  if (name.size() > 40) return {};
+  constexpr std::size_t kMostEdits = 2;
+  std::size_t best = kMostEdits;
+  std::vector<std::string_view> nearest;
+  for (const std::string_view n : names) {
+    const std::size_t e = Edits(name, n);
+    if (e > best) continue;
+    if (e < best) {
+      best = e;
+      nearest.clear();
+    }
+    if (std::find(nearest.begin(), nearest.end(), n) == nearest.end()) nearest.push_back(n);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < nearest.size(); ++i) {
+    if (i > 0) text += i + 1 == nearest.size() ? " or " : ", ";
+    text += std::string(prefix) + std::string(nearest[i]);
+  }
+  return text;
+}
+
+std::string Contradiction(const std::array<bool, kFlagCount>& flags, const std::array<bool, kInputCount>& given,
+                          bool solve_plate) {
+  const auto has = [&](Flag f) { return flags[static_cast<int>(f)]; };
+  const auto in = [&](Input i) { return given[static_cast<int>(i)]; };
+  if (has(Flag::SoftCap)) {
+    if (has(Flag::NotchedCap)) return "--soft-cap with --notched-cap: a soft/tough cap is not notched or very hard";
+    if (has(Flag::EdgeEffect)) return "--soft-cap with --edge-effect: a soft/tough cap has no edge effect";
+    if (in(Input::EdgeDrop)) return "--soft-cap with --edge-drop: a soft/tough cap has no edge effect";
+    if (in(Input::EdgeMult)) return "--soft-cap with --edge-mult: a soft/tough cap has no edge effect";
+  }
+  if (in(Input::IntactMult) && !has(Flag::IntactCap)) {
+    return "--intact-mult without --intact-cap: the multiplier applies only to an allowed intact cap effect";
+  }
+  if (!has(Flag::EdgeEffect)) {
+    if (in(Input::EdgeDrop)) return "--edge-drop without --edge-effect: the drop applies only to an allowed edge effect";
+    if (in(Input::EdgeMult)) return "--edge-mult without --edge-effect: the multiplier applies only to an allowed edge effect";
+  }
+  if (solve_plate && in(Input::Plate)) return "--solve plate with --plate: the plate is what --solve plate finds";
+  return {};
+}
+
+namespace {
+
+// Every option's name, for a hint at a misspelt one.
+std::vector<std::string_view> OptionNames() {
+  std::vector<std::string_view> names = {"format", "solve",   "max-rows",     "jobs",    "units",  "impacts",
+                                         "columns", "keep-going", "list-columns", "help", "version"};
+  for (const NumericOption& o : kNumericOptions) names.push_back(o.name);
+  for (const FlagOption& f : kFlagOptions) names.push_back(f.name);
+  return names;
+}
+
+}  // namespace
+
+Request ParseArguments(const std::vector<std::string>& args, const FileReader& read) {
   Request r;
-  // The values are read after --max-rows is known, wherever it stands.
+  // The values are read after --max-rows and --units are known, wherever
+  // they stand.
   struct Pending {
     const NumericOption* option;
     std::string text;
   };
   std::vector<Pending> pending;
   std::array<bool, kInputCount> seen{};
-  bool format_seen = false, solve_seen = false, max_seen = false, jobs_seen = false;
+  bool format_seen = false, solve_seen = false, max_seen = false, jobs_seen = false, units_seen = false,
+       impacts_seen = false, columns_seen = false, keep_going_seen = false;
+  std::string impacts;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -423,6 +580,11 @@ Request ParseArguments(const std::vector<std::string>& args) {
       r.version = true;
       continue;
     }
+    if (name == "list-columns") {
+      no_value();
+      r.list_columns = true;
+      continue;
+    }
     if (name == "format") {
       once(format_seen);
       const std::string v = take_value();
@@ -430,8 +592,22 @@ Request ParseArguments(const std::vector<std::string>& args) {
         r.format = Format::Csv;
       } else if (v == "text") {
         r.format = Format::Text;
+      } else if (v == "jsonl") {
+        r.format = Format::Jsonl;
       } else {
-        Fail("--format " + Shown(v) + ": legal is csv or text");
+        Fail("--format " + Shown(v) + ": legal is csv, text or jsonl");
+      }
+      continue;
+    }
+    if (name == "units") {
+      once(units_seen);
+      const std::string v = take_value();
+      if (v == "imperial") {
+        r.units = Units::Imperial;
+      } else if (v == "metric") {
+        r.units = Units::Metric;
+      } else {
+        Fail("--units " + Shown(v) + ": legal is imperial or metric");
       }
       continue;
     }
@@ -460,6 +636,34 @@ Request ParseArguments(const std::vector<std::string>& args) {
       r.jobs = static_cast<unsigned>(*n);
       continue;
     }
+    if (name == "keep-going") {
+      no_value();
+      once(keep_going_seen);
+      r.keep_going = true;
+      continue;
+    }
+    if (name == "impacts") {
+      once(impacts_seen);
+      impacts = take_value();
+      if (impacts.empty()) Fail("--impacts needs a file name (or - for standard input)");
+      continue;
+    }
+    if (name == "columns") {
+      once(columns_seen);
+      const std::string v = take_value();
+      r.columns_given = true;
+      std::size_t begin = 0;
+      for (;;) {
+        const std::size_t comma = v.find(',', begin);
+        const std::string_view item = Trimmed(
+            std::string_view(v).substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
+        if (item.empty()) Fail("--columns " + Shown(v) + ": an empty item in the list");
+        r.columns.emplace_back(item);
+        if (comma == std::string::npos) break;
+        begin = comma + 1;
+      }
+      continue;
+    }
     bool matched = false;
     for (const FlagOption& f : kFlagOptions) {
       if (name != f.name) continue;
@@ -477,40 +681,39 @@ Request ParseArguments(const std::vector<std::string>& args) {
       matched = true;
       break;
     }
-    if (!matched) Fail("--" + Shown(name) + ": unknown option (try --help)");
+    if (!matched) {
+      const std::string near = Nearest(name, OptionNames());
+      Fail("--" + Shown(name) + ": unknown option (" + (near.empty() ? "try --help" : "did you mean " + near + "?") +
+           ")");
+    }
   }
-  if (r.help || r.version) return r;
+  r.format_given = format_seen;
+  if (r.help || r.version || r.list_columns) return r;
 
   for (const Pending& p : pending) {
-    Sweep sweep{p.option->input, ParseValues(p.option->name, p.text, r.max_rows)};
-    CheckValues(*p.option, sweep.values);
+    const Quantity metric = r.units == Units::Metric ? QuantityOf(p.option->input) : Quantity::None;
+    Sweep sweep{p.option->input, ParseValues(p.option->name, p.text, r.max_rows, metric)};
+    // With --keep-going an illegal value makes faulty rows instead.
+    if (!r.keep_going) CheckValues(*p.option, sweep.values);
     r.sweeps.push_back(std::move(sweep));
   }
 
   // Answers that contradict each other, whatever the rows.
-  auto given = [&](Input in) { return r.Find(in) != nullptr; };
-  if (r.Has(Flag::SoftCap)) {
-    if (r.Has(Flag::NotchedCap)) Fail("--soft-cap with --notched-cap: a soft/tough cap is not notched or very hard");
-    if (r.Has(Flag::EdgeEffect)) Fail("--soft-cap with --edge-effect: a soft/tough cap has no edge effect");
-    if (given(Input::EdgeDrop)) Fail("--soft-cap with --edge-drop: a soft/tough cap has no edge effect");
-    if (given(Input::EdgeMult)) Fail("--soft-cap with --edge-mult: a soft/tough cap has no edge effect");
-  }
-  if (given(Input::IntactMult) && !r.Has(Flag::IntactCap)) {
-    Fail("--intact-mult without --intact-cap: the multiplier applies only to an allowed intact cap effect");
-  }
-  if (!r.Has(Flag::EdgeEffect)) {
-    if (given(Input::EdgeDrop)) Fail("--edge-drop without --edge-effect: the drop applies only to an allowed edge effect");
-    if (given(Input::EdgeMult)) Fail("--edge-mult without --edge-effect: the multiplier applies only to an allowed edge effect");
-  }
-  if (r.solve_plate && given(Input::Plate)) {
-    Fail("--solve plate with --plate: the plate is what --solve plate finds");
+  std::array<bool, kInputCount> given{};
+  for (const Sweep& s : r.sweeps) given[static_cast<std::size_t>(s.input)] = true;
+  if (const std::string c = Contradiction(r.flags, given, r.solve_plate); !c.empty()) Fail(c);
+
+  if (!impacts.empty()) {
+    if (!read) Fail("--impacts " + Shown(impacts) + ": no file can be read here");
+    const std::string file = impacts == "-" ? std::string("standard input") : Shown(impacts);
+    r.impacts = ReadImpacts(r, given, file, read(impacts));
   }
 
   const std::uint64_t rows = RowCount(r);
   if (rows > r.max_rows) {
     Fail(std::string(rows == std::numeric_limits<std::uint64_t>::max() ? "too many" : std::to_string(rows)) +
-         " combinations: more than " + std::to_string(r.max_rows) +
-         " rows (raise the limit with --max-rows N)");
+         (r.impacts ? " rows of impacts and combinations" : " combinations") + ": more than " +
+         std::to_string(r.max_rows) + " rows (raise the limit with --max-rows N)");
   }
   return r;
 }

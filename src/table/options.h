@@ -2,14 +2,17 @@
 // nbl-table's command line: one long option per input of the dialogue, each
 // numeric one taking a value, a list a,b,c or an inclusive range
 // start:stop:step; four yes/no options without a value; and the options of
-// the tool itself (--format, --solve, --max-rows, --jobs, --help, --version).
+// the tool itself (--format, --solve, --units, --impacts, --columns, ...).
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "input/field.h"
+#include "table/units.h"
 
 namespace nbl::table {
 
@@ -69,6 +72,10 @@ const std::array<FlagOption, kFlagCount>& FlagOptions();
 const NumericOption& OptionOf(Input input);
 std::string_view NameOf(Flag flag);
 
+// What an input measures, for the units: the diameter and the plate are
+// lengths, the weight a weight, the user NBL and the velocity velocities.
+Quantity QuantityOf(Input input);
+
 // One value of an option as the user wrote it (a range value is written out
 // as a decimal) and the single it reads as.
 struct Value {
@@ -93,6 +100,10 @@ struct Item {
 // any number of values in a few bytes.
 class Values {
  public:
+  // The values are metric ones of this quantity, each converted to the
+  // dialogue's unit (FromMetricText) as it is read.
+  Quantity metric = Quantity::None;
+
   void Add(Item item);
   std::uint64_t size() const { return size_; }
   // The value at a place in the list: as written, or the range value written
@@ -113,7 +124,28 @@ struct Sweep {
   Values values;
 };
 
-enum class Format { Csv, Text };
+enum class Format { Csv, Text, Jsonl };
+
+// One impact of an --impacts file: the inputs and answers its line gives
+// (an empty cell gives none), in the dialogue's units.
+struct Impact {
+  std::string name;
+  std::size_t line = 0;  // the line of the file its record starts on
+  std::array<bool, kInputCount> given{};
+  std::array<float, kInputCount> number{};
+  std::array<std::string, kInputCount> text{};  // each value as written
+  std::array<bool, kInputCount> metric{};       // a value given in metric units
+  std::array<bool, kFlagCount> flags{};         // yes; no and empty are No
+  // With --keep-going: the fault of every row of the impact (an illegal value
+  // in its line, or answers that contradict each other), else empty.
+  std::string fault;
+};
+
+struct ImpactList {
+  std::string file;  // as the messages name it
+  bool named = false;  // the file has a name column
+  std::vector<Impact> impacts;
+};
 
 struct Request {
   std::vector<Sweep> sweeps;  // in the order given: the last varies fastest
@@ -122,30 +154,71 @@ struct Request {
   bool solve_plate = false;
   std::uint64_t max_rows = 1000000;
   unsigned jobs = 0;  // threads to evaluate rows on; 0 = one per core
+  Units units = Units::Imperial;
+  bool keep_going = false;  // a faulty row is written with its fault
+  std::vector<std::string> columns;  // --columns: the names, in order
+  bool columns_given = false;
+  // --impacts: every row of the sweeps is made for each impact in turn.
+  std::shared_ptr<const ImpactList> impacts;
   bool help = false;
   bool version = false;
+  bool list_columns = false;
+  bool format_given = false;
 
   bool Has(Flag f) const { return flags[static_cast<int>(f)]; }
   const Sweep* Find(Input input) const;
 };
+
+// Reads an --impacts file ("-" for standard input): its whole text, or a
+// TableError saying why it cannot be read.
+using FileReader = std::function<std::string(const std::string& path)>;
 
 // The values of one option argument: "v", "a,b,c", "start:stop:step", or a
 // list whose items are values or ranges. A range holds every start + i * step
 // up to and including stop, worked out in exact decimal steps, so 0:1:0.1
 // ends on 1. More than max_values values is a fault, found before any value
 // is worked out. Throws TableError naming the option.
-Values ParseValues(std::string_view option, std::string_view text, std::uint64_t max_values);
+Values ParseValues(std::string_view option, std::string_view text, std::uint64_t max_values,
+                   Quantity metric = Quantity::None);
 
 // The whole command line (without the program name). Checks the syntax, every
 // value against its field, the contradictions between options and the number
 // of combinations; the checks that depend on a whole row (a plate against the
 // diameter, a hood with a cap, a cap without a cap type) are made by the rows.
-// Throws TableError.
-Request ParseArguments(const std::vector<std::string>& args);
+// Throws TableError. An --impacts file is read with `read` (none: an
+// --impacts option is an error).
+Request ParseArguments(const std::vector<std::string>& args, const FileReader& read = nullptr);
 
-// Number of rows of the request: the product of the sweep sizes, or
-// UINT64_MAX when it does not fit.
+// Number of rows of the request: the product of the sweep sizes, times the
+// impacts, or UINT64_MAX when it does not fit.
 std::uint64_t RowCount(const Request& r);
+
+// The rows of the sweeps alone, for each impact.
+std::uint64_t SweepRows(const Request& r);
+
+// The one number a text is, as the dialogue reads it (NumberFromText), with
+// blanks around it: no text may follow it. For a list item, a range part
+// and an impact's cell.
+bool IsNumber(std::string_view text);
+
+// A value of an input as a message shows it: as written, and for a metric
+// value its unit and the value in the dialogue's unit ("305 mm (12.00787
+// inches)").
+std::string ValueText(Input input, std::string_view text, float number, bool metric);
+
+// The text without its leading and trailing blanks and tabs.
+std::string_view Trimmed(std::string_view text);
+
+// The names within two edits of `name` that are nearest to it (a letter
+// added, removed, changed, or two neighbours swapped, each an edit): "--a"
+// or "--a or --b" for "did you mean ...?", or an empty text.
+std::string Nearest(std::string_view name, const std::vector<std::string_view>& names,
+                    std::string_view prefix = "--");
+
+// Whether answers and inputs given together contradict each other, whatever
+// the rows: the message, or an empty text.
+std::string Contradiction(const std::array<bool, kFlagCount>& flags, const std::array<bool, kInputCount>& given,
+                          bool solve_plate);
 
 // A text from the command line as an error message shows it, on one line
 // and with no escape sequence for the terminal: control characters, a

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "table/options.h"
+
 namespace nbl::table {
 
 // Where the table goes. A write that fails stops the run at once.
@@ -51,6 +53,9 @@ struct RunOptions {
   bool progress = false;
   // The clock progress is timed by.
   std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
+  // How an --impacts file is read (none: from the file system, "-" from
+  // standard input).
+  FileReader read;
 };
 
 // The status of a run whose reader went away: what a shell shows for a
@@ -67,6 +72,11 @@ int RunTable(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 // The text of --help.
 std::string HelpText();
+
+// The text of --list-columns: every column's name, unit and meaning in the
+// units given, and the texts a text column takes; aligned text, or CSV or
+// JSON Lines under the keys name, unit, meaning and values.
+std::string ColumnList(Units units, Format format);
 
 // The progress of a long run on a terminal: "nbl-table: 120000 of 1200000
 // rows, 3 s left" on one line, redrawn at most four times a second, and

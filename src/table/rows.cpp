@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "console/null_console.h"
-#include "console/number_form.h"
 #include "input/answers.h"
 #include "input/derivations.h"
 #include "input/entry.h"
@@ -123,9 +122,27 @@ class OptionAnswers final : public Answers {
 std::string RowEntries::Text(Input input) const {
   const auto i = static_cast<std::size_t>(input);
   if (!given.at(i)) return "(start-up value)";
-  if (values.at(i) == nullptr) return Plain(number.at(i), 9);
-  return values.at(i)->TextAt(index.at(i));
+  std::string text = written.at(i) != nullptr  ? *written.at(i)
+                     : values.at(i) == nullptr ? Plain(number.at(i), 9)
+                                               : values.at(i)->TextAt(index.at(i));
+  if (!metric.at(i)) return text;
+  return ValueText(input, text, number.at(i), true);
 }
+
+std::string RowEntries::Where() const {
+  if (impact == nullptr || impacts == nullptr) return {};
+  return impacts->file + " line " + std::to_string(impact->line);
+}
+
+namespace {
+
+// A fault of a row, with the place of its impact.
+std::string FaultOf(const RowEntries& e, const std::string& message) {
+  const std::string where = e.Where();
+  return where.empty() ? message : where + ": " + message;
+}
+
+}  // namespace
 
 void RowEntries::Type(Input input, float x) {
   const auto i = static_cast<std::size_t>(input);
@@ -135,14 +152,32 @@ void RowEntries::Type(Input input, float x) {
   index.at(i) = 0;
 }
 
-RowCursor::RowCursor(const Request& r) : r_(r), rows_(RowCount(r)), at_(r.sweeps.size(), 0) {
+RowCursor::RowCursor(const Request& r)
+    : r_(r), rows_(RowCount(r)), per_impact_(SweepRows(r)), at_(r.sweeps.size(), 0) {
   for (int f = 0; f < kFlagCount; ++f) e_.flags[f] = r.flags[f];
   for (const Sweep& s : r.sweeps) {
     const auto i = static_cast<std::size_t>(s.input);
     e_.given[i] = true;
     e_.values[i] = &s.values;
+    e_.metric[i] = s.values.metric != Quantity::None;
   }
+  if (r.impacts) e_.impacts = r.impacts.get();
   if (rows_ > 0) Seek(0);
+}
+
+void RowCursor::LoadImpact(std::uint64_t impact) {
+  // The impacts give no input that an option gives.
+  impact_ = impact;
+  const Impact& m = r_.impacts->impacts[impact];
+  e_.impact = &m;
+  for (std::size_t i = 0; i < e_.given.size(); ++i) {
+    if (e_.values[i] != nullptr) continue;
+    e_.given[i] = m.given[i];
+    e_.number[i] = m.number[i];
+    e_.written[i] = m.given[i] ? &m.text[i] : nullptr;
+    e_.metric[i] = m.metric[i];
+  }
+  for (int f = 0; f < kFlagCount; ++f) e_.flags[f] = r_.flags[f] || m.flags[f];
 }
 
 void RowCursor::Load(std::size_t sweep) {
@@ -154,6 +189,10 @@ void RowCursor::Load(std::size_t sweep) {
 
 void RowCursor::Seek(std::uint64_t row) {
   row_ = row;
+  if (r_.impacts) {
+    LoadImpact(row / per_impact_);
+    row %= per_impact_;
+  }
   for (std::size_t k = r_.sweeps.size(); k-- > 0;) {
     const std::uint64_t n = r_.sweeps[k].values.size();
     at_[k] = row % n;
@@ -167,6 +206,7 @@ bool RowCursor::Next() {
   if (row_ + 1 >= rows_) return false;
   ++row_;
   changed_ = 0;
+  bool carry = true;
   for (std::size_t k = r_.sweeps.size(); k-- > 0;) {
     const Sweep& s = r_.sweeps[k];
     const bool wrapped = ++at_[k] == s.values.size();
@@ -176,7 +216,16 @@ bool RowCursor::Next() {
     Load(k);
     // A value that reads as the same single changes nothing in the row.
     if (BitsOf(e_.number[i]) != before) changed_ |= Bit(s.input);
-    if (!wrapped) break;
+    if (!wrapped) {
+      carry = false;
+      break;
+    }
+  }
+  // Past the last row of the sweeps: the next impact, whose answers may
+  // differ too.
+  if (carry && r_.impacts) {
+    LoadImpact(impact_ + 1);
+    changed_ = kAllInputs;
   }
   return true;
 }
@@ -195,7 +244,7 @@ bool EnterRow(const RowEntries& e, RunState& s, std::string* error) {
   try {
     EnterRun(s, answers);
   } catch (const RowFault& fault) {
-    if (error) *error = fault.message;
+    if (error) *error = FaultOf(e, fault.message);
     return false;
   }
   return true;
@@ -222,7 +271,7 @@ bool RowEntering::Enter(const RowEntries& e, InputSet changed, std::string* erro
         }
       } catch (const RowFault& fault) {
         valid_ = false;
-        if (error) *error = fault.message;
+        if (error) *error = FaultOf(e, fault.message);
         return false;
       }
       return true;
@@ -246,7 +295,7 @@ bool RowEntering::Enter(const RowEntries& e, InputSet changed, std::string* erro
     }
     stages_ = k;
   } catch (const RowFault& fault) {
-    if (error) *error = fault.message;
+    if (error) *error = FaultOf(e, fault.message);
     return false;
   }
   last_field_ = answers.last_field;
@@ -350,8 +399,9 @@ Row SolvePlate(const RowEntries& e) {
   return evaluator.Evaluate(e, kAllInputs);
 }
 
-RowEvaluator::RowEvaluator(bool solve_plate) : solve_(solve_plate) {
+RowEvaluator::RowEvaluator(bool solve_plate, bool keep_going) : solve_(solve_plate), keep_going_(keep_going) {
   if (solve_) solver_ = new PlateSolver;
+  LoadStartUpValues(start_);
 }
 
 RowEvaluator::~RowEvaluator() { delete solver_; }
@@ -359,17 +409,120 @@ RowEvaluator::~RowEvaluator() { delete solver_; }
 std::size_t RowEvaluator::plate_evaluations() const { return solver_ ? solver_->evaluations() : 0; }
 
 const Row& RowEvaluator::Evaluate(const RowEntries& e, InputSet changed) {
-  if (!entering_.Enter(e, changed, nullptr)) throw std::logic_error("an illegal row evaluated");
+  if (keep_going_) {
+    if (e.impact != nullptr && !e.impact->fault.empty()) return Fault(e, e.impact->fault);
+    if (std::string fault = ValueFault(e, changed); !fault.empty()) return Fault(e, FaultOf(e, fault));
+    // After a row that was not entered, the state is not the one before.
+    std::string error;
+    const bool entered = entering_.Enter(e, stale_ ? kAllInputs : changed, &error);
+    stale_ = false;
+    if (!entered) return Fault(e, std::move(error));
+    if (solve_ && PlateSteps(entering_.state().D) > kMaxPlateSteps) {
+      return Fault(e, FaultOf(e, TooManyPlates(entering_.state().D)));
+    }
+  } else if (!entering_.Enter(e, changed, nullptr)) {
+    throw std::logic_error("an illegal row evaluated");
+  }
   if (solve_) {
     solver_->Solve(entering_.state(), row_);
-    return row_;
+  } else {
+    work_ = entering_.state();
+    LimitModel(work_);
+    row_.v = WorkOut(work_);
+    row_.solved = false;
+    row_.perforated_to.reset();
   }
-  work_ = entering_.state();
-  LimitModel(work_);
-  row_.v = WorkOut(work_);
-  row_.solved = false;
-  row_.perforated_to.reset();
+  row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
+  row_.fault.clear();
   return row_;
+}
+
+namespace {
+
+// Where a value given for an input is shown in the record.
+Number ReportValues::*MemberOf(Input input) {
+  switch (input) {
+    case Input::Diameter: return &ReportValues::diameter;
+    case Input::Weight: return &ReportValues::weight;
+    case Input::Plate: return &ReportValues::plate;
+    case Input::Quality: return &ReportValues::quality;
+    case Input::Elongation: return &ReportValues::elongation;
+    case Input::Obliquity: return &ReportValues::obliquity;
+    case Input::Windscreen: return &ReportValues::windscreen;
+    case Input::WindscreenMult: return &ReportValues::windscreen_mult;
+    case Input::Hood: return &ReportValues::hood;
+    case Input::Cap: return &ReportValues::cap;
+    case Input::CapType: return &ReportValues::cap_type;
+    case Input::Decap: return &ReportValues::decap;
+    case Input::ShatterMult: return &ReportValues::shatter_mult;
+    case Input::ShatterNormal: return &ReportValues::shatter_normal;
+    case Input::IntactMult: return &ReportValues::intact_mult;
+    case Input::EdgeDrop: return &ReportValues::edge_drop;
+    case Input::EdgeMult: return &ReportValues::edge_mult;
+    case Input::UserNbl: return &ReportValues::user_nbl;
+    case Input::Velocity: break;
+  }
+  return &ReportValues::velocity;
+}
+
+Answer ReportValues::*MemberOf(Flag flag) {
+  switch (flag) {
+    case Flag::SoftCap: return &ReportValues::soft_cap;
+    case Flag::NotchedCap: return &ReportValues::notched_cap;
+    case Flag::IntactCap: return &ReportValues::intact_cap;
+    case Flag::EdgeEffect: break;
+  }
+  return &ReportValues::edge_effect;
+}
+
+}  // namespace
+
+const Row& RowEvaluator::Fault(const RowEntries& e, std::string message) {
+  ++faults_;
+  stale_ = true;
+  row_ = Row{};
+  for (int i = 0; i < kInputCount; ++i) {
+    const auto input = static_cast<Input>(i);
+    if (e.Given(input)) row_.v.*MemberOf(input) = e.Number(input);
+  }
+  for (int f = 0; f < kFlagCount; ++f) {
+    if (e.flags[static_cast<std::size_t>(f)]) row_.v.*MemberOf(static_cast<Flag>(f)) = true;
+  }
+  row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
+  row_.fault = std::move(message);
+  return row_;
+}
+
+std::string RowEvaluator::ValueFault(const RowEntries& e, InputSet changed) {
+  if (!checked_) changed = kAllInputs;
+  checked_ = true;
+  for (int i = 0; i < kInputCount; ++i) {
+    const auto input = static_cast<Input>(i);
+    // The plate's legal range depends on the diameter: the row's entry
+    // finds it.
+    if ((changed & Bit(input)) == 0 || e.values[static_cast<std::size_t>(i)] == nullptr || input == Input::Plate) {
+      continue;
+    }
+    const NumericOption& o = OptionOf(input);
+    RunState s = start_;
+    if (ApplyEntry(s, *o.field, e.Number(input))) {
+      illegal_ &= ~Bit(input);
+    } else {
+      illegal_ |= Bit(input);
+      illegal_message_[static_cast<std::size_t>(i)] =
+          "--" + std::string(o.name) + " " + Shown(e.Text(input)) + ": legal is " + std::string(o.legal);
+    }
+  }
+  if (illegal_ == 0) return {};
+  for (int i = 0; i < kInputCount; ++i) {
+    if ((illegal_ & Bit(static_cast<Input>(i))) != 0) return illegal_message_[static_cast<std::size_t>(i)];
+  }
+  return {};
+}
+
+std::string TooManyPlates(float diameter) {
+  return "--solve plate with --diameter " + CellText(diameter, 3) +
+         ": too many plates of .001 inch to scan (legal is a diameter up to 1666 inches)";
 }
 
 // --- The check of every row -------------------------------------------------------
@@ -392,8 +545,7 @@ class CheckWorker final : public BlockWorker {
       }
       const RunState& s = entering_.state();
       if (r_.solve_plate && PlateSteps(s.D) > kMaxPlateSteps) {
-        out.Append("--solve plate with --diameter " + CellText(s.D, 3) +
-                   ": too many plates of .001 inch to scan (legal is a diameter up to 1666 inches)");
+        out.Append(FaultOf(cursor_.entries(), TooManyPlates(s.D)));
         return;
       }
     }

@@ -31,12 +31,23 @@ struct RowEntries {
   std::array<bool, kInputCount> given{};
   std::array<const Values*, kInputCount> values{};
   std::array<std::uint64_t, kInputCount> index{};
+  // A value of an impact: its text as written (values is then none), and
+  // whether it was given in metric units.
+  std::array<const std::string*, kInputCount> written{};
+  std::array<bool, kInputCount> metric{};
   std::array<bool, kFlagCount> flags{};
+  // The impact of an --impacts file the row is made for, if any.
+  const ImpactList* impacts = nullptr;
+  const Impact* impact = nullptr;
 
   bool Given(Input input) const { return given.at(static_cast<std::size_t>(input)); }
   float Number(Input input) const { return number.at(static_cast<std::size_t>(input)); }
-  // The value as written, for a message; "(start-up value)" when not given.
+  // The value as written, for a message, with its unit when it is metric
+  // (ValueText); "(start-up value)" when not given.
   std::string Text(Input input) const;
+  // Where the row's impact is, for a message ("guns.csv line 3"), or an
+  // empty text.
+  std::string Where() const;
   bool Has(Flag f) const { return flags.at(static_cast<std::size_t>(f)); }
   // A value the tool types itself (a plate of the solve).
   void Type(Input input, float x);
@@ -64,9 +75,12 @@ class RowCursor {
 
  private:
   void Load(std::size_t sweep);
+  void LoadImpact(std::uint64_t impact);
   const Request& r_;
   std::uint64_t rows_;
+  std::uint64_t per_impact_;  // the rows of the sweeps
   std::uint64_t row_ = 0;
+  std::uint64_t impact_ = 0;
   std::vector<std::uint64_t> at_;
   RowEntries e_;
   InputSet changed_ = kAllInputs;
@@ -117,6 +131,11 @@ struct Row {
   report::ReportValues v;
   bool solved = false;
   report::Number perforated_to;
+  // The impact's name, when the impacts have names.
+  std::string_view name = {};
+  // With --keep-going: why the row could not be evaluated (the record then
+  // holds only the inputs the row gives, as given), else empty.
+  std::string fault = {};
 };
 
 // Enters the row (the entries must be legal) and runs the model and the
@@ -135,6 +154,9 @@ Row SolvePlate(const RowEntries& e);
 // reference the fast solve is tested against.
 Row ScanPlate(const RowEntries& e);
 
+// The fault of a --solve plate row whose diameter has too many plates.
+std::string TooManyPlates(float diameter);
+
 // The number of plates the scan for a diameter tries, and the most it may.
 long long PlateSteps(float diameter);
 inline constexpr long long kMaxPlateSteps = 10000000;
@@ -150,17 +172,35 @@ class PlateSolver;
 // obliquity at other velocities need few evaluations.
 class RowEvaluator {
  public:
-  explicit RowEvaluator(bool solve_plate);
+  // With keep_going, a row that cannot be entered gives a Row with its
+  // fault instead of an exception.
+  explicit RowEvaluator(bool solve_plate, bool keep_going = false);
   ~RowEvaluator();
   RowEvaluator(const RowEvaluator&) = delete;
   RowEvaluator& operator=(const RowEvaluator&) = delete;
-  // The row's record; the entries must be legal.
+  // The row's record; the entries must be legal, unless keep_going.
   const Row& Evaluate(const RowEntries& e, InputSet changed);
+  // The rows evaluated so far that were faults.
+  std::uint64_t faults() const { return faults_; }
+
   // The plates the solve has evaluated so far (for benchmarks).
   std::size_t plate_evaluations() const;
 
  private:
+  const Row& Fault(const RowEntries& e, std::string message);
+  // The fault of a value of an option on its own (as --keep-going finds it
+  // in the row), or an empty text.
+  std::string ValueFault(const RowEntries& e, InputSet changed);
   bool solve_;
+  bool keep_going_;
+  std::uint64_t faults_ = 0;
+  // A fault row was not entered: the next is entered from the start.
+  bool stale_ = false;
+  bool checked_ = false;
+  RunState start_;
+  // The values of the options found illegal on their own, by input.
+  InputSet illegal_ = 0;
+  std::array<std::string, kInputCount> illegal_message_;
   RowEntering entering_;
   RunState work_;
   Row row_;
@@ -177,7 +217,9 @@ std::string CheckRows(const Request& r, unsigned jobs = 1,
 // it shows with how many places. A cell is empty where the record has no
 // value (a value the report would not show for that row).
 struct Column {
-  enum class Kind { Number, Answer, Fate, Verdict, Solved };
+  // Name and Fault hold text of any length (the impact's name, the row's
+  // fault): Text gives it, Write nothing.
+  enum class Kind { Number, Answer, Fate, Verdict, Solved, Name, Fault };
   std::string_view name;
   std::string_view unit;
   Kind kind = Kind::Number;
@@ -186,9 +228,25 @@ struct Column {
   std::optional<report::Fate> report::ReportValues::*fate = nullptr;
   int places = 0;
   report::Number Row::*solved = nullptr;
+  // In metric units: what the number measures, its places there (every place
+  // written for an input as used) and the column's name, which carries the
+  // unit.
+  Quantity quantity = Quantity::None;
+  int metric_places = 0;
+  bool metric_fixed = false;
+  std::string_view metric_name = {};
+  // What the column holds, for --list-columns, and the texts a text column
+  // takes.
+  std::string_view meaning = {};
+  std::string_view values = {};
+  // The column is written in metric units (set in the columns of an output).
+  bool metric = false;
 
+  bool IsText() const { return kind == Kind::Name || kind == Kind::Fault; }
   // Writes the cell at out (at most kMaxCell characters) and returns its end.
   char* Write(char* out, const Row& r) const;
+  // The cell of a Name or Fault column.
+  std::string_view Text(const Row& r) const;
   std::string Cell(const Row& r) const;
 };
 // Room for the longest cell: kMaxFixedLength (50) and more.
@@ -196,6 +254,16 @@ inline constexpr std::size_t kMaxCell = 64;
 
 // The columns of a table of limits, or of a --solve plate table.
 const std::vector<Column>& Columns(bool solve_plate);
+
+// Every column a table can have, for --list-columns: the limits' columns,
+// then those of --solve plate only, the impact's name and the row's fault.
+std::vector<Column> AllColumns();
+
+// The columns of the request's output, in its units, in the order written:
+// the impact's name first when the impacts have names, the fault last with
+// --keep-going, or those of --columns in its order. Throws TableError for a
+// name that is no column of the output (the message lists them).
+std::vector<Column> OutputColumns(const Request& r);
 
 // The cells of one row after another: a number column keeps the text of its
 // last value, and a row with the same single there (the inputs that did not

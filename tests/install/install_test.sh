@@ -37,7 +37,7 @@ expected() {
     printf -- '-rw-r--r-- %s\n' \
       "$prefix/share/man/man1/nbl.1" "$prefix/share/man/man1/nbl-table.1" \
       "$prefix/share/doc/nbl/README.md" "$prefix/share/doc/nbl/LICENSE" \
-      "$prefix/share/bash-completion/completions/nbl-table"
+      "$prefix/share/doc/nbl/guns.csv" "$prefix/share/bash-completion/completions/nbl-table"
     if [ -d "$site" ]; then
       (cd "$site" && find . -type f -printf "-rw-r--r-- $prefix/share/nbl/web/%P\n")
     fi
@@ -70,7 +70,7 @@ check_install() {
   cmp -s "$p/bin/nbl-table" "$build/nbl-table" || fail "$name: bin/nbl-table is not the built nbl-table"
   local pair
   for pair in man/nbl.1:share/man/man1/nbl.1 man/nbl-table.1:share/man/man1/nbl-table.1 \
-    README.md:share/doc/nbl/README.md LICENSE:share/doc/nbl/LICENSE \
+    README.md:share/doc/nbl/README.md LICENSE:share/doc/nbl/LICENSE docs/guns.csv:share/doc/nbl/guns.csv \
     completion/nbl-table.bash:share/bash-completion/completions/nbl-table; do
     cmp -s "$src/${pair%%:*}" "$p/${pair#*:}" || fail "$name: ${pair#*:} is not ${pair%%:*}"
   done

@@ -6,7 +6,9 @@
 #   - every transcript's key script through nbl;
 #   - a 10,000-pass scripted session (bench/passes.txt cycled);
 #   - nbl-table sweeps over every option and every covering path, in CSV and
-#     text, with --solve plate among them.
+#     text, with --solve plate among them;
+#   - nbl-table's impacts files, metric units, faulty rows, JSON Lines, chosen
+#     columns, the column list and the help.
 set -uo pipefail
 [[ $# -eq 2 ]] || { echo "usage: tests/tools/snapshot.sh BUILD_DIR OUT_DIR" >&2; exit 2; }
 build=$1
@@ -127,3 +129,26 @@ odd control2 --diameter $'\e[31m3'
 odd control3 $'--\abell' 1
 odd control4 --format $'csv\r'
 odd control5 --plate $'0.5,1,\x7f'
+
+# The workflow options: impacts files (docs/guns.csv, and one on standard
+# input), metric units, faulty rows kept, JSON Lines, chosen columns, the
+# column list and the help.
+guns=$here/docs/guns.csv
+odd impacts_limits --impacts "$guns" --obliquity 0,30,60 --plate 1:12:1 --velocity 1500,2500
+odd impacts_solve --impacts "$guns" --obliquity 0,30 --velocity 1000:3000:250 --solve plate --format text
+odd impacts_metric --units metric --impacts "$guns" --plate 25:300:25 --velocity 300:900:100 --format jsonl
+odd impacts_keep_going --impacts "$guns" --plate 10:30:5 --velocity 2000 --keep-going --format text
+odd metric_sweep --units metric --diameter 76.2,152.4,406.4 --weight 6.804,47.6,1224.7 --cap 0,10 --cap-type 1 --plate 10:300:10 --obliquity 0,45,70 --velocity 300:1000:100
+odd metric_solve --units metric --diameter 203.2 --weight 152 --cap 10 --cap-type 1 --edge-effect --obliquity 0,60 --velocity 300:900:50 --solve plate
+odd keep_going_csv --diameter 3,16 --weight 15,2700 --plate 1:30:1 --velocity 1000:3500:500,4000 --keep-going
+odd keep_going_jsonl --cap 0,10 --hood 0,5 --cap-type 1 --windscreen-mult 0,1 --keep-going --format jsonl
+odd jsonl_sweep --cap 0,10 --cap-type 2 --notched-cap --edge-effect --plate 0.3:6:0.3 --obliquity 0:80:10 --format jsonl
+odd columns --columns name,velocity,true_nbl_mps,verdict --impacts "$guns" --velocity 1000:3000:500
+odd list_columns --list-columns
+odd list_columns_metric_csv --list-columns --units metric --format csv
+odd help --help
+odd hint --velocty 1800
+printf 'name,diameter_mm,weight_kg,cap,cap_type\n"203 mm, 1930s",203,122,10,1\n' >"$out/stdin.csv"
+"$table" --impacts - --plate 50:250:50 --velocity 500:900:100 --units metric <"$out/stdin.csv" \
+  >"$out/table/impacts_stdin.out" 2>"$out/table/impacts_stdin.err"
+echo "status $?" >>"$out/table/impacts_stdin.err"

@@ -545,6 +545,7 @@ async function start() {
   const status = document.getElementById('status');
   try {
     const engine = await loadEngine();
+    units.useLibrary(engine.module);
     const page = new Page(engine);
     window.nblPage = page;
     page.load();

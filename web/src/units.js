@@ -37,6 +37,7 @@ const COLUMNS = {
   diameter: { q: LENGTH, places: 2, input: true },
   weight: { q: WEIGHT, places: 3, input: true },
   plate: { q: LENGTH, places: 2, input: true },
+  perforated_to: { q: LENGTH, places: 2, input: true },
   user_nbl: { q: VELOCITY, places: 2, input: true },
   velocity: { q: VELOCITY, places: 2, input: true },
   penetrator_weight: { q: WEIGHT, places: 6 },
@@ -60,8 +61,9 @@ export function metricUnit(name) {
   return INPUTS[name]?.q.unit;
 }
 
-// A plain decimal as nbl-table reads it: sign, digits, at most one point.
-const PLAIN = /^[+-]?(\d+\.?\d*|\.\d+)$/;
+// A number as nbl-table reads it: sign, digits, at most one point, an
+// exponent.
+const PLAIN = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 
 // The exact decimal value of a double, without an exponent.
 function exactDecimal(x) {
@@ -95,10 +97,21 @@ function plainPlaces(x, places) {
   return s === '-0' ? '0' : s;
 }
 
+// The library's conversions of printed values (nbl-table's --units metric),
+// once its module is loaded: exact decimal arithmetic, so that a value on a
+// half-way point (0.825 inch is 20.955 mm) rounds as nbl-table rounds it,
+// where the product in double may fall on either side of it. Before that,
+// and without it, the same conversion in double.
+let library = null;
+export function useLibrary(module) {
+  library = module;
+}
+
 // An input as used (nbl-table's cell, in the dialogue's unit) in metric.
 export function inputFromUsed(name, cell) {
   const input = INPUTS[name];
   if (!input || cell === '') return cell;
+  if (library) return library.metricCell(name.replace('-', '_'), cell);
   return (Number(cell) * input.q.factor).toFixed(input.places);
 }
 
@@ -106,6 +119,7 @@ export function inputFromUsed(name, cell) {
 export function metricCell(column, cell) {
   const c = COLUMNS[column];
   if (!c || cell === '') return cell;
+  if (library) return library.metricCell(column, cell);
   const x = Number(cell) * c.q.factor;
   return c.input ? x.toFixed(c.places) : plainPlaces(x, c.places);
 }

@@ -2,11 +2,30 @@
 // running as root (Chromium refuses to start as root with one), no background
 // network traffic, no GPU, and a fresh profile that is removed afterwards.
 import puppeteer from 'puppeteer-core';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { delimiter, join } from 'node:path';
 
-export const CHROMIUM = process.env.NBL_CHROMIUM || '/usr/bin/chromium';
+// The browser named by NBL_CHROMIUM, else the first chromium on the PATH,
+// else Debian's.
+function findChromium() {
+  if (process.env.NBL_CHROMIUM) return process.env.NBL_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    if (!dir) continue;
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = join(dir, name);
+      try {
+        accessSync(candidate, constants.X_OK);
+        return candidate;
+      } catch {
+        // not here
+      }
+    }
+  }
+  return '/usr/bin/chromium';
+}
+
+export const CHROMIUM = findChromium();
 
 export async function launch() {
   const profile = mkdtempSync(join(tmpdir(), 'nbl-chromium-'));

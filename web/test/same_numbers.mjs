@@ -3,6 +3,21 @@
 // module under Node and by the native program, compared byte for byte.
 import { createRequire } from 'node:module';
 import { nativeTable } from './dialogue.mjs';
+import { copyFileSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+// The page's units.js as an ES module file of its own, for Node.
+const unitsCopy = join(mkdtempSync(join(tmpdir(), 'nbl-units-')), 'units.mjs');
+copyFileSync(new URL('../src/units.js', import.meta.url), unitsCopy);
+const units = await import(pathToFileURL(unitsCopy).href);
+
+// nbl-table's CSV without quoted cells: the header, and the rows.
+function parseCsv(text) {
+  const lines = text.split('\n').filter((l) => l !== '');
+  return { columns: lines[0].split(','), rows: lines.slice(1).map((l) => l.split(',')) };
+}
 
 // Each case is one nbl-table call, with words its output must hold (the
 // covering fates and verdicts it is there for); together a few thousand rows.
@@ -28,13 +43,69 @@ export const CASES = [
   ['refused: plate above 6 calibers', ['--plate', '20']],
   ['refused: hood with cap', ['--hood', '5', '--cap', '10', '--cap-type', '1']],
   ['refused: cap without type', ['--cap', '10']],
-  ['refused: not a number', ['--velocity', '1e3']],
+  ['refused: not a number', ['--velocity', 'abc']],
+  ['refused: text after a number', ['--velocity', '1800 ft']],
+  ['refused: misspelt option', ['--plat', '3']],
+  // The workflow options: the module's reading of metric values is the
+  // exact fallback (its C++ library has no floating from_chars).
+  ['exponents and blanks', ['--velocity', '1e3, 1.5e3 : 3e3 : 2.5e2', '--plate', ' 2.5 ']],
+  ['metric units in and out', ['--units', 'metric', '--diameter', '152.4:406.4:50.8', '--weight', '47.6,1224.7', '--cap', '0,10', '--cap-type', '1', '--plate', '25:300:25', '--obliquity', '0,30,60', '--velocity', '450,550.3,700']],
+  ['metric solve', ['--units', 'metric', '--diameter', '203.2', '--weight', '152', '--cap', '10', '--cap-type', '1', '--velocity', '300:900:50', '--solve', 'plate']],
+  ['faulty rows kept', ['--diameter', '3,16', '--weight', '15,2700', '--plate', '1:30:1', '--keep-going'], ['fault']],
+  ['JSON Lines', ['--cap', '0,10', '--cap-type', '1', '--soft-cap', '--plate', '0.5:4:0.5', '--obliquity', '0,65', '--format', 'jsonl']],
+  ['chosen columns', ['--columns', 'velocity, true_nbl_mps,verdict', '--velocity', '1000:3000:100']],
+  ['column list', ['--list-columns', '--units', 'metric']],
 ];
 
 export async function loadModule(wasmJs) {
   const require = createRequire(import.meta.url);
   const create = require(wasmJs);
   return create();
+}
+
+// The page's metric conversions (units.js, given the module as the page
+// gives it) are the library's, as nbl-table's --units metric makes them: the
+// column names, every cell of sweeps over every covering path (each column
+// the page converts, and no other), the inputs as used, and the single a
+// metric entry is used as (which the page works out itself, in double).
+function sameUnits(module, nativeBin) {
+  units.useLibrary(module);
+  const detail = [];
+  let cells = 0;
+  for (const [, args] of CASES.slice(0, 17)) {
+    const native = nativeTable(nativeBin, args);
+    if (native.status !== 0) continue;
+    const table = parseCsv(native.out);
+    for (const c of table.columns) {
+      if (units.metricColumn(c) !== module.metricName(c)) detail.push(`column ${c}: page ${units.metricColumn(c)}, library ${module.metricName(c)}`);
+    }
+    for (const row of table.rows) {
+      row.forEach((cell, i) => {
+        ++cells;
+        const c = table.columns[i];
+        const page = units.metricCell(c, cell);
+        const library = module.metricCell(c, cell);
+        if (page !== library && detail.length < 10) detail.push(`${c} ${cell}: page ${page}, library ${library}`);
+      });
+      for (const name of ['diameter', 'weight', 'plate', 'user-nbl', 'velocity']) {
+        const i = table.columns.indexOf(name.replace('-', '_'));
+        if (i < 0 || row[i] === '') continue;
+        const page = units.inputFromUsed(name, row[i]);
+        const library = module.metricCell(name.replace('-', '_'), row[i]);
+        if (page !== library && detail.length < 10) detail.push(`${name} as used ${row[i]}: page ${page}, library ${library}`);
+      }
+    }
+  }
+  const entries = [['diameter', ['406.4', '76.2', '0.0254', '152.4', '305', '1e3']], ['plate', ['305', '12.7', '0.03', '254.0001']],
+    ['weight', ['1224.7', '6.804', '0.00025', '47.6']], ['velocity', ['550', '457.2', '0.16', '1066.9', '300.5']], ['user-nbl', ['-100', '0', '457.2']]];
+  for (const [name, texts] of entries) {
+    for (const t of texts) {
+      const page = Math.fround(Number(units.toDialogueText(name, t)));
+      const library = module.fromMetric(name, t);
+      if (page !== library) detail.push(`--${name} ${t} m: the page uses ${page}, the library ${library}`);
+    }
+  }
+  return { name: `same units: the page's metric conversions are the library's (${cells} cells)`, ok: detail.length === 0, detail: detail.join('\n') };
 }
 
 // Compares every case; returns [{name, ok, detail, rows}].
@@ -56,10 +127,11 @@ export async function sameNumbers(wasmJs, nativeBin) {
       }
       detail = `${diff.length} lines differ:\n${diff.slice(0, 10).join('\n')}`;
     }
-    const missing = words.filter((w) => !native.out.includes(`,${w},`));
+    const missing = words.filter((w) => !native.out.includes(`,${w},`) && !native.out.includes(`"${w}"`));
     if (missing.length) detail += `the native output has no ${missing.join(', ')} (the case no longer covers its path)`;
     const rows = native.status === 0 ? native.out.split('\n').length - 2 : 0;
     results.push({ name: `same numbers: ${name} (${rows} rows)`, ok: detail === '' && (native.status !== 0 || rows > 0), detail, rows });
   }
+  results.push(sameUnits(module, nativeBin));
   return results;
 }

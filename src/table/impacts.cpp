@@ -1,0 +1,336 @@
+// nbl-table's --impacts files: the CSV read record by record, the header
+// matched to the inputs, and each line's values read and checked as the
+// options' are.
+#include "table/impacts.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "console/number_form.h"
+#include "input/field.h"
+#include "state/startup.h"
+#include "table/rows.h"
+
+namespace nbl::table {
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::input;
+
+namespace {
+
+[[noreturn]] void Fail(std::string message) { throw TableError{std::move(message)}; }
+
+// The records of a CSV text (RFC 4180): fields separated by commas, records
+// by line breaks (LF or CR LF); a field in double quotes may hold commas,
+// line breaks and quotes, each quote doubled. Blanks before an opening and
+// after a closing quote are allowed. An empty line is no record.
+class CsvReader {
+ public:
+  CsvReader(std::string file, std::string_view text) : file_(std::move(file)), text_(text) {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);  // a byte order mark
+  }
+
+  // The next record and the line it begins on; false at the end.
+  bool Next(std::vector<std::string>& fields, std::size_t& line) {
+    for (;;) {
+      if (at_ >= text_.size()) return false;
+      fields.clear();
+      line = line_;
+      bool end = false;
+      while (!end) {
+        fields.emplace_back();
+        end = Field(fields.back(), fields.size());
+      }
+      // An empty line: nothing but its line break.
+      if (fields.size() == 1 && fields[0].empty() && !quoted_) continue;
+      return true;
+    }
+  }
+
+  // The place of a field in a message.
+  std::string Where(std::size_t line, std::size_t column) const {
+    return file_ + " line " + std::to_string(line) + ", column " + std::to_string(column);
+  }
+
+ private:
+  // Reads one field; true when it ends the record.
+  bool Field(std::string& out, std::size_t column) {
+    quoted_ = false;
+    std::size_t i = at_;
+    while (i < text_.size() && (text_[i] == ' ' || text_[i] == '\t')) ++i;
+    if (i < text_.size() && text_[i] == '"') {
+      quoted_ = true;
+      const std::size_t start_line = line_;
+      ++i;
+      for (;;) {
+        if (i >= text_.size()) Fail(Where(start_line, column) + ": a quoted field is not closed");
+        const char c = text_[i++];
+        if (c == '"') {
+          if (i < text_.size() && text_[i] == '"') {
+            out += '"';
+            ++i;
+            continue;
+          }
+          break;
+        }
+        if (c == '\n') ++line_;
+        out += c;
+      }
+      while (i < text_.size() && (text_[i] == ' ' || text_[i] == '\t')) ++i;
+      at_ = i;
+      if (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\n' && text_.substr(at_, 2) != "\r\n") {
+        Fail(Where(line_, column) + ": text after the closing quote of a field");
+      }
+      return Separator();
+    }
+    for (i = at_; i < text_.size(); ++i) {
+      const char c = text_[i];
+      if (c == ',' || c == '\n' || text_.substr(i, 2) == "\r\n") break;
+      if (c == '"') Fail(Where(line_, column) + ": a quote inside a field that does not begin with one");
+    }
+    out.assign(text_.substr(at_, i - at_));
+    at_ = i;
+    return Separator();
+  }
+
+  // Past the comma or line break after a field; true at the end of a record.
+  bool Separator() {
+    if (at_ >= text_.size()) return true;
+    if (text_[at_] == ',') {
+      ++at_;
+      return false;
+    }
+    at_ += text_[at_] == '\r' ? 2 : 1;
+    ++line_;
+    return true;
+  }
+
+  std::string file_;
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t line_ = 1;
+  bool quoted_ = false;  // the last field read was quoted
+};
+
+// What a column of the file gives.
+struct Heading {
+  enum class Kind { Name, Number, Answer, Ignored } kind = Kind::Ignored;
+  Input input = Input::Diameter;
+  Flag flag = Flag::SoftCap;
+  bool metric = false;  // the values are in metric units
+  std::string text;     // the column's name as the file has it
+};
+
+std::string Underscored(std::string_view name) {
+  std::string s(name);
+  std::replace(s.begin(), s.end(), '-', '_');
+  return s;
+}
+
+std::optional<Heading> HeadingOf(std::string_view name, Units units) {
+  Heading h;
+  h.text = std::string(name);
+  if (name == "name") {
+    h.kind = Heading::Kind::Name;
+    return h;
+  }
+  for (const NumericOption& o : NumericOptions()) {
+    const std::string column = Underscored(o.name);
+    const Quantity q = QuantityOf(o.input);
+    h.input = o.input;
+    h.kind = Heading::Kind::Number;
+    if (name == o.name || name == column) {
+      h.metric = q != Quantity::None && units == Units::Metric;
+      return h;
+    }
+    if (q != Quantity::None && name == column + std::string(UnitsOf(q).suffix)) {
+      h.metric = true;
+      return h;
+    }
+  }
+  for (const FlagOption& f : FlagOptions()) {
+    if (name == f.name || name == Underscored(f.name)) {
+      h.kind = Heading::Kind::Answer;
+      h.flag = f.flag;
+      return h;
+    }
+  }
+  // The columns of a table that are no input: read back, they say nothing.
+  for (const Column& c : AllColumns()) {
+    if (name == c.name || (!c.metric_name.empty() && name == c.metric_name)) {
+      h.kind = Heading::Kind::Ignored;
+      return h;
+    }
+  }
+  return std::nullopt;
+}
+
+// The names a column of the file may have, for a hint.
+std::vector<std::string> KnownNames() {
+  std::vector<std::string> names = {"name"};
+  for (const NumericOption& o : NumericOptions()) {
+    names.emplace_back(o.name);
+    if (Underscored(o.name) != o.name) names.push_back(Underscored(o.name));
+  }
+  for (const FlagOption& f : FlagOptions()) {
+    names.emplace_back(f.name);
+    names.push_back(Underscored(f.name));
+  }
+  for (const Column& c : AllColumns()) {
+    if (std::find(names.begin(), names.end(), c.name) == names.end()) names.emplace_back(c.name);
+    if (!c.metric_name.empty()) names.emplace_back(c.metric_name);
+  }
+  return names;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x | 0x20) == (y | 0x20);
+         });
+}
+
+// An option that is also a column of the file.
+std::string OnBoth(const std::string& option, const std::string& file, std::size_t column, std::string_view name) {
+  std::string m = option;
+  m += " is given both on the command line and in ";
+  m += file;
+  m += " (column " + std::to_string(column) + ", ";
+  m += Shown(name);
+  m += ")";
+  return m;
+}
+
+}  // namespace
+
+std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array<bool, kInputCount>& option_given,
+                                              const std::string& file, std::string_view text) {
+  auto list = std::make_shared<ImpactList>();
+  list->file = file;
+  CsvReader csv(file, text);
+  std::vector<std::string> fields;
+  std::size_t line = 0;
+  if (!csv.Next(fields, line)) Fail(file + ": no header line (the names of the columns)");
+
+  std::vector<Heading> headings;
+  std::array<std::size_t, kInputCount> input_column{};
+  std::array<std::size_t, kFlagCount> flag_column{};
+  std::size_t name_column = 0;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const std::size_t column = k + 1;
+    const std::string_view name = Trimmed(fields[k]);
+    if (name.empty()) Fail(csv.Where(line, column) + ": a column without a name");
+    const std::optional<Heading> h = HeadingOf(name, r.units);
+    if (!h) {
+      std::vector<std::string> known = KnownNames();
+      const std::vector<std::string_view> views(known.begin(), known.end());
+      const std::string near = Nearest(name, views, "");
+      Fail(csv.Where(line, column) + ": unknown column '" + Shown(name) + "'" +
+           (near.empty() ? "" : " (did you mean " + near + "?)"));
+    }
+    std::size_t* first = nullptr;
+    std::string option;
+    if (h->kind == Heading::Kind::Name) {
+      first = &name_column;
+      option = "the name";
+    } else if (h->kind == Heading::Kind::Number) {
+      first = &input_column[static_cast<std::size_t>(h->input)];
+      option = "--" + std::string(OptionOf(h->input).name);
+      if (option_given[static_cast<std::size_t>(h->input)]) Fail(OnBoth(option, file, column, name));
+      if (r.solve_plate && h->input == Input::Plate) {
+        Fail(csv.Where(line, column) + ": --solve plate with a plate column: the plate is what --solve plate finds");
+      }
+    } else if (h->kind == Heading::Kind::Answer) {
+      first = &flag_column[static_cast<std::size_t>(h->flag)];
+      option = "--" + std::string(NameOf(h->flag));
+      if (r.Has(h->flag)) Fail(OnBoth(option, file, column, name));
+    }
+    if (first != nullptr) {
+      if (*first != 0) {
+        Fail(csv.Where(line, column) + ": '" + Shown(name) + "' gives " + option + " again (column " +
+             std::to_string(*first) + ")");
+      }
+      *first = column;
+    }
+    headings.push_back(*h);
+  }
+  list->named = name_column != 0;
+
+  RunState start;
+  LoadStartUpValues(start);
+  while (csv.Next(fields, line)) {
+    if (fields.size() != headings.size()) {
+      Fail(file + " line " + std::to_string(line) + ": " + std::to_string(fields.size()) + " field" +
+           (fields.size() == 1 ? "" : "s") + " where the header has " + std::to_string(headings.size()));
+    }
+    Impact m;
+    m.line = line;
+    std::string fault;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      const Heading& h = headings[k];
+      const std::string_view cell = Trimmed(fields[k]);
+      const std::string where = csv.Where(line, k + 1) + " (" + Shown(h.text) + ")";
+      switch (h.kind) {
+        case Heading::Kind::Ignored:
+          break;
+        case Heading::Kind::Name:
+          for (const char c : cell) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+              Fail(where + ": a name holds no control characters");
+            }
+          }
+          m.name = std::string(cell);
+          break;
+        case Heading::Kind::Answer:
+          if (SameLetters(cell, "yes")) {
+            m.flags[static_cast<std::size_t>(h.flag)] = true;
+          } else if (!cell.empty() && !SameLetters(cell, "no")) {
+            Fail(where + ": '" + Shown(cell) + "': legal is yes or no (or empty for no)");
+          }
+          break;
+        case Heading::Kind::Number: {
+          if (cell.empty()) break;
+          if (!IsNumber(cell)) {
+            Fail(where + ": '" + Shown(cell) + (NumberLength(cell) > 0 ? "' has text after its number" : "' is not a number"));
+          }
+          const auto i = static_cast<std::size_t>(h.input);
+          const Quantity q = QuantityOf(h.input);
+          m.given[i] = true;
+          m.metric[i] = h.metric;
+          m.text[i] = std::string(cell);
+          m.number[i] = h.metric ? FromMetricText(q, cell) : NumberFromText(cell);
+          // The plate's legal range depends on the diameter: the row's entry
+          // finds it.
+          const NumericOption& o = OptionOf(h.input);
+          RunState s = start;
+          if (h.input != Input::Plate && !ApplyEntry(s, *o.field, m.number[i]) && fault.empty()) {
+            fault = where + ": " + ValueText(h.input, Shown(cell), m.number[i], h.metric) + ": legal is " +
+                    std::string(o.legal);
+          }
+          break;
+        }
+      }
+    }
+    if (fault.empty()) {
+      std::array<bool, kFlagCount> flags{};
+      std::array<bool, kInputCount> given{};
+      for (std::size_t f = 0; f < flags.size(); ++f) flags[f] = r.flags[f] || m.flags[f];
+      for (std::size_t i = 0; i < given.size(); ++i) given[i] = option_given[i] || m.given[i];
+      const std::string c = Contradiction(flags, given, r.solve_plate);
+      if (!c.empty()) {
+        fault = file;
+        fault += " line " + std::to_string(line) + ": ";
+        fault += c;
+      }
+    }
+    if (!fault.empty()) {
+      if (!r.keep_going) Fail(fault);
+      m.fault = fault;
+    }
+    list->impacts.push_back(std::move(m));
+  }
+  return list;
+}
+
+}  // namespace nbl::table

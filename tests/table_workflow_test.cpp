@@ -1,0 +1,683 @@
+// nbl-table for real work: metric units in and out, faulty rows kept with
+// --keep-going, the column list and selection, impacts files that are
+// malformed or unusual, the numbers read as the dialogue reads them, and the
+// hint at a misspelt option.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/driver.h"
+#include "console/number_form.h"
+#include "support/fake_console.h"
+#include "support/layers.h"
+#include "table/options.h"
+#include "table/output.h"
+#include "table/units.h"
+
+namespace nbl::table {
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+// nbl-table, with "guns.csv" (or "-") holding `file` for --impacts.
+Result Table(const std::vector<std::string>& args, const std::string& file = "") {
+  std::ostringstream out, err;
+  StreamOutput o(out);
+  RunOptions options;
+  options.read = [&](const std::string& path) -> std::string {
+    if (path != "guns.csv" && path != "-") throw TableError{"--impacts " + path + ": No such file or directory"};
+    return file;
+  };
+  Result r;
+  r.status = RunTable(args, o, err, options);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+// The cells of a CSV line, quoted cells read as RFC 4180 writes them.
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        cells.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        cells.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      cells.emplace_back();
+    } else {
+      cells.back() += c;
+    }
+  }
+  return cells;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+using CsvRow = std::map<std::string, std::string>;
+
+std::vector<CsvRow> Csv(const std::string& text) {
+  const std::vector<std::string> lines = Lines(text);
+  std::vector<CsvRow> rows;
+  if (lines.empty()) return rows;
+  const std::vector<std::string> header = Cells(lines[0]);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> cells = Cells(lines[i]);
+    EXPECT_EQ(cells.size(), header.size()) << lines[i];
+    CsvRow row;
+    for (std::size_t k = 0; k < header.size() && k < cells.size(); ++k) row[header[k]] = cells[k];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<CsvRow> Rows(const std::vector<std::string>& args, const std::string& file = "") {
+  const Result r = Table(args, file);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  return Csv(r.out);
+}
+
+// A one-line fault: status 2, nothing on standard output, the message with
+// every text of `names` in it.
+void ExpectFault(const Result& r, const std::vector<std::string>& names, const std::string& call) {
+  EXPECT_EQ(r.status, 2) << call;
+  EXPECT_EQ(r.out, "") << call;
+  ASSERT_FALSE(r.err.empty()) << call;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << call << ": " << r.err;
+  EXPECT_EQ(r.err.rfind("nbl-table: ", 0), 0u) << r.err;
+  for (const std::string& n : names) EXPECT_NE(r.err.find(n), std::string::npos) << call << ": " << r.err;
+}
+
+// The message of a call that fails, without the program's name.
+std::string FaultOf(const std::vector<std::string>& args) {
+  const Result r = Table(args);
+  EXPECT_EQ(r.status, 2) << r.out;
+  std::string m = r.err.substr(std::string("nbl-table: ").size());
+  if (!m.empty() && m.back() == '\n') m.pop_back();
+  return m;
+}
+
+// --- Units ---------------------------------------------------------------------------
+
+struct MetricCase {
+  Quantity q;
+  const char* imperial;
+  int places;
+  bool all_places;
+  const char* metric;
+};
+
+TEST(Units, ToMetricConvertsThePrintedValueExactlyHalvesAwayFromZero) {
+  const MetricCase cases[] = {
+      {Quantity::Length, "12.008", 2, true, "305.00"},  // 305.0032
+      {Quantity::Length, "3", 2, true, "76.20"},
+      {Quantity::Length, "0.025", 2, true, "0.64"},  // 0.635 exactly: a tie
+      {Quantity::Length, "-0.025", 2, true, "-0.64"},
+      {Quantity::Length, "0.001", 2, true, "0.03"},  // 0.0254
+      {Quantity::Length, "0.0001", 2, true, "0.00"},
+      {Quantity::Length, "-0.0001", 2, true, "0.00"},  // no "-0.00"
+      {Quantity::Weight, "2700", 3, true, "1224.699"},  // 1224.699399
+      {Quantity::Weight, "15", 3, true, "6.804"},
+      {Quantity::Weight, "0.00056", 6, false, "0.000254"},  // 0.0002540117...
+      {Quantity::Weight, "105", 6, false, "47.627199"},  // 47.62719885
+      {Quantity::Velocity, "1804", 2, true, "549.86"},
+      {Quantity::Velocity, "1583", 1, false, "482.5"},  // 482.4984
+      {Quantity::Velocity, "1000", 1, false, "304.8"},
+      {Quantity::Velocity, "1500", 1, false, "457.2"},
+      {Quantity::Velocity, "3500", 2, true, "1066.80"},
+      {Quantity::Velocity, "0", 1, false, "0"},
+      {Quantity::Velocity, "-5", 2, true, "-1.52"},  // -1.524
+      {Quantity::KeDensity, "24993", 1, false, "2067.8"},  // 2067.848...
+      {Quantity::KeDensity, "1", 1, false, "0.1"},  // 0.08273709...
+      {Quantity::KeDensity, "6", 1, false, "0.5"},  // 0.4964225...
+      // Exponent forms stay in it, 7 significant digits.
+      {Quantity::Velocity, "1E+24", 1, false, "3.048E+23"},
+      {Quantity::Velocity, "1.175203E+18", 1, false, "3.582019E+17"},  // 3.5820187...
+      {Quantity::Length, "9.999999E+07", 2, true, "2.54E+09"},  // 2.53999975E+09
+      {Quantity::KeDensity, "1.517631E+34", 1, false, "1.255644E+33"},
+      // Not a printed value, or nothing to convert.
+      {Quantity::Length, "abc", 2, true, ""},
+      {Quantity::Length, "", 2, true, ""},
+      {Quantity::None, "3", 2, true, ""},
+  };
+  for (const MetricCase& c : cases) {
+    EXPECT_EQ(ToMetric(c.q, c.imperial, c.places, c.all_places), c.metric) << c.imperial;
+  }
+}
+
+TEST(Units, FromMetricDividesInDoubleThenTakesTheSingle) {
+  for (const char* text : {"305", "406.4", "76.2", "0.0254", "1e3", "12.7"}) {
+    EXPECT_EQ(FromMetricText(Quantity::Length, text), static_cast<float>(std::strtod(text, nullptr) / 25.4)) << text;
+  }
+  for (const char* text : {"1224.7", "6.804", "47.6"}) {
+    EXPECT_EQ(FromMetricText(Quantity::Weight, text), static_cast<float>(std::strtod(text, nullptr) / 0.45359237))
+        << text;
+  }
+  // A velocity: the nearest whole ft/sec, halves away from zero.
+  EXPECT_EQ(FromMetricText(Quantity::Velocity, "550"), 1804.0f);     // 1804.46
+  EXPECT_EQ(FromMetricText(Quantity::Velocity, "457.2"), 1500.0f);   // 1500 exactly
+  EXPECT_EQ(FromMetricText(Quantity::Velocity, "0.1"), 0.0f);        // 0.33
+  EXPECT_EQ(FromMetricText(Quantity::Velocity, "-100"), -328.0f);    // -328.08
+  EXPECT_EQ(FromMetricText(Quantity::Velocity, "1066.9"), 3500.0f);  // 3500.33
+  EXPECT_EQ(FromMetricText(Quantity::Velocity, "0.16"), 1.0f);       // 0.52
+  EXPECT_TRUE(std::isinf(FromMetricText(Quantity::Length, "1e400")));
+}
+
+// The value of a cell as long double.
+long double Value(const std::string& cell) { return std::strtold(cell.c_str(), nullptr); }
+
+// A metric cell against the imperial one it converts: the nearest number of
+// `places` places to the exact product (within what long double holds), with
+// every place written or none trailing.
+void ExpectConverted(const std::string& imperial, const std::string& metric, long double factor, int places,
+                     bool all_places, const std::string& column) {
+  if (imperial.empty()) {
+    EXPECT_EQ(metric, "") << column;
+    return;
+  }
+  const long double product = Value(imperial) * factor;
+  const long double step = std::pow(10.0L, -places);
+  EXPECT_LE(std::fabs(Value(metric) - product), step / 2 * (1 + 1e-12L)) << column << ": " << imperial << " -> "
+                                                                          << metric;
+  const std::size_t point = metric.find('.');
+  if (all_places) {
+    ASSERT_NE(point, std::string::npos) << column << ": " << metric;
+    EXPECT_EQ(metric.size() - point - 1, static_cast<std::size_t>(places)) << column << ": " << metric;
+  } else if (point != std::string::npos) {
+    EXPECT_NE(metric.back(), '0') << column << ": " << metric;
+    EXPECT_LE(metric.size() - point - 1, static_cast<std::size_t>(places)) << column << ": " << metric;
+  }
+}
+
+struct Converted {
+  long double factor;
+  int places;
+  bool all_places;
+};
+
+const std::map<std::string, std::pair<std::string, Converted>>& MetricColumns() {
+  constexpr long double kLength = 25.4L, kWeight = 0.45359237L, kVelocity = 0.3048L;
+  const long double ked = 0.3048L * 0.45359237L * 9.80665L / (2.54L * 2.54L * 2.54L);
+  static const std::map<std::string, std::pair<std::string, Converted>> columns = {
+      {"diameter", {"diameter_mm", {kLength, 2, true}}},
+      {"weight", {"weight_kg", {kWeight, 3, true}}},
+      {"plate", {"plate_mm", {kLength, 2, true}}},
+      {"perforated_to", {"perforated_to_mm", {kLength, 2, true}}},
+      {"user_nbl", {"user_nbl_mps", {kVelocity, 2, true}}},
+      {"velocity", {"velocity_mps", {kVelocity, 2, true}}},
+      {"penetrator_weight", {"penetrator_weight_kg", {kWeight, 6, false}}},
+      {"m79_nbl", {"m79_nbl_mps", {kVelocity, 1, false}}},
+      {"true_nbl", {"true_nbl_mps", {kVelocity, 1, false}}},
+      {"nose_first_nbl", {"nose_first_nbl_mps", {kVelocity, 1, false}}},
+      {"energy_nbl", {"energy_nbl_mps", {kVelocity, 1, false}}},
+      {"remaining_velocity", {"remaining_velocity_mps", {kVelocity, 1, false}}},
+      {"ked", {"ked_jcm3", {ked, 1, false}}},
+      {"kedn", {"kedn_jcm3", {ked, 1, false}}},
+  };
+  return columns;
+}
+
+// The text of a single that reads back as it.
+std::string Exact(float x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(x));
+  return text;
+}
+
+// Metric inputs are the imperial run's inputs: each converted in double and
+// stored as the single (a velocity the nearest whole ft/sec), the rows the
+// same, and every metric column the imperial cell converted.
+TEST(Metric, InputsAreTheImperialRunsValuesAndOutputsItsCellsConverted) {
+  struct Sweep {
+    std::string option;
+    std::vector<std::string> metric;  // the values, each as written
+    double factor;
+    bool whole;
+  };
+  const std::vector<std::vector<Sweep>> calls = {
+      {{"diameter", {"76.2", "152.4", "406.4"}, 25.4, false},
+       {"weight", {"6.804", "47.6", "1224.7"}, 0.45359237, false},
+       {"plate", {"10", "82.5", "155", "227.5", "300"}, 25.4, false},
+       {"velocity", {"300", "450", "600", "750", "900"}, 0.3048, true}},
+      {{"user-nbl", {"-1", "0", "300", "610"}, 0.3048, true},
+       {"plate", {"25.4", "50.8"}, 25.4, false},
+       {"velocity", {"550", "1066.8"}, 0.3048, true}},
+  };
+  const std::vector<std::vector<std::string>> extra = {
+      {"--cap", "0,10", "--cap-type", "1", "--edge-effect", "--obliquity", "0,60"},
+      {"--obliquity", "0,30"},
+  };
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    std::vector<std::string> metric_args = {"--units", "metric"}, imperial_args;
+    for (const Sweep& s : calls[k]) {
+      std::string metric, imperial;
+      for (const std::string& v : s.metric) {
+        const double converted = std::strtod(v.c_str(), nullptr) / s.factor;
+        const float single = static_cast<float>(s.whole ? std::round(converted) : converted);
+        metric += (metric.empty() ? "" : ",") + v;
+        imperial += (imperial.empty() ? "" : ",") + Exact(single);
+      }
+      metric_args.insert(metric_args.end(), {"--" + s.option, metric});
+      imperial_args.insert(imperial_args.end(), {"--" + s.option, imperial});
+    }
+    metric_args.insert(metric_args.end(), extra[k].begin(), extra[k].end());
+    imperial_args.insert(imperial_args.end(), extra[k].begin(), extra[k].end());
+    const std::vector<CsvRow> metric = Rows(metric_args);
+    const std::vector<CsvRow> imperial = Rows(imperial_args);
+    ASSERT_EQ(metric.size(), imperial.size());
+    ASSERT_FALSE(metric.empty());
+    for (std::size_t i = 0; i < metric.size(); ++i) {
+      ASSERT_EQ(metric[i].size(), imperial[i].size());
+      for (const auto& [name, cell] : imperial[i]) {
+        const auto converted = MetricColumns().find(name);
+        if (converted == MetricColumns().end()) {
+          ASSERT_EQ(metric[i].count(name), 1u) << name;
+          EXPECT_EQ(metric[i].at(name), cell) << name << ", row " << i;
+          continue;
+        }
+        const auto& [metric_name, how] = converted->second;
+        ASSERT_EQ(metric[i].count(metric_name), 1u) << metric_name;
+        ExpectConverted(cell, metric[i].at(metric_name), how.factor, how.places, how.all_places, metric_name);
+      }
+    }
+  }
+}
+
+// What --help says: 305 mm is used as 12.008 inches and shown as 305.00 mm,
+// 550 m/s is used as 1804 ft/sec and shown as 549.86 m/s.
+TEST(Metric, TheHelpsExampleHolds) {
+  const std::vector<CsvRow> metric = Rows({"--units", "metric", "--diameter", "76.2", "--plate", "305", "--velocity",
+                                           "550", "--columns", "plate,plate_cal,velocity,true_nbl,vtn"});
+  const std::vector<CsvRow> imperial =
+      Rows({"--plate", "12.008", "--velocity", "1804", "--columns", "plate,plate_cal,velocity,true_nbl,vtn"});
+  ASSERT_EQ(metric.size(), 1u);
+  ASSERT_EQ(imperial.size(), 1u);
+  EXPECT_EQ(metric[0].at("plate_mm"), "305.00");
+  EXPECT_EQ(metric[0].at("velocity_mps"), "549.86");
+  EXPECT_EQ(imperial[0].at("plate"), "12.008");
+  EXPECT_EQ(metric[0].at("plate_cal"), imperial[0].at("plate_cal"));
+  EXPECT_EQ(metric[0].at("vtn"), imperial[0].at("vtn"));
+  const std::string help = Table({"--help"}).out;
+  for (const char* said : {"305 mm is used as 12.008 inches", "305.00 mm", "550 m/s is used as 1804 ft/sec"}) {
+    std::string flat;
+    for (const char c : help) flat += c == '\n' ? ' ' : c;
+    while (flat.find("  ") != std::string::npos) flat.replace(flat.find("  "), 2, " ");
+    EXPECT_NE(flat.find(said), std::string::npos) << said;
+  }
+}
+
+TEST(Metric, ColumnNamesCarryTheirUnits) {
+  for (const bool solve : {false, true}) {
+    std::vector<std::string> args = {"--units", "metric"};
+    if (solve) args.insert(args.end(), {"--solve", "plate"});
+    const Result metric = Table(args);
+    args.erase(args.begin(), args.begin() + 2);
+    const Result imperial = Table(args);
+    const std::vector<std::string> m = Cells(Lines(metric.out)[0]), i = Cells(Lines(imperial.out)[0]);
+    ASSERT_EQ(m.size(), i.size());
+    for (std::size_t k = 0; k < m.size(); ++k) {
+      const auto converted = MetricColumns().find(i[k]);
+      EXPECT_EQ(m[k], converted == MetricColumns().end() ? i[k] : converted->second.first);
+    }
+  }
+}
+
+// A metric table read back as impacts in metric units gives itself; the
+// metric names say their unit in imperial mode too.
+TEST(Metric, AMetricTableReadsBackAndItsNamesKeepTheirUnits) {
+  const std::vector<std::string> sweep = {"--diameter", "152.4,203.2", "--weight", "47.627,151.953", "--cap", "0,10",
+                                          "--cap-type", "1", "--plate", "50:150:50", "--velocity", "600"};
+  std::vector<std::string> args = {"--units", "metric"};
+  args.insert(args.end(), sweep.begin(), sweep.end());
+  const Result table = Table(args);
+  ASSERT_EQ(table.status, 0) << table.err;
+  const Result again = Table({"--units", "metric", "--impacts", "guns.csv"}, table.out);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, table.out);
+
+  // In imperial units, a column diameter_mm still holds millimetres.
+  const std::string file = "diameter_mm,weight_kg,plate_mm,velocity_mps\n152.4,47.627,100,600\n";
+  const std::vector<CsvRow> read = Rows({"--impacts", "guns.csv"}, file);
+  const std::vector<CsvRow> typed =
+      Rows({"--units", "metric", "--diameter", "152.4", "--weight", "47.627", "--plate", "100", "--velocity", "600"});
+  const std::vector<CsvRow> imperial = Rows({"--diameter", "6", "--weight", Exact(static_cast<float>(47.627 / 0.45359237)),
+                                             "--plate", Exact(static_cast<float>(100 / 25.4)), "--velocity", "1969"});
+  ASSERT_EQ(read.size(), 1u);
+  ASSERT_EQ(typed.size(), 1u);
+  EXPECT_EQ(read, imperial);
+  EXPECT_EQ(typed[0].at("true_nbl_mps"), ToMetric(Quantity::Velocity, read[0].at("true_nbl"), 1, false));
+}
+
+// --- Faulty rows ------------------------------------------------------------------------
+
+// With --keep-going a faulty row is written with the verdict fault and the
+// message the run without --keep-going stops with; every other row is the
+// row a run without the faulty values gives; status 0, and standard error
+// counts the faults.
+TEST(KeepGoing, FaultyRowsCarryTheirMessageAndTheRestIsUnchanged) {
+  const std::vector<std::string> sweep = {"--diameter", "3,16", "--weight", "15,2700", "--plate", "17:20:1"};
+  std::vector<std::string> args = sweep;
+  args.push_back("--keep-going");
+  for (const char* jobs : {"1", "3"}) {
+    std::vector<std::string> a = args;
+    a.insert(a.end(), {"--jobs", jobs});
+    const Result r = Table(a);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "nbl-table: 4 of 16 rows are faults, written with the message in the fault column\n");
+    const std::vector<CsvRow> rows = Csv(r.out);
+    ASSERT_EQ(rows.size(), 16u);
+    EXPECT_EQ(Lines(r.out)[0], Lines(Table({}).out)[0] + ",fault");
+    for (const CsvRow& row : rows) {
+      const std::vector<std::string> alone = {"--diameter", row.at("diameter"), "--weight", row.at("weight"),
+                                              "--plate", row.at("plate")};
+      if (row.at("verdict") == "fault") {
+        EXPECT_EQ(row.at("diameter"), "3");
+        EXPECT_EQ(row.at("fault"), FaultOf(alone));
+        // Only the inputs the row gives, as given.
+        EXPECT_EQ(row.at("true_nbl"), "");
+        EXPECT_EQ(row.at("quality"), "");
+      } else {
+        std::vector<CsvRow> expected = Rows(alone);
+        ASSERT_EQ(expected.size(), 1u);
+        expected[0]["fault"] = "";
+        EXPECT_EQ(row, expected[0]);
+      }
+    }
+  }
+}
+
+TEST(KeepGoing, TextAndJsonCarryTheFaultToo) {
+  const std::vector<std::string> args = {"--diameter", "3", "--plate", "18,19", "--keep-going", "--columns",
+                                         "plate,true_nbl,verdict,fault"};
+  std::vector<std::string> text = args;
+  text.insert(text.end(), {"--format", "text"});
+  const Result t = Table(text);
+  ASSERT_EQ(t.status, 0) << t.err;
+  const std::string message = FaultOf({"--diameter", "3", "--plate", "19"});
+  const std::vector<std::string> lines = Lines(t.out);
+  ASSERT_EQ(lines.size(), 3u) << t.out;
+  EXPECT_EQ(lines[0], "plate  true_nbl  verdict  fault");
+  EXPECT_EQ(lines[1], "   18      4908     none");
+  EXPECT_EQ(lines[2], "   19              fault  " + message);
+  EXPECT_NE(t.err.find("1 of 2 rows is a fault"), std::string::npos) << t.err;
+
+  std::vector<std::string> json = args;
+  json.insert(json.end(), {"--format", "jsonl"});
+  const Result j = Table(json);
+  ASSERT_EQ(j.status, 0) << j.err;
+  EXPECT_EQ(j.out, "{\"plate\":18,\"true_nbl\":4908,\"verdict\":\"none\",\"fault\":null}\n"
+                   "{\"plate\":19,\"true_nbl\":null,\"verdict\":\"fault\",\"fault\":\"" + message + "\"}\n");
+}
+
+// Every kind of fault a row can have becomes a faulty row: an illegal value
+// of an option (also one the row's dialogue would not ask for), the plate
+// against the diameter, a contradiction within the row, a diameter too big
+// to solve, an illegal value or contradiction of an impact.
+TEST(KeepGoing, EveryKindOfRowFaultIsKept) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+    std::size_t rows, faults;
+    std::vector<std::string> alone;  // a call that fails with the first fault's message, if any
+  };
+  const std::vector<Case> cases = {
+      {{"--velocity", "3000:4000:500"}, "", 3, 1, {"--velocity", "4000"}},
+      {{"--windscreen-mult", "0,1"}, "", 2, 1, {"--windscreen-mult", "0"}},
+      {{"--cap", "0,20"}, "", 2, 1, {"--cap", "20"}},
+      {{"--hood", "5", "--cap", "0,20", "--cap-type", "1"}, "", 2, 1, {"--hood", "5", "--cap", "20", "--cap-type", "1"}},
+      {{"--diameter", "3,2000", "--solve", "plate"}, "", 2, 1, {"--diameter", "2000", "--solve", "plate"}},
+      {{"--impacts", "guns.csv", "--velocity", "1000,2000"},
+       "name,diameter,cap,cap-type,soft-cap,edge-effect\nfine,3,,,,\nzero,0,,,,\nsoft,3,10,1,yes,yes\n",
+       6, 4, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--keep-going");
+    const Result r = Table(args, c.file);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<CsvRow> rows = Csv(r.out);
+    ASSERT_EQ(rows.size(), c.rows) << r.out;
+    std::size_t faults = 0;
+    std::string first;
+    for (const CsvRow& row : rows) {
+      const bool fault = !row.at("fault").empty();
+      faults += fault;
+      if (fault && first.empty()) first = row.at("fault");
+      if (row.count("verdict")) { EXPECT_EQ(row.at("verdict") == "fault", fault); }
+    }
+    EXPECT_EQ(faults, c.faults) << r.out;
+    if (!c.alone.empty()) { EXPECT_EQ(first, FaultOf(c.alone)); }
+    // Without --keep-going the same call stops at its first fault.
+    const Result stopped = Table(c.args, c.file);
+    EXPECT_EQ(stopped.status, 2);
+    EXPECT_EQ(stopped.out, "");
+    if (!c.alone.empty()) { EXPECT_EQ(stopped.err, "nbl-table: " + first + "\n"); }
+  }
+  const std::vector<CsvRow> impacts =
+      Csv(Table({"--impacts", "guns.csv", "--keep-going"}, "name,diameter,soft-cap,edge-effect\nzero,0,,\nsoft,3,yes,yes\n")
+              .out);
+  ASSERT_EQ(impacts.size(), 2u);
+  EXPECT_EQ(impacts[0].at("fault"),
+            "guns.csv line 2, column 2 (diameter): 0: legal is above 0 once rounded to 3 places");
+  EXPECT_EQ(impacts[0].at("name"), "zero");
+  EXPECT_EQ(impacts[1].at("fault"),
+            "guns.csv line 3: --soft-cap with --edge-effect: a soft/tough cap has no edge effect");
+  EXPECT_EQ(impacts[1].at("soft_cap"), "yes");
+}
+
+// --- Columns ----------------------------------------------------------------------------
+
+TEST(Columns, SelectedByEitherNameInTheirOrder) {
+  const Result r = Table({"--columns", " velocity , true_nbl_mps,plate", "--velocity", "1800"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "velocity,true_nbl,plate\n1800,1583,3\n");
+  const Result m = Table({"--units", "metric", "--columns", "velocity,true_nbl", "--velocity", "549"});
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_EQ(Lines(m.out)[0], "velocity_mps,true_nbl_mps");
+
+  ExpectFault(Table({"--columns", "velocity,tru_nbl"}),
+              {"--columns", "'tru_nbl'", "did you mean true_nbl?", "the columns are diameter, weight, plate"},
+              "unknown");
+  ExpectFault(Table({"--columns", "velocity,velocity_mps"}), {"'velocity_mps'", "twice"}, "twice");
+  ExpectFault(Table({"--columns", "velocity,,plate"}), {"--columns", "empty item"}, "empty");
+  ExpectFault(Table({"--columns", "fault"}), {"'fault'"}, "fault without --keep-going");
+  ExpectFault(Table({"--columns", "perforated_to"}), {"'perforated_to'"}, "a column of --solve plate");
+  EXPECT_EQ(Table({"--columns", "perforated_to_mm", "--solve", "plate"}).status, 0);
+}
+
+// --list-columns names every column a table can have, with its unit, in
+// the table's order, and the values of each text column.
+TEST(Columns, TheListHasEveryColumnOfEveryTable) {
+  for (const char* units : {"imperial", "metric"}) {
+    const Result list = Table({"--list-columns", "--units", units, "--format", "csv"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::vector<std::string> names;
+    std::map<std::string, CsvRow> by_name;
+    for (const CsvRow& row : Csv(list.out)) {
+      names.push_back(row.at("name"));
+      by_name[row.at("name")] = row;
+      EXPECT_FALSE(row.at("unit").empty()) << row.at("name");
+      EXPECT_FALSE(row.at("meaning").empty()) << row.at("name");
+    }
+    const Result limits = Table({"--units", units, "--keep-going", "--impacts", "guns.csv"}, "name\nx\n");
+    const Result solve = Table({"--units", units, "--solve", "plate"});
+    std::vector<std::string> table = Cells(Lines(limits.out)[0]);
+    // The impact's name comes first in a table, last but one in the list.
+    ASSERT_EQ(table.front(), "name");
+    table.erase(table.begin());
+    std::size_t at = 0;
+    for (const std::string& name : table) {
+      while (at < names.size() && names[at] != name) ++at;
+      EXPECT_LT(at, names.size()) << name << " is not listed, or not in the table's order";
+    }
+    for (const std::string& name : Cells(Lines(solve.out)[0])) EXPECT_EQ(by_name.count(name), 1u) << name;
+    EXPECT_EQ(by_name["cap_fate"].at("values"), "attached decapped shattered");
+    EXPECT_EQ(by_name["verdict"].at("values"), "none nose-first base-first no-limit fault");
+  }
+  const Result metric = Table({"--list-columns", "--units", "metric"});
+  EXPECT_NE(metric.out.find("\nked_jcm3 "), std::string::npos);
+  EXPECT_NE(metric.out.find(" J/cm^3 "), std::string::npos);
+  EXPECT_NE(Table({"--list-columns"}).out.find("\nkedn "), std::string::npos);
+}
+
+// --- Impacts files --------------------------------------------------------------------------
+
+TEST(Impacts, QuotedFieldsLineEndsAndIgnoredColumnsAreRead) {
+  // A byte order mark, CR LF line ends, a blank line, a quoted name with a
+  // comma and a quote, blanks around cells, Yes in capitals, and columns of
+  // a table's output, which say nothing (one of them quoted over two lines).
+  const std::string file =
+      "\xEF\xBB\xBFname, diameter ,weight,soft_cap,cap,cap-type,true_nbl,verdict\r\n"
+      "\"Big, \"\"heavy\"\" gun\", 16 ,2700,Yes,10,1,9999,none\r\n"
+      "\r\n"
+      "small,3,15,,,,,\"two\r\nlines\"\r\n";
+  const Result r = Table({"--impacts", "guns.csv", "--columns", "name,diameter,soft_cap,cap_type,true_nbl"}, file);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string big = Lines(Table({"--diameter", "16", "--weight", "2700", "--soft-cap", "--cap", "10",
+                                       "--cap-type", "1", "--columns", "diameter,soft_cap,cap_type,true_nbl"})
+                                    .out)[1];
+  const std::string small = Lines(Table({"--columns", "diameter,soft_cap,cap_type,true_nbl"}).out)[1];
+  EXPECT_EQ(r.out, "name,diameter,soft_cap,cap_type,true_nbl\n\"Big, \"\"heavy\"\" gun\"," + big + "\nsmall," +
+                       small + "\n");
+  // From standard input.
+  EXPECT_EQ(Table({"--impacts", "-", "--columns", "name,diameter,soft_cap,cap_type,true_nbl"}, file).out, r.out);
+  // A file with only its header has no rows.
+  EXPECT_EQ(Table({"--impacts", "guns.csv", "--columns", "diameter"}, "diameter\n").out, "diameter\n");
+}
+
+TEST(Impacts, AMalformedFileIsOneLineNamingFileLineAndColumn) {
+  struct Case {
+    std::string file;
+    std::vector<std::string> args;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"name,diamter\nx,3\n", {}, {"guns.csv line 1, column 2", "unknown column 'diamter'", "did you mean diameter?"}},
+      {"name,,weight\n", {}, {"guns.csv line 1, column 2", "without a name"}},
+      {"diameter,weight\n3,15\nsix,15\n", {}, {"guns.csv line 3, column 1 (diameter)", "'six' is not a number"}},
+      {"diameter,weight\n3 in,15\n", {}, {"guns.csv line 2, column 1 (diameter)", "'3 in' has text after its number"}},
+      {"diameter,weight\n3,15\n3\n", {}, {"guns.csv line 3", "1 field where the header has 2"}},
+      {"diameter,weight\n3,15,1\n", {}, {"guns.csv line 2", "3 fields where the header has 2"}},
+      {"name,diameter\nab\"c,3\n", {}, {"guns.csv line 2, column 1", "a quote inside a field"}},
+      {"name,diameter\n\"abc,3\n", {}, {"guns.csv line 2, column 1", "not closed"}},
+      {"name,diameter\n\"ab\"c,3\n", {}, {"guns.csv line 2, column 1", "after the closing quote"}},
+      {"name,soft-cap\nx,maybe\n", {}, {"guns.csv line 2, column 2 (soft-cap)", "'maybe'", "yes or no"}},
+      {"name,diameter\na\tb,3\n", {}, {"guns.csv line 2, column 1 (name)", "control characters"}},
+      {"diameter,diameter_mm\n", {}, {"guns.csv line 1, column 2", "'diameter_mm' gives --diameter again (column 1)"}},
+      {"name,diameter\nx,6\n", {"--diameter", "6"}, {"--diameter is given both on the command line and in guns.csv"}},
+      {"name,soft_cap\nx,yes\n", {"--soft-cap"}, {"--soft-cap is given both"}},
+      {"name,plate\nx,3\n", {"--solve", "plate"}, {"guns.csv line 1, column 2", "--solve plate with a plate column"}},
+      {"name,diameter\nx,3\ny,0\n", {}, {"guns.csv line 3, column 2 (diameter): 0: legal is above 0"}},
+      {"name,diameter_mm\nx,0.01\n", {}, {"guns.csv line 2, column 2 (diameter_mm): 0.01 mm (0.00039 inches): legal"}},
+      {"name,plate\nx,19\n", {}, {"guns.csv line 2: --plate 19: legal is", "the diameter is 3 inches"}},
+      {"name,edge-drop\nx,-5\n", {}, {"guns.csv line 2: --edge-drop without --edge-effect"}},
+      {"", {}, {"guns.csv: no header line"}},
+      // The lines are those of the file, a line break in a quoted field among them.
+      {"name,verdict,diameter\na,\"x\ny\",3\nb,,zero\n", {}, {"guns.csv line 4, column 3 (diameter)", "'zero'"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--impacts", "guns.csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ExpectFault(Table(args, c.file), c.names, c.file);
+  }
+  ExpectFault(Table({"--impacts", "other.csv"}), {"--impacts other.csv: No such file or directory"}, "missing");
+  ExpectFault(Table({"--impacts", "guns.csv", "--impacts", "guns.csv"}), {"--impacts", "twice"}, "twice");
+}
+
+TEST(Impacts, RowsAreCountedAgainstTheLimit) {
+  std::string file = "diameter\n";
+  for (int i = 0; i < 11; ++i) file += "3\n";
+  ExpectFault(Table({"--impacts", "guns.csv", "--velocity", "1:10:1", "--max-rows", "100"}, file),
+              {"110 rows of impacts and combinations", "more than 100"}, "too many");
+  EXPECT_EQ(Table({"--impacts", "guns.csv", "--velocity", "1:10:1", "--max-rows", "110"}, file).status, 0);
+}
+
+// --- Numbers, read as the dialogue reads them ---------------------------------------------
+
+TEST(Reading, ValuesAreReadByTheDialoguesReader) {
+  struct Case {
+    const char* text;
+    std::vector<const char*> values;  // as the dialogue would read each
+  };
+  const Case cases[] = {
+      {"1e3", {"1000"}},
+      {"1E3", {"1000"}},
+      {"1.5e2", {"150"}},
+      {"+1800", {"1800"}},
+      {" 1800 ", {"1800"}},
+      {"1800, 1900", {"1800", "1900"}},
+      {" 1800 ,\t1900 ", {"1800", "1900"}},
+      {"2,700", {"2", "700"}},
+      {" 1000 : 2000 : 500 ", {"1000", "1500", "2000"}},
+      {"1e3:2e3:5e2", {"1000", "1500", "2000"}},
+      {"0:1e0:2.5e-1", {"0", "0.25", "0.5", "0.75", "1"}},
+      {"1.5e3,2000:2.2e3:1e2", {"1500", "2000", "2100", "2200"}},
+  };
+  for (const Case& c : cases) {
+    const Values v = ParseValues("velocity", c.text, 1000);
+    ASSERT_EQ(v.size(), c.values.size()) << c.text;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      EXPECT_EQ(v.NumberAt(i), console::NumberFromText(c.values[i])) << c.text << " item " << i;
+    }
+  }
+  // The table has the row of the number the dialogue reads.
+  EXPECT_EQ(Table({"--velocity", "1.8e3"}).out, Table({"--velocity", "1800"}).out);
+  FakeConsole dialogue("n\n\n\n\n\n\n\n\n\n\n1.8e3\nxn");
+  ASSERT_EQ(app::RunSession(dialogue), app::SessionEnd::Finished);
+  EXPECT_NE(dialogue.transcript().find("Striking Velocity (V) = 1800 ft/sec"), std::string::npos);
+
+  // What the dialogue would ignore after a number is an error here.
+  for (const char* text : {"1800ft", "1800 ft/sec", "1e", "1e+", "1.2.3", "0x10", "inf", "nan", "1800,", ",1800",
+                           "1:2:0.5 x", "1 2"}) {
+    const Result r = Table({"--velocity", text});
+    ExpectFault(r, {"--velocity"}, text);
+  }
+  ExpectFault(Table({"--velocity", "1800ft"}), {"'1800ft' has text after its number"}, "1800ft");
+  ExpectFault(Table({"--velocity", "abc"}), {"'abc' is not a number"}, "abc");
+  ExpectFault(Table({"--velocity", "1:1e99:1"}), {"too many digits"}, "1e99");
+}
+
+TEST(Reading, AMisspeltOptionGetsTheNearestWithinTwoEdits) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--plat", "(did you mean --plate?)"},       {"--velocty", "(did you mean --velocity?)"},
+      {"--dimaeter", "(did you mean --diameter?)"}, {"--cap-typ", "(did you mean --cap-type?)"},
+      {"--keepgoing", "(did you mean --keep-going?)"}, {"--unit", "(did you mean --units?)"},
+      {"--impact", "(did you mean --impacts?)"},    {"--frob", "(try --help)"},
+      {"--obliquityyyy", "(try --help)"},
+  };
+  for (const auto& [option, hint] : cases) {
+    const Result r = Table({option, "1"});
+    ExpectFault(r, {std::string(option) + ": unknown option " + hint}, option);
+    if (std::string(hint) == "(try --help)") {
+      EXPECT_EQ(r.err.find("did you mean"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nbl::table
