@@ -63,7 +63,7 @@ fi
 # The Python module (python/): pybind11 and numpy, Python's headers, pytest
 # for its tests, and what its install into a virtual environment takes (venv
 # with pip, setuptools and wheel without build isolation).
-need_cmd python3 python3
+need_file /usr/bin/python3 python3
 need_file /usr/include/pybind11/pybind11.h pybind11-dev
 need_py pybind11 python3-pybind11
 need_py numpy python3-numpy
