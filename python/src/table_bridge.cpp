@@ -399,7 +399,17 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
   }
   table::RowEntries& e = e_;
   Entries(in, e);
-  if (Contradicts(e, solve_)) return false;
+  // Whether the answers contradict each other or the inputs depends on
+  // which are given only, which rows mostly repeat.
+  std::uint32_t pattern = 0;
+  for (int i = 0; i < kInputCount; ++i) pattern |= static_cast<std::uint32_t>(e.given[i]) << i;
+  for (int f = 0; f < kFlagCount; ++f) pattern |= static_cast<std::uint32_t>(e.flags[f]) << (kInputCount + f);
+  if (!pattern_known_ || pattern != pattern_) {
+    pattern_known_ = true;
+    pattern_ = pattern;
+    pattern_contradicts_ = Contradicts(e, solve_);
+  }
+  if (pattern_contradicts_) return false;
   // The inputs that changed since the row last entered; every one where an
   // answer did, which the stages of the dialogue do not track.
   table::InputSet changed = table::kAllInputs;
@@ -415,8 +425,21 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
   last_given_ = e.given;
   last_flags_ = e.flags;
   entered_ = true;
-  if (!entering_.Enter(e, changed, nullptr)) return false;
-  const state::RunState& s = entering_.state();
+  // Another gun is entered from the start in any case, without keeping the
+  // state before each stage; the row after it then has nothing to start
+  // from but the start.
+  constexpr table::InputSet kFromTheStart = table::Bit(Input::Diameter) | table::Bit(Input::Weight);
+  const state::RunState* entered = &whole_;
+  if ((changed & kFromTheStart) != 0) {
+    staged_ = false;
+    if (!table::EnterRow(e, whole_, nullptr)) return false;
+  } else {
+    const bool ok = entering_.Enter(e, staged_ ? changed : table::kAllInputs, nullptr);
+    staged_ = true;
+    if (!ok) return false;
+    entered = &entering_.state();
+  }
+  const state::RunState& s = *entered;
   if (solve_) {
     if (table::PlateSteps(s.D) > table::kMaxPlateSteps) return false;
     // The curve of a gun and obliquity serves its rows at other velocities.
@@ -430,20 +453,17 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
 }
 
 float RowWorker::NumberCell(std::size_t column, const table::Row& r, float x) {
-  const Column& c = columns_[column];
-  if (!std::isfinite(x)) return kNaN;
-  if (!c.metric) {
-    if (std::fabs(x) < 1e7f) return CellValue(x, c.places);
-    // The report's exponent form, seven digits.
-    char text[table::kMaxCell];
-    return ReadCell(std::string_view(text, static_cast<std::size_t>(table::NumberCell(text, x, c.places) - text)));
-  }
-  // Converted as the table converts the cell, from its text in the
-  // dialogue's unit; a row mostly repeats the value of the row before.
+  // A metric cell, or one in the report's exponent form: from its text. A
+  // row mostly repeats the value of the row before in a column (an input
+  // that did not change, a limit at another velocity).
   const std::uint32_t bits = BitsOf(x);
   if (memo_valid_[column] && memo_bits_[column] == bits) return memo_value_[column];
+  const Column& c = columns_[column];
   char text[table::kMaxCell];
-  const float value = ReadCell(std::string_view(text, static_cast<std::size_t>(c.Write(text, r) - text)));
+  // Converted as the table converts the cell, from its text in the
+  // dialogue's unit; else the report's exponent form, seven digits.
+  const char* end = c.metric ? c.Write(text, r) : table::NumberCell(text, x, c.places);
+  const float value = ReadCell(std::string_view(text, static_cast<std::size_t>(end - text)));
   memo_valid_[column] = true;
   memo_bits_[column] = bits;
   memo_value_[column] = value;
@@ -455,7 +475,15 @@ void RowWorker::WriteCells(const table::Row& r, const std::vector<void*>& cells,
     const Column& c = columns_[k];
     if (NumberColumn(c)) {
       const report::Number& x = c.kind == Column::Kind::Solved ? r.*c.solved : r.v.*c.number;
-      static_cast<float*>(cells[k])[row] = x ? NumberCell(k, r, *x) : kNaN;
+      float cell = kNaN;
+      if (!x || !std::isfinite(*x)) {
+        cell = kNaN;
+      } else if (!c.metric && std::fabs(*x) < 1e7f) {
+        cell = CellValue(*x, c.places);
+      } else {
+        cell = NumberCell(k, r, *x);
+      }
+      static_cast<float*>(cells[k])[row] = cell;
     } else {
       static_cast<std::uint8_t*>(cells[k])[row] = CodeOf(c, r);
     }

@@ -23,6 +23,7 @@ namespace nbl::python {
 
 inline constexpr int kInputCount = table::kInputCount;
 inline constexpr int kFlagCount = table::kFlagCount;
+static_assert(kInputCount + kFlagCount <= 32, "a row's inputs and answers given fit a pattern of 32 bits");
 
 // An input as the table describes it, with the keyword the module gives it.
 struct InputInfo {
@@ -125,6 +126,14 @@ class RowWorker {
   std::array<bool, kInputCount> last_given_{};
   std::array<bool, kFlagCount> last_flags_{};
   bool entered_ = false;
+  // The stages of entering_ hold the row last entered (else it is entered
+  // from the start next), and the state of a row entered whole.
+  bool staged_ = false;
+  state::RunState whole_{};
+  // Which inputs and answers the last row gave, and whether they contradict.
+  std::uint32_t pattern_ = 0;
+  bool pattern_known_ = false;
+  bool pattern_contradicts_ = false;
   state::RunState work_{};
   table::Row row_{};
   std::unique_ptr<table::PlateSolver> solver_;
