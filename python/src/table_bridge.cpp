@@ -477,7 +477,7 @@ void RowWorker::WriteCells(const table::Row& r, const std::vector<void*>& cells,
       const report::Number& x = c.kind == Column::Kind::Solved ? r.*c.solved : r.v.*c.number;
       float cell = kNaN;
       if (!x || !std::isfinite(*x)) {
-        cell = kNaN;
+        // an empty cell
       } else if (!c.metric && std::fabs(*x) < 1e7f) {
         cell = CellValue(*x, c.places);
       } else {
