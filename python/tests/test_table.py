@@ -196,3 +196,16 @@ def test_keep_going_gives_the_rows_of_nbl_table_keep_going(table_program, name):
         assert all(row[header.index("verdict")] == "fault" for row in faults)
     bad = mismatches(result, header, rows)
     assert not bad, "%s: (row, column, module, table) %s" % (name, bad[:10])
+
+
+@pytest.mark.parametrize("units", ["imperial", "metric"])
+def test_cells_in_the_exponent_form_hold_its_seven_digits(table_program, units):
+    # From 10,000,000 on a cell has the report's exponent form: 12345678.9
+    # inches is "1.234568E+07", which reads back as 12345680, not as the
+    # single nearest 12345678.9 rounded to 3 places (12345679).
+    args = ["--diameter", "12345678.9", "--weight", "987654321", "--plate", "40000000,12345678",
+            "--velocity", "3000" if units == "imperial" else "300", "--units", units]
+    header, rows = run_table(table_program, args)
+    assert any("E+0" in cell for cell in rows[0])
+    r = nbl.evaluate(**keywords(args[:-2]), units=units)
+    assert mismatches(r, header, rows) == []
