@@ -12,6 +12,12 @@ The same model, entry rules and rounding as the interactive nbl and nbl-table
 
 evaluate() gives nbl-table's columns, solve_plate() those of
 `nbl-table --solve plate`, report() the report nbl prints for one run.
+With units="metric" the inputs are in millimetres, kilograms and metres per
+second, and so are the columns (named as nbl-table --units metric names them:
+diameter_mm, true_nbl_mps, ked_jcm3, ...):
+
+    >>> nbl.evaluate(plate=76.2, velocity=548.64, units="metric").true_nbl_mps
+    array(482.5, dtype=float32)
 """
 
 import difflib
@@ -30,7 +36,8 @@ _NUMERIC = [i for i in _INPUTS if not i["flag"]]
 _FLAGS = [i for i in _INPUTS if i["flag"]]
 _NUMBER_INDEX = {i["keyword"]: k for k, i in enumerate(_NUMERIC)}
 _FLAG_INDEX = {i["keyword"]: k for k, i in enumerate(_FLAGS)}
-_COLUMNS = {False: _core.columns(False), True: _core.columns(True)}
+_UNITS = ("imperial", "metric")
+_COLUMNS = {(solve, units): _core.columns(solve, units == "metric") for solve in (False, True) for units in _UNITS}
 _FAULT_VERDICT = _core.fault_verdict
 
 
@@ -43,13 +50,18 @@ class Result:
     every input was a single value).
 
     Number columns are float32, holding the value as nbl-table prints it
-    (rounded to the column's places) and NaN where the table leaves the cell
-    empty (a value nbl's report would not show for that row). The verdict, the
+    (rounded to the column's places; in metric units converted as the table
+    converts it) and NaN where the table leaves the cell empty (a value nbl's
+    report would not show for that row). The verdict, the
     fates of the coverings and the yes/no answers (soft_cap, notched_cap,
     intact_cap, edge_effect) are str arrays with the table's words ("yes",
     "no", "nose-first", "attached", ...) and "" for an empty cell. With
     keep_going=True there is a last column, fault: the message of a row that
     could not be entered, "" for the others.
+
+    The columns are named as nbl-table names them in the units of the call:
+    with units="metric", those whose unit changes carry it (diameter_mm,
+    weight_kg, velocity_mps, true_nbl_mps, ked_jcm3, ...).
     """
 
     __slots__ = ("_cells", "_units", "shape")
@@ -125,10 +137,17 @@ def _unknown_column(name, known):
     return text + (" (did you mean %r?)" % hint[0] if hint else "")
 
 
-def columns(solve_plate=False):
+def columns(solve_plate=False, units="imperial"):
     """The columns of evaluate() (or of solve_plate() when solve_plate is
-    true): a list of (name, unit) in order."""
-    return [(c["name"], c["unit"]) for c in _COLUMNS[bool(solve_plate)]]
+    true) in the units ("imperial" or "metric"): a list of (name, unit) in
+    order."""
+    return [(c["name"], c["unit"]) for c in _COLUMNS[bool(solve_plate), _units("columns", units)]]
+
+
+def _units(caller, units):
+    if not isinstance(units, str) or units not in _UNITS:
+        raise ValueError("%s(): units must be 'imperial' or 'metric', not %r" % (caller, units))
+    return units
 
 
 def _describe(value, a):
@@ -203,8 +222,9 @@ def _inputs(caller, inputs, allowed):
     return numbers, flags, order
 
 
-def _table(caller, solve, inputs, keep_going, threads):
+def _table(caller, solve, inputs, keep_going, threads, units):
     allowed = [i["keyword"] for i in _INPUTS if not (solve and i["keyword"] == "plate")]
+    units = _units(caller, units)
     numbers, flags, order = _inputs(caller, inputs, allowed)
     threads = _threads(caller, threads)
     given = list(numbers.values()) + list(flags.values())
@@ -220,7 +240,8 @@ def _table(caller, solve, inputs, keep_going, threads):
 
     number_views = [view(numbers.get(k)) for k in range(len(_NUMERIC))]
     flag_views = [view(flags.get(k)) for k in range(len(_FLAGS))]
-    arrays, faults = _core.run(solve, bool(keep_going), threads, list(shape), number_views, flag_views, order)
+    arrays, faults = _core.run(solve, bool(keep_going), units == "metric", threads, list(shape), number_views,
+                               flag_views, order)
 
     if faults and not keep_going:
         row, message = faults[0]
@@ -229,33 +250,36 @@ def _table(caller, solve, inputs, keep_going, threads):
         index = tuple(int(i) for i in np.unravel_index(row, shape))
         raise ValueError("at index %s: %s" % (index[0] if len(index) == 1 else index, message))
 
-    cells, units = {}, {}
-    for c, a in zip(_COLUMNS[solve], arrays):
+    cells, unit_of = {}, {}
+    for c, a in zip(_COLUMNS[solve, units], arrays):
         cells[c["name"]] = a.reshape(shape)
-        units[c["name"]] = c["unit"]
+        unit_of[c["name"]] = c["unit"]
     if keep_going:
         width = max([len(m) for _, m in faults] + [1])
         fault = np.full(int(np.prod(shape, dtype=np.int64)), "", dtype="<U%d" % width)
         if faults:
             fault[[r for r, _ in faults]] = [m for _, m in faults]
         cells["fault"] = fault.reshape(shape)
-        units["fault"] = "message"
-    return Result(cells, units, shape)
+        unit_of["fault"] = "message"
+    return Result(cells, unit_of, shape)
 
 
 def evaluate(**inputs):
     keep_going = inputs.pop("keep_going", False)
     threads = inputs.pop("threads", None)
-    return _table("evaluate", False, inputs, keep_going, threads)
+    units = inputs.pop("units", "imperial")
+    return _table("evaluate", False, inputs, keep_going, threads, units)
 
 
 def solve_plate(**inputs):
     keep_going = inputs.pop("keep_going", False)
     threads = inputs.pop("threads", None)
-    return _table("solve_plate", True, inputs, keep_going, threads)
+    units = inputs.pop("units", "imperial")
+    return _table("solve_plate", True, inputs, keep_going, threads, units)
 
 
 def report(**inputs):
+    units = _units("report", inputs.pop("units", "imperial"))
     allowed = [i["keyword"] for i in _INPUTS]
     numbers, flags, order = _inputs("report", inputs, allowed)
     for name, a in list(numbers.values()) + list(flags.values()):
@@ -263,7 +287,7 @@ def report(**inputs):
             raise ValueError("report(): takes one value per input; %s has the shape %s" % (name, a.shape))
     return _core.report([float(numbers[k][1]) if k in numbers else None for k in range(len(_NUMERIC))],
                         [bool(flags[k][1]) if k in flags else False for k in range(len(_FLAGS))],
-                        order)
+                        order, units == "metric")
 
 
 # --- Signatures and docstrings, from the table's own descriptions of its inputs.
@@ -295,7 +319,10 @@ def _input_lines(solve):
     for i in shown:
         start = "none" if i["startup"] is None else _plain(i["startup"], 4)
         head = "    %-*s  " % (width, i["keyword"])
-        lines.append(_wrap(head, "%s; legal: %s; start-up %s" % (i["unit"], i["legal"], start)))
+        unit = i["unit"]
+        if i["metric_unit"] != i["unit"]:
+            unit += " (%s with units=\"metric\")" % i["metric_unit"]
+        lines.append(_wrap(head, "%s; legal: %s; start-up %s" % (unit, i["legal"], start)))
     lines.append("")
     lines.append("  The yes/no answers of the AP cap dialogue (a bool or a bool array; not")
     lines.append("  given = False):")
@@ -318,13 +345,29 @@ the windscreen is 0, and the AP cap inputs where the cap is 0.
   Numeric inputs (unit; legal values; start-up value):
 %s
 
+units: "imperial" (the default: nbl's own units, as above) or "metric": the
+diameter and the plate in millimetres, the weight in kilograms, the user NBL
+and the velocity in metres per second, and so are the columns, with the
+KE densities in J/cm^3 and the unit in the names of these columns
+(diameter_mm, weight_kg, plate_mm, velocity_mps, true_nbl_mps, ked_jcm3, ...),
+as nbl-table --units metric. A metric value is converted as the table
+converts it, with the exact factors (25.4 mm, 0.45359237 kg, 0.3048 m), to a
+single in nbl's unit, which then takes the dialogue's rounding; a velocity
+becomes the nearest whole ft/sec. So a plate of 305 mm is used as 12.008
+inches and shown as 305.00 mm, 550 m/s is used as 1804 ft/sec and shown as
+549.86 m/s. The inputs as used have 2 places in mm and m/s and 3 in kg, the
+results one place more than in nbl's units; the legal values above are in
+nbl's units, after the conversion.
+
 An illegal value or a contradiction (a cap without cap_type, a hood and a cap
 in one row, soft_cap with notched_cap, edge_effect, edge_drop or edge_mult,
 intact_mult without intact_cap, edge_drop or edge_mult without edge_effect)
 raises ValueError with nbl-table's message for that row ("at index i: " before
 it when the inputs are arrays), unless keep_going is true: then every row is
-worked out, a faulty row has the verdict "fault" (evaluate), its message in a
-last column, fault ("" for the other rows), and its other cells empty.
+worked out, as nbl-table --keep-going writes it: a faulty row has the verdict
+"fault" (evaluate; solve_plate has no verdict), its message in a last
+column, fault ("" for the other rows), the inputs it gives as given (the
+yes/no answers given as "yes") and every other cell empty.
 A value of a wrong type raises TypeError, shapes that do not broadcast
 ValueError.
 
@@ -332,7 +375,8 @@ threads: the threads to work on (default: the cores this process may use);
 large tables are shared among them, with the GIL released. The cells are the
 same for any number of threads.
 
-Returns a Result: one numpy array per column, named as nbl-table's columns,
+Returns a Result: one numpy array per column, named as nbl-table's columns
+in the units,
 of the broadcast shape (0-d arrays when every input is a single value); see
 help(nbl.Result).
 """
@@ -358,7 +402,9 @@ its last line, as the scripted nbl prints it: a run from the start-up values
 in which each input given is typed, every other one kept with ENTER, and
 each question answered Y where its answer is true. Takes the inputs of
 evaluate(), each a single value; an illegal value or a contradiction raises
-ValueError with nbl-table's message.
+ValueError with nbl-table's message. With units="metric" the inputs are in
+millimetres, kilograms and metres per second, converted as evaluate()
+converts them; the report is nbl's own, in nbl's units.
 
   Numeric inputs (unit; legal values; start-up value):
 %s
@@ -371,6 +417,7 @@ def _signature(solve, table):
     if table:
         params.append(inspect.Parameter("keep_going", inspect.Parameter.KEYWORD_ONLY, default=False))
         params.append(inspect.Parameter("threads", inspect.Parameter.KEYWORD_ONLY, default=None))
+    params.append(inspect.Parameter("units", inspect.Parameter.KEYWORD_ONLY, default="imperial"))
     return inspect.Signature(params, return_annotation=Result if table else str)
 
 

@@ -42,6 +42,7 @@ struct Batch {
   std::vector<int> order;
   bool solve = false;
   bool keep_going = false;
+  bool metric = false;  // the numbers are in metric units
 };
 
 Strided Take(const py::handle& item, const std::vector<py::ssize_t>& shape, const char* what, bool flag,
@@ -73,7 +74,8 @@ Strided Take(const py::handle& item, const std::vector<py::ssize_t>& shape, cons
 
 // The inputs of one row, by its index in C order. Inputs not given keep
 // what Clear put in.
-void Clear(RowInputs& in) {
+void Clear(const Batch& b, RowInputs& in) {
+  in.metric = b.metric;
   for (int i = 0; i < kInputCount; ++i) {
     in.number[i] = std::numeric_limits<float>::quiet_NaN();
     in.wide[i] = std::numeric_limits<double>::quiet_NaN();
@@ -100,13 +102,11 @@ void Load(const Batch& b, std::size_t row, RowInputs& in) {
     if (s.wide) {
       double x;
       std::memcpy(&x, at(s), sizeof x);
-      in.wide[i] = x;
-      in.number[i] = static_cast<float>(x);
+      SetInput(in, i, x);
     } else {
       float x;
       std::memcpy(&x, at(s), sizeof x);
-      in.number[i] = x;
-      in.wide[i] = x;
+      SetInput(in, i, x);
     }
   }
   for (int f : b.given_flags) in.flag[f] = *at(b.flags[f]) != 0;
@@ -155,9 +155,9 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
 
   auto body = [&] {
     try {
-      RowWorker worker(b.solve);
+      RowWorker worker(b.solve, b.metric);
       RowInputs in;
-      Clear(in);
+      Clear(b, in);
       std::vector<FaultRow> mine;
       for (;;) {
         const std::size_t k = next.fetch_add(1);
@@ -170,8 +170,7 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
           Load(b, row, in);
           if (worker.Work(in, cells, row)) continue;
           if (b.keep_going) {
-            worker.WriteFault(cells, row);
-            mine.push_back({row, FaultMessage(in, b.order, b.solve)});
+            mine.push_back({row, worker.WriteFault(in, b.order, cells, row)});
           } else {
             std::size_t seen = first_fault.load();
             while (row < seen && !first_fault.compare_exchange_weak(seen, row)) {
@@ -221,7 +220,7 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
     const std::size_t row = first_fault.load();
     if (row == std::numeric_limits<std::size_t>::max()) return {};
     RowInputs in;
-    Clear(in);
+    Clear(b, in);
     Load(b, row, in);
     return {{row, FaultMessage(in, b.order, b.solve)}};
   }
@@ -235,14 +234,15 @@ std::string Nonempty(const std::string& message) {
   return message.empty() ? std::string("internal error: a row the table takes was found faulty") : message;
 }
 
-// run(solve, keep_going, threads, shape, numbers, flags, order):
+// run(solve, keep_going, metric, threads, shape, numbers, flags, order):
+//   metric: the numbers are in metric units, the columns too;
 //   numbers: kInputCount entries, None or a float32/float64 array of the shape;
 //   flags: kFlagCount entries, None or a bool array of the shape;
 //   order: the numeric inputs' indices in the order the caller gave them.
 // Returns (cells, faults): cells a list of flat arrays, one per column
 // (float32, or str for a text column);
 // faults a list of (row, message), only the first without keep_going.
-py::tuple Run(bool solve, bool keep_going, int threads, const std::vector<py::ssize_t>& shape,
+py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::vector<py::ssize_t>& shape,
               const py::list& numbers, const py::list& flags, const std::vector<int>& order) {
   if (numbers.size() != kInputCount || flags.size() != kFlagCount)
     throw py::value_error("run: wrong number of inputs");
@@ -252,6 +252,7 @@ py::tuple Run(bool solve, bool keep_going, int threads, const std::vector<py::ss
   b.shape = shape;
   b.solve = solve;
   b.keep_going = keep_going;
+  b.metric = metric;
   b.order = order;
   for (py::ssize_t extent : shape) {
     if (extent < 0) throw py::value_error("run: a negative extent");
@@ -266,7 +267,7 @@ py::tuple Run(bool solve, bool keep_going, int threads, const std::vector<py::ss
     if (b.flags[f].data) b.given_flags.push_back(f);
   }
 
-  const std::vector<ColumnInfo>& columns = Columns(solve);
+  const std::vector<ColumnInfo>& columns = Columns(solve, metric);
   py::list arrays;
   std::vector<void*> cells;
   std::vector<TextColumn> text_columns;
@@ -310,21 +311,22 @@ py::tuple Run(bool solve, bool keep_going, int threads, const std::vector<py::ss
   return py::make_tuple(arrays, fault_list);
 }
 
-RowInputs ScalarInputs(const std::vector<std::optional<double>>& numbers, const std::vector<bool>& flags) {
+RowInputs ScalarInputs(const std::vector<std::optional<double>>& numbers, const std::vector<bool>& flags,
+                       bool metric) {
   if (numbers.size() != kInputCount || flags.size() != kFlagCount)
     throw py::value_error("report: wrong number of inputs");
   RowInputs in;
+  in.metric = metric;
   for (int i = 0; i < kInputCount; ++i) {
-    in.wide[i] = numbers[i] ? *numbers[i] : std::numeric_limits<double>::quiet_NaN();
-    in.number[i] = static_cast<float>(in.wide[i]);
+    SetInput(in, i, numbers[i] ? *numbers[i] : std::numeric_limits<double>::quiet_NaN());
   }
   for (int f = 0; f < kFlagCount; ++f) in.flag[f] = flags[f];
   return in;
 }
 
 std::string Report(const std::vector<std::optional<double>>& numbers, const std::vector<bool>& flags,
-                   const std::vector<int>& order) {
-  const RowInputs in = ScalarInputs(numbers, flags);
+                   const std::vector<int>& order, bool metric) {
+  const RowInputs in = ScalarInputs(numbers, flags, metric);
   std::string fault;
   std::string text = ReportText(in, order, &fault);
   if (!fault.empty()) throw py::value_error(fault);
@@ -339,6 +341,7 @@ py::list InputList() {
     d["option"] = i.option;
     d["flag"] = i.flag;
     d["unit"] = i.unit;
+    d["metric_unit"] = i.metric_unit.empty() ? i.unit : i.metric_unit;
     d["legal"] = i.legal;
     d["startup"] = i.startup ? py::object(py::float_(*i.startup)) : py::object(py::none());
     d["meaning"] = i.meaning;
@@ -347,14 +350,15 @@ py::list InputList() {
   return out;
 }
 
-py::list ColumnList(bool solve) {
+py::list ColumnList(bool solve, bool metric) {
   py::list out;
-  for (const ColumnInfo& c : Columns(solve)) {
+  for (const ColumnInfo& c : Columns(solve, metric)) {
     py::dict d;
     d["name"] = c.name;
     d["unit"] = c.unit;
     d["text"] = c.text;
     d["places"] = c.places;
+    d["fixed"] = c.fixed;
     d["texts"] = c.texts;
     out.append(d);
   }
@@ -377,10 +381,10 @@ PYBIND11_MODULE(_core, m) {
   using namespace nbl::python;
   m.doc() = "The rows of nbl-table over numpy arrays (used by the nbl package).";
   m.def("inputs", &InputList, "The inputs: numeric ones in the table's order, then the answers.");
-  m.def("columns", &ColumnList, py::arg("solve_plate"), "The output columns of a table.");
-  m.def("run", &Run, py::arg("solve_plate"), py::arg("keep_going"), py::arg("threads"), py::arg("shape"),
-        py::arg("numbers"), py::arg("flags"), py::arg("order"), "Works out the rows of a batch.");
-  m.def("report", &Report, py::arg("numbers"), py::arg("flags"), py::arg("order"),
+  m.def("columns", &ColumnList, py::arg("solve_plate"), py::arg("metric"), "The output columns of a table.");
+  m.def("run", &Run, py::arg("solve_plate"), py::arg("keep_going"), py::arg("metric"), py::arg("threads"),
+        py::arg("shape"), py::arg("numbers"), py::arg("flags"), py::arg("order"), "Works out the rows of a batch.");
+  m.def("report", &Report, py::arg("numbers"), py::arg("flags"), py::arg("order"), py::arg("metric"),
         "The report text of one run.");
   m.def("cell_values", &CellValues, py::arg("x"), py::arg("places"),
         "Singles as a table cell with the places shows them (NaN for an empty cell).");

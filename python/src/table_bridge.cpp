@@ -8,19 +8,22 @@
 #include <limits>
 #include <string_view>
 
+#include "console/number_form.h"
 #include "console/string_console.h"
 #include "input/fields.h"
-#include "model/model.h"
 #include "report/report.h"
 #include "report/values.h"
 #include "state/startup.h"
 #include "table/rows.h"
+#include "table/solve.h"
+#include "table/units.h"
 
 namespace nbl::python {
 
 using table::Column;
 using table::Flag;
 using table::Input;
+using table::Quantity;
 
 namespace {
 
@@ -42,6 +45,7 @@ std::vector<InputInfo> MakeInputs() {
     i.keyword = Snake(o.name);
     i.option = std::string(o.name);
     i.unit = std::string(o.unit);
+    i.metric_unit = std::string(table::UnitsOf(table::QuantityOf(o.input)).metric);
     i.legal = std::string(o.legal);
     const float v = start.*(o.field->value);
     // As nbl-table's help: the cap type has none until a cap is chosen.
@@ -103,21 +107,32 @@ std::vector<std::string> TextsOf(const Column& c) {
 
 bool NumberColumn(const Column& c) { return c.kind == Column::Kind::Number || c.kind == Column::Kind::Solved; }
 
-std::vector<ColumnInfo> MakeColumns(bool solve) {
+// The columns of a table, in its units, as nbl-table writes them (without
+// the fault column of --keep-going, which the package adds).
+std::vector<Column> TableColumns(bool solve, bool metric) {
+  table::Request r;
+  r.solve_plate = solve;
+  r.units = metric ? table::Units::Metric : table::Units::Imperial;
+  return table::OutputColumns(r);
+}
+
+std::vector<ColumnInfo> MakeColumns(bool solve, bool metric) {
   std::vector<ColumnInfo> out;
-  for (const Column& c : table::Columns(solve)) {
+  for (const Column& c : TableColumns(solve, metric)) {
     ColumnInfo i;
     i.name = std::string(c.name);
-    i.unit = std::string(c.unit);
+    i.unit = std::string(c.metric ? table::UnitsOf(c.quantity).metric : c.unit);
     i.text = !NumberColumn(c);
-    i.places = c.places;
+    i.places = c.metric ? c.metric_places : c.places;
+    i.fixed = c.metric && c.metric_fixed;
     i.texts = TextsOf(c);
     out.push_back(std::move(i));
   }
   return out;
 }
 
-std::uint8_t CodeOf(const Column& c, const report::ReportValues& v) {
+std::uint8_t CodeOf(const Column& c, const table::Row& r) {
+  const report::ReportValues& v = r.v;
   switch (c.kind) {
     case Column::Kind::Answer: {
       const report::Answer& a = v.*c.answer;
@@ -131,6 +146,7 @@ std::uint8_t CodeOf(const Column& c, const report::ReportValues& v) {
       return 0;
     }
     case Column::Kind::Verdict:
+      if (!r.fault.empty()) return static_cast<std::uint8_t>(std::size(kVerdicts));
       for (std::size_t k = 0; k < std::size(kVerdicts); ++k)
         if (kVerdicts[k] == v.verdict) return static_cast<std::uint8_t>(k);
       return 0;
@@ -143,17 +159,7 @@ std::uint8_t CodeOf(const Column& c, const report::ReportValues& v) {
   return 0;
 }
 
-bool Given(const RowInputs& in, Input i) { return !std::isnan(in.number[static_cast<int>(i)]); }
-bool Has(const RowInputs& in, Flag f) { return in.flag[static_cast<int>(f)]; }
-
-// The contradictions nbl-table finds between its options, for this row.
-bool Contradicts(const RowInputs& in) {
-  const bool edge_given = Given(in, Input::EdgeDrop) || Given(in, Input::EdgeMult);
-  if (Has(in, Flag::SoftCap) && (Has(in, Flag::NotchedCap) || Has(in, Flag::EdgeEffect) || edge_given))
-    return true;
-  if (Given(in, Input::IntactMult) && !Has(in, Flag::IntactCap)) return true;
-  return !Has(in, Flag::EdgeEffect) && edge_given;
-}
+std::uint32_t BitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
 
 // The row's entries: values without texts, which only a message needs.
 void Entries(const RowInputs& in, table::RowEntries& e) {
@@ -165,13 +171,69 @@ void Entries(const RowInputs& in, table::RowEntries& e) {
   for (int f = 0; f < kFlagCount; ++f) e.flags[f] = in.flag[f];
 }
 
-// The model after the entries, in the driver's order (as table::EvaluateRow,
-// whose entry is done here once, with its verdict kept).
+// The contradictions nbl-table finds between its options, for this row
+// (whose answers, unlike the table's, may differ from the other rows').
+bool Contradicts(const table::RowEntries& e, bool solve) {
+  return !table::Contradiction(e.flags, e.given, solve).empty();
+}
+
+// The model after the entries, in the driver's order, and the outcome.
 report::ReportValues LimitAndOutcome(state::RunState& s) {
-  model::PenetratorWeight(s);
-  model::BaselineLimit(s);
-  model::CoveringEffects(s);
+  table::LimitModel(s);
   return report::WorkOut(s);
+}
+
+// The record of a row nbl-table --keep-going cannot evaluate: the inputs and
+// answers it gives, as given.
+table::Row GivenOnly(const RowInputs& in, bool solve, std::string message) {
+  table::Row r;
+  for (const Column& c : table::Columns(solve)) {
+    if (c.kind == Column::Kind::Number) {
+      for (int i = 0; i < kInputCount; ++i) {
+        if (!std::isnan(in.number[i]) && c.name == Snake(table::OptionOf(static_cast<Input>(i)).name)) {
+          r.v.*c.number = in.number[i];
+        }
+      }
+    } else if (c.kind == Column::Kind::Answer) {
+      for (int f = 0; f < kFlagCount; ++f) {
+        if (in.flag[f] && c.name == Snake(table::NameOf(static_cast<Flag>(f)))) r.v.*c.answer = true;
+      }
+    }
+  }
+  r.fault = std::move(message);
+  return r;
+}
+
+// A value as a plain decimal (no exponent): the shortest digits that read
+// back as it, in its own precision.
+template <typename T>
+std::string PlainDecimal(T x) {
+  char buf[64];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+  const std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));
+  const std::size_t e = sci.find('e');
+  std::string out;
+  std::string digits;
+  for (char c : sci.substr(0, e)) {
+    if (c == '-') out += '-';
+    else if (c != '.') digits += c;
+  }
+  int exponent = 0;
+  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+  const int point = exponent + 1;  // digits before the point
+  if (point <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-point), '0');
+    out += digits;
+  } else if (point >= static_cast<int>(digits.size())) {
+    out += digits;
+    out.append(static_cast<std::size_t>(point) - digits.size(), '0');
+  } else {
+    out += digits.substr(0, static_cast<std::size_t>(point));
+    out += '.';
+    out += digits.substr(static_cast<std::size_t>(point));
+  }
+  return out;
 }
 
 // v rounded to a whole number, halves to even (as nearbyint in the default
@@ -211,9 +273,12 @@ const std::vector<InputInfo>& Inputs() {
   return inputs;
 }
 
-const std::vector<ColumnInfo>& Columns(bool solve_plate) {
-  static const std::vector<ColumnInfo> limits = MakeColumns(false);
-  static const std::vector<ColumnInfo> solve = MakeColumns(true);
+const std::vector<ColumnInfo>& Columns(bool solve_plate, bool metric) {
+  static const std::vector<ColumnInfo> limits = MakeColumns(false, false);
+  static const std::vector<ColumnInfo> solve = MakeColumns(true, false);
+  static const std::vector<ColumnInfo> limits_metric = MakeColumns(false, true);
+  static const std::vector<ColumnInfo> solve_metric = MakeColumns(true, true);
+  if (metric) return solve_plate ? solve_metric : limits_metric;
   return solve_plate ? solve : limits;
 }
 
@@ -267,48 +332,49 @@ float CellValue(float x, int places) {
   return best;
 }
 
+float ReadCell(std::string_view text) {
+  return text.empty() ? std::numeric_limits<float>::quiet_NaN() : console::NumberFromText(text);
+}
+
 std::string OptionText(float x, double wide) {
   // The shortest digits that read back as the value, written out as a plain
   // decimal. A double beyond the single range is named as the caller gave
   // it; the table reads it as the same infinity.
-  char buf[64];
-  std::to_chars_result r;
-  if (std::isinf(x) && std::isfinite(wide)) {
-    r = std::to_chars(buf, buf + sizeof buf, wide, std::chars_format::scientific);
-  } else if (!std::isfinite(x)) {
-    r = std::to_chars(buf, buf + sizeof buf, x);
+  if (std::isinf(x) && std::isfinite(wide)) return PlainDecimal(wide);
+  if (!std::isfinite(x)) {
+    char buf[16];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x);
     return std::string(buf, r.ptr);
-  } else {
-    r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
   }
-  // d.ddde[+-]XX: the digits, and the exponent of the first.
-  const std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));
-  const std::size_t e = sci.find('e');
-  std::string out;
-  std::string digits;
-  for (char c : sci.substr(0, e)) {
-    if (c == '-') out += '-';
-    else if (c != '.') digits += c;
-  }
-  int exponent = 0;
-  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
-  const int point = exponent + 1;  // digits before the point
-  if (point <= 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-point), '0');
-    out += digits;
-  } else if (point >= static_cast<int>(digits.size())) {
-    out += digits;
-    out.append(static_cast<std::size_t>(point) - digits.size(), '0');
-  } else {
-    out += digits.substr(0, static_cast<std::size_t>(point));
-    out += '.';
-    out += digits.substr(static_cast<std::size_t>(point));
-  }
-  return out;
+  return PlainDecimal(x);
 }
 
-RowWorker::RowWorker(bool solve_plate) : solve_(solve_plate), solver_(true) { state::LoadStartUpValues(probe_); }
+std::string InputText(const RowInputs& in, int i) {
+  const Quantity q = in.metric ? table::QuantityOf(static_cast<Input>(i)) : Quantity::None;
+  if (q == Quantity::None) return OptionText(in.number[i], in.wide[i]);
+  const double given = in.wide[i];
+  if (!std::isfinite(given)) return OptionText(static_cast<float>(given), given);
+  // A single given (or a double that is one) by its own shortest digits,
+  // when the table converts them to the same single as the value; else the
+  // double's.
+  const auto single = static_cast<float>(given);
+  if (static_cast<double>(single) == given) {
+    std::string text = OptionText(single, given);
+    if (BitsOf(table::FromMetricText(q, text)) == BitsOf(in.number[i])) return text;
+  }
+  return PlainDecimal(given);
+}
+
+RowWorker::RowWorker(bool solve_plate, bool metric)
+    : solve_(solve_plate), metric_(metric), columns_(TableColumns(solve_plate, metric)) {
+  if (solve_) solver_ = std::make_unique<table::PlateSolver>();
+  state::LoadStartUpValues(probe_);
+  memo_bits_.assign(columns_.size(), 0);
+  memo_value_.assign(columns_.size(), kNaN);
+  memo_valid_.assign(columns_.size(), false);
+}
+
+RowWorker::~RowWorker() = default;
 
 bool RowWorker::Legal(int input, float x) {
   // As nbl-table checks every value of an option: on its own, against its
@@ -331,61 +397,136 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
     if (AlwaysAsked(static_cast<Input>(i)) || std::isnan(in.number[i])) continue;
     if (!Legal(i, in.number[i])) return false;
   }
-  if (Contradicts(in)) return false;
-  table::RowEntries e;
+  table::RowEntries& e = e_;
   Entries(in, e);
-  // The row is entered as nbl-table enters one row after another: again only
-  // from the stage of the dialogue where an input differs from the row
-  // before (the velocity alone when only it does).
+  // Whether the answers contradict each other or the inputs depends on
+  // which are given only, which rows mostly repeat.
+  std::uint32_t pattern = 0;
+  for (int i = 0; i < kInputCount; ++i) pattern |= static_cast<std::uint32_t>(e.given[i]) << i;
+  for (int f = 0; f < kFlagCount; ++f) pattern |= static_cast<std::uint32_t>(e.flags[f]) << (kInputCount + f);
+  if (!pattern_known_ || pattern != pattern_) {
+    pattern_known_ = true;
+    pattern_ = pattern;
+    pattern_contradicts_ = Contradicts(e, solve_);
+  }
+  if (pattern_contradicts_) return false;
+  // The inputs that changed since the row last entered; every one where an
+  // answer did, which the stages of the dialogue do not track.
   table::InputSet changed = table::kAllInputs;
-  if (entered_ && in.flag == last_.flag) {
+  if (entered_ && e.flags == last_flags_) {
     changed = 0;
     for (int i = 0; i < kInputCount; ++i) {
-      if (std::bit_cast<std::uint32_t>(in.number[i]) != std::bit_cast<std::uint32_t>(last_.number[i]))
+      if (e.given[i] != last_given_[i] || BitsOf(e.number[i]) != BitsOf(last_number_[i])) {
         changed |= table::Bit(static_cast<Input>(i));
+      }
     }
   }
-  last_ = in;
-  entered_ = entering_.Enter(e, changed, nullptr);
-  if (!entered_) return false;
-  s_ = entering_.state();
-  if (solve_) {
-    if (table::PlateSteps(s_.D) > table::kMaxPlateSteps) return false;
-    // One evaluator for the worker's rows: the curve of a gun and obliquity
-    // serves its rows at other velocities.
-    WriteCells(solver_.Evaluate(e, changed), cells, row);
+  last_number_ = e.number;
+  last_given_ = e.given;
+  last_flags_ = e.flags;
+  entered_ = true;
+  // Another gun is entered from the start in any case, without keeping the
+  // state before each stage; the row after it then has nothing to start
+  // from but the start.
+  constexpr table::InputSet kFromTheStart = table::Bit(Input::Diameter) | table::Bit(Input::Weight);
+  const state::RunState* entered = &whole_;
+  if ((changed & kFromTheStart) != 0) {
+    staged_ = false;
+    if (!table::EnterRow(e, whole_, nullptr)) return false;
   } else {
-    table::Row r;
-    r.v = LimitAndOutcome(s_);
-    WriteCells(r, cells, row);
+    const bool ok = entering_.Enter(e, staged_ ? changed : table::kAllInputs, nullptr);
+    staged_ = true;
+    if (!ok) return false;
+    entered = &entering_.state();
   }
+  const state::RunState& s = *entered;
+  if (solve_) {
+    if (table::PlateSteps(s.D) > table::kMaxPlateSteps) return false;
+    // The curve of a gun and obliquity serves its rows at other velocities.
+    solver_->Solve(s, row_);
+  } else {
+    work_ = s;
+    row_.v = LimitAndOutcome(work_);
+  }
+  WriteCells(row_, cells, row);
   return true;
 }
 
-void RowWorker::WriteCells(const table::Row& r, const std::vector<void*>& cells, std::size_t row) const {
-  const std::vector<Column>& columns = table::Columns(solve_);
-  for (std::size_t k = 0; k < columns.size(); ++k) {
-    const Column& c = columns[k];
+float RowWorker::NumberCell(std::size_t column, const table::Row& r, float x) {
+  // A metric cell, or one in the report's exponent form: from its text. A
+  // row mostly repeats the value of the row before in a column (an input
+  // that did not change, a limit at another velocity).
+  const std::uint32_t bits = BitsOf(x);
+  if (memo_valid_[column] && memo_bits_[column] == bits) return memo_value_[column];
+  const Column& c = columns_[column];
+  char text[table::kMaxCell];
+  // Converted as the table converts the cell, from its text in the
+  // dialogue's unit; else the report's exponent form, seven digits.
+  const char* end = c.metric ? c.Write(text, r) : table::NumberCell(text, x, c.places);
+  const float value = ReadCell(std::string_view(text, static_cast<std::size_t>(end - text)));
+  memo_valid_[column] = true;
+  memo_bits_[column] = bits;
+  memo_value_[column] = value;
+  return value;
+}
+
+void RowWorker::WriteCells(const table::Row& r, const std::vector<void*>& cells, std::size_t row) {
+  for (std::size_t k = 0; k < columns_.size(); ++k) {
+    const Column& c = columns_[k];
     if (NumberColumn(c)) {
       const report::Number& x = c.kind == Column::Kind::Solved ? r.*c.solved : r.v.*c.number;
-      static_cast<float*>(cells[k])[row] = x ? CellValue(*x, c.places) : kNaN;
+      float cell = kNaN;
+      if (!x || !std::isfinite(*x)) {
+        // an empty cell
+      } else if (!c.metric && std::fabs(*x) < 1e7f) {
+        cell = CellValue(*x, c.places);
+      } else {
+        cell = NumberCell(k, r, *x);
+      }
+      static_cast<float*>(cells[k])[row] = cell;
     } else {
-      static_cast<std::uint8_t*>(cells[k])[row] = CodeOf(c, r.v);
+      static_cast<std::uint8_t*>(cells[k])[row] = CodeOf(c, r);
     }
   }
 }
 
-void RowWorker::WriteFault(const std::vector<void*>& cells, std::size_t row) const {
-  const std::vector<Column>& columns = table::Columns(solve_);
-  for (std::size_t k = 0; k < columns.size(); ++k) {
-    const Column& c = columns[k];
-    if (NumberColumn(c)) {
-      static_cast<float*>(cells[k])[row] = kNaN;
-    } else {
-      static_cast<std::uint8_t*>(cells[k])[row] =
-          c.kind == Column::Kind::Verdict ? FaultVerdictCode() : 0;
-    }
+std::string RowWorker::WriteFault(const RowInputs& in, const std::vector<int>& order,
+                                  const std::vector<void*>& cells, std::size_t row) {
+  table::RowEntries e;
+  Entries(in, e);
+  if (Contradicts(e, solve_)) {
+    // Answers that contradict each other or an input: nbl-table refuses them
+    // for the whole table, as they are the same in all its rows; here they
+    // make a faulty row, with the message the table gives for it alone.
+    const table::Row r = GivenOnly(in, solve_, FaultMessage(in, order, solve_));
+    WriteCells(r, cells, row);
+    return r.fault;
   }
+  // The row as nbl-table --keep-going finds it faulty: each value as it is
+  // written into the options, so that the message names it so.
+  std::array<table::Values, kInputCount> values;
+  for (int i = 0; i < kInputCount; ++i) {
+    if (!e.given[i]) continue;
+    const Quantity q = in.metric ? table::QuantityOf(static_cast<Input>(i)) : Quantity::None;
+    table::Item item;
+    item.text = InputText(in, i);
+    item.number = in.number[i];
+    values[i].metric = q;
+    values[i].Add(std::move(item));
+    e.values[i] = &values[i];
+    e.index[i] = 0;
+    e.metric[i] = q != Quantity::None;
+  }
+  if (!faults_) faults_ = std::make_unique<table::RowEvaluator>(solve_, true);
+  const table::Row& found = faults_->Evaluate(e, table::kAllInputs);
+  if (found.fault.empty()) {
+    // The module and the table disagree about the row.
+    const table::Row r = GivenOnly(in, solve_, "internal error: a row the table takes was found faulty");
+    WriteCells(r, cells, row);
+    return r.fault;
+  }
+  WriteCells(found, cells, row);
+  return found.fault;
 }
 
 std::string FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate) {
@@ -395,7 +536,11 @@ std::string FaultMessage(const RowInputs& in, const std::vector<int>& order, boo
   for (int i : order) {
     if (i < 0 || i >= kInputCount || std::isnan(in.number[i])) continue;
     args.push_back("--" + std::string(table::OptionOf(static_cast<Input>(i)).name));
-    args.push_back(OptionText(in.number[i], in.wide[i]));
+    args.push_back(InputText(in, i));
+  }
+  if (in.metric) {
+    args.emplace_back("--units");
+    args.emplace_back("metric");
   }
   for (int f = 0; f < kFlagCount; ++f)
     if (in.flag[f]) args.push_back("--" + std::string(table::NameOf(static_cast<Flag>(f))));
@@ -412,12 +557,12 @@ std::string FaultMessage(const RowInputs& in, const std::vector<int>& order, boo
 }
 
 std::string ReportText(const RowInputs& in, const std::vector<int>& order, std::string* fault) {
-  RowWorker checks(false);
-  bool legal = !Contradicts(in);
-  for (int i = 0; legal && i < kInputCount; ++i)
-    if (!std::isnan(in.number[i])) legal = checks.Legal(i, in.number[i]);
+  RowWorker checks(false, in.metric);
   table::RowEntries e;
   Entries(in, e);
+  bool legal = !Contradicts(e, false);
+  for (int i = 0; legal && i < kInputCount; ++i)
+    if (!std::isnan(in.number[i])) legal = checks.Legal(i, in.number[i]);
   state::RunState s;
   if (!legal || !table::EnterRow(e, s, nullptr)) {
     *fault = FaultMessage(in, order, false);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,11 +16,14 @@
 #include "state/run_state.h"
 #include "table/options.h"
 #include "table/rows.h"
+#include "table/solve.h"
+#include "table/units.h"
 
 namespace nbl::python {
 
 inline constexpr int kInputCount = table::kInputCount;
 inline constexpr int kFlagCount = table::kFlagCount;
+static_assert(kInputCount + kFlagCount <= 32, "a row's inputs and answers given fit a pattern of 32 bits");
 
 // An input as the table describes it, with the keyword the module gives it.
 struct InputInfo {
@@ -27,6 +31,7 @@ struct InputInfo {
   std::string option;   // nbl-table's option, without "--"
   bool flag = false;    // a yes/no answer
   std::string unit;     // numeric inputs
+  std::string metric_unit;  // the unit with metric units, where it changes ("mm")
   std::string legal;
   std::optional<float> startup;  // none for the cap type, which has no start-up value
   std::string meaning;           // yes/no answers
@@ -35,70 +40,129 @@ struct InputInfo {
 // answers.
 const std::vector<InputInfo>& Inputs();
 
-// A column of the output. A number column holds floats, NaN for an empty cell;
-// a text column holds a code per row, an index into texts ("" for an empty
-// cell is among them where the column has empty cells).
+// A column of the output, in the units of the table. A number column holds
+// floats, NaN for an empty cell; a text column holds a code per row, an index
+// into texts ("" for an empty cell is among them where the column has empty
+// cells). The cell has at most `places` places, every one written when
+// `fixed` (an input as used, in metric units: 305.00).
 struct ColumnInfo {
   std::string name;
   std::string unit;
   bool text = false;
   int places = 0;
+  bool fixed = false;
   std::vector<std::string> texts;
 };
-const std::vector<ColumnInfo>& Columns(bool solve_plate);
+const std::vector<ColumnInfo>& Columns(bool solve_plate, bool metric);
 // The code of "fault" in the verdict column (only written for a faulty row).
 std::uint8_t FaultVerdictCode();
 
-// One row's inputs: a number per numeric input, NaN where the row does not
-// give it (the start-up value, as ENTER alone), and the answers. wide[i] is
-// the value as the caller gave it, when that was a double: it only names the
-// value in a message when it lies beyond the single range.
+// One row's inputs: a number per numeric input in the dialogue's units, NaN
+// where the row does not give it (the start-up value, as ENTER alone), and
+// the answers. wide[i] is the value as the caller gave it (in metric units
+// where metric is set and the input has a unit that changes): it names the
+// value in a message. SetInput fills both.
 struct RowInputs {
   std::array<float, kInputCount> number{};
   std::array<double, kInputCount> wide{};
   std::array<bool, kFlagCount> flag{};
+  bool metric = false;
 };
+
+// Input i of the row as the caller gave it: converted from metric units as
+// nbl-table converts an option's value (FromMetric), else the nearest single.
+inline void SetInput(RowInputs& in, int i, double given) {
+  in.wide[i] = given;
+  const table::Quantity q = in.metric ? table::QuantityOf(static_cast<table::Input>(i)) : table::Quantity::None;
+  in.number[i] = q == table::Quantity::None ? static_cast<float>(given) : table::FromMetric(q, given);
+}
+// The same for a single.
+inline void SetInput(RowInputs& in, int i, float given) {
+  if (in.metric) {
+    SetInput(in, i, static_cast<double>(given));
+  } else {
+    in.wide[i] = given;
+    in.number[i] = given;
+  }
+}
 
 // Works rows out into cells: cells[k] points to the first cell of column k
 // (float* for a number column, std::uint8_t* for a text column) and a row's
-// cells are at its index. One per thread; it keeps a run state and the
-// legality of the values it has seen.
+// cells are at its index. One per thread. As a thread of nbl-table, it
+// enters a row again only from the first stage of the dialogue that reads an
+// input which changed since the row before, and keeps the plate solve's
+// curves; it also keeps the legality of the values it has seen.
 class RowWorker {
  public:
-  explicit RowWorker(bool solve_plate);
+  RowWorker(bool solve_plate, bool metric);
+  ~RowWorker();
+  RowWorker(const RowWorker&) = delete;
+  RowWorker& operator=(const RowWorker&) = delete;
   // False, with no cell written, for a row that cannot be entered.
   bool Work(const RowInputs& in, const std::vector<void*>& cells, std::size_t row);
-  // A faulty row: verdict "fault", every other cell empty.
-  void WriteFault(const std::vector<void*>& cells, std::size_t row) const;
+  // A faulty row as nbl-table --keep-going writes it: the verdict "fault",
+  // the inputs the row gives as given, every other cell empty. Returns its
+  // message (order: the numeric inputs in the order the caller gave them).
+  std::string WriteFault(const RowInputs& in, const std::vector<int>& order, const std::vector<void*>& cells,
+                         std::size_t row);
 
   // Whether nbl-table takes the value for the input on its own (the plate
   // is checked with its row).
   bool Legal(int input, float x);
 
  private:
-  void WriteCells(const table::Row& r, const std::vector<void*>& cells, std::size_t row) const;
+  void WriteCells(const table::Row& r, const std::vector<void*>& cells, std::size_t row);
+  // A number column's cell of the row (its number x): the single its text
+  // reads back as.
+  float NumberCell(std::size_t column, const table::Row& r, float x);
 
   bool solve_;
-  table::RowEvaluator solver_;
-  // The rows entered one after another, and the inputs of the last one.
+  bool metric_;
+  std::vector<table::Column> columns_;  // in the table's units
+  table::RowEntries e_{};  // the row's entries
   table::RowEntering entering_;
-  RowInputs last_{};
+  // The entries of the row last entered.
+  std::array<float, kInputCount> last_number_{};
+  std::array<bool, kInputCount> last_given_{};
+  std::array<bool, kFlagCount> last_flags_{};
   bool entered_ = false;
-  state::RunState s_{};
+  // The stages of entering_ hold the row last entered (else it is entered
+  // from the start next), and the state of a row entered whole.
+  bool staged_ = false;
+  state::RunState whole_{};
+  // Which inputs and answers the last row gave, and whether they contradict.
+  std::uint32_t pattern_ = 0;
+  bool pattern_known_ = false;
+  bool pattern_contradicts_ = false;
+  state::RunState work_{};
+  table::Row row_{};
+  std::unique_ptr<table::PlateSolver> solver_;
+  // For faulty rows, with --keep-going's rules (made when first needed).
+  std::unique_ptr<table::RowEvaluator> faults_;
   state::RunState probe_{};
   std::array<std::uint32_t, kInputCount> seen_bits_{};
   std::array<bool, kInputCount> seen_{};
   std::array<bool, kInputCount> seen_legal_{};
+  // A metric cell of each column for the last single it showed.
+  std::vector<std::uint32_t> memo_bits_;
+  std::vector<float> memo_value_;
+  std::vector<bool> memo_valid_;
 };
 
 // The text nbl-table prints after "nbl-table: " for this row given as
 // options (the numeric ones in the order given by order, indices of the
-// numeric inputs), or an empty text when the table takes the row.
+// numeric inputs; with --units metric when the row is metric), or an empty
+// text when the table takes the row.
 std::string FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate);
 
 // A value as it is written into nbl-table's options: the shortest decimal
 // that reads back as the single (no exponent).
 std::string OptionText(float x, double wide);
+
+// Input i of the row as written into nbl-table's options: OptionText, or for
+// a metric value the shortest decimal that the table converts to the same
+// single.
+std::string InputText(const RowInputs& in, int i);
 
 // The report nbl prints for one run with these inputs, from "BEGIN OUTPUTS:"
 // to its last line; empty, with the fault in *fault, when the row cannot be
@@ -107,7 +171,11 @@ std::string ReportText(const RowInputs& in, const std::vector<int>& order, std::
 
 // A number as a cell of nbl-table shows it: the single nearest to the value
 // rounded to the given places (as the cell's text reads back), NaN for a
-// value that is not finite (an empty cell).
+// value that is not finite (an empty cell). Below 10,000,000 in magnitude,
+// where the cell has no exponent form.
 float CellValue(float x, int places);
+
+// The single a cell's text reads back as, NaN for an empty cell.
+float ReadCell(std::string_view text);
 
 }  // namespace nbl::python

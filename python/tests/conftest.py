@@ -6,7 +6,9 @@ import io
 import math
 import os
 import subprocess
+from fractions import Fraction
 
+import numpy as np
 import pytest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -65,3 +67,41 @@ def cells_of(result, places):
     names = [n for n in result.columns if n != "fault"]
     flat = [result[n].reshape(-1) for n in names]
     return [[plain(col[i], places[n]) for n, col in zip(names, flat)] for i in range(flat[0].size if flat else 0)]
+
+
+def single(text):
+    """The float32 nearest to a cell's decimal text (ties to even), exactly:
+    what the module holds for that cell; NaN for an empty one."""
+    if text == "":
+        return np.float32("nan")
+    want = Fraction(text)
+    guess = np.float32(float(want))
+    best = None
+    for c in (np.nextafter(guess, np.float32(-np.inf)), guess, np.nextafter(guess, np.float32(np.inf))):
+        if not np.isfinite(c):
+            continue
+        key = (abs(Fraction(float(c)) - want), int(c.view(np.uint32)) & 1)
+        if best is None or key < best[0]:
+            best = (key, c)
+    return best[1]
+
+
+def mismatches(result, header, rows):
+    """The cells of result that differ from nbl-table's (header, rows), as
+    (row, column, module's, table's): a number column holds the single its
+    cell reads back as (NaN for an empty cell), a text column the cell."""
+    assert list(result.columns) == header
+    out = []
+    flat = {name: result[name].reshape(-1) for name in header}
+    assert all(a.size == len(rows) for a in flat.values())
+    for i, row in enumerate(rows):
+        for name, cell in zip(header, row):
+            mine = flat[name][i]
+            if flat[name].dtype.kind == "U":
+                same = str(mine) == cell
+            else:
+                want = single(cell)
+                same = (np.isnan(mine) and np.isnan(want)) or (mine == want and np.signbit(mine) == np.signbit(want))
+            if not same:
+                out.append((i, name, mine, cell))
+    return out

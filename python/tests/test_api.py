@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import nbl
-from conftest import table_error
+from conftest import mismatches, run_table, table_error
 
 
 # --- Shapes -------------------------------------------------------------------
@@ -106,9 +106,13 @@ def test_an_unknown_keyword_is_a_type_error_with_a_hint():
         nbl.evaluate(plat=3)
     with pytest.raises(TypeError, match="unexpected keyword argument 'plate'"):
         nbl.solve_plate(plate=3)
-    # Metric units come with the conversions of the library, not yet.
-    with pytest.raises(TypeError, match="unexpected keyword argument 'units'"):
-        nbl.evaluate(units="imperial")
+
+
+@pytest.mark.parametrize("call", [nbl.evaluate, nbl.solve_plate, nbl.report, nbl.columns])
+@pytest.mark.parametrize("units", ["Metric", "SI", "", None, 1])
+def test_units_are_imperial_or_metric(call, units):
+    with pytest.raises(ValueError, match=r"\(\): units must be 'imperial' or 'metric', not "):
+        call(units=units)
 
 
 @pytest.mark.parametrize("threads, error", [(0, ValueError), (-2, ValueError), (1.5, TypeError), ("4", TypeError)])
@@ -195,7 +199,7 @@ def test_the_first_fault_is_found_on_any_number_of_threads():
             nbl.evaluate(velocity=velocity, threads=threads)
 
 
-def test_keep_going_marks_the_faulty_rows_and_works_out_the_others():
+def test_keep_going_marks_the_faulty_rows_and_works_out_the_others(table_program):
     velocity = np.array([1800, 0, 2500, 4000])
     cap = np.array([0, 0, 10, 10])
     cap_type = np.array([np.nan, np.nan, np.nan, 1])
@@ -209,8 +213,14 @@ def test_keep_going_marks_the_faulty_rows_and_works_out_the_others():
     for name in good.columns:
         a, b = r[name][0], good[name]
         assert a == b or (np.isnan(a) and np.isnan(b)), name
-        if name != "verdict":
-            assert all(x == "" for x in r[name][1:]) if r[name].dtype.kind == "U" else np.isnan(r[name][1:]).all()
+    # A faulty row is nbl-table --keep-going's row for the same options: the
+    # inputs it gives as given, every other cell empty.
+    for i, args in [(1, ["--velocity", "0", "--cap", "0"]), (2, ["--velocity", "2500", "--cap", "10"]),
+                    (3, ["--velocity", "4000", "--cap", "10", "--cap-type", "1"])]:
+        header, rows = run_table(table_program, args + ["--keep-going"])
+        row = nbl.Result({name: r[name][i:i + 1] for name in r.columns}, r.units, (1,))
+        assert mismatches(row, header, rows) == [], i
+    assert r.velocity[3] == 4000 and r.cap_type[3] == 1 and np.isnan(r.true_nbl[3]) and r.cap_fate[3] == ""
 
 
 def test_keep_going_with_no_fault_has_an_empty_fault_column():
@@ -295,10 +305,14 @@ def test_help_lists_every_input_with_unit_legal_values_and_start_up_value():
             line = next(line for line in doc.splitlines() if line.strip().startswith(i["keyword"] + " "))
             assert line.split(None, 1)[1].startswith(i["unit"].split()[0]), line
     text = " ".join(doc.split())
-    assert "diameter inches; legal: above 0 once rounded to 3 places; start-up 3" in text
+    assert 'diameter inches (mm with units="metric"); legal: above 0 once rounded to 3 places; start-up 3' in text
     assert "decap calibers; legal: 0.0301 to 0.25, 4 places; start-up 0.0805" in text
     assert "cap_type 1 = 6-in Mk 35-5, 2 = Army 76mm M62; legal: 1 or 2; start-up none" in text
-    assert "velocity ft/sec; legal: whole, 1 to 3500; start-up 1500" in text
+    assert 'velocity ft/sec (m/s with units="metric"); legal: whole, 1 to 3500; start-up 1500' in text
+    assert "cap_type 1 = 6-in Mk 35-5, 2 = Army 76mm M62; legal" in " ".join(nbl.report.__doc__.split())
+    for units in ("units:", "units=\"metric\"", "diameter_mm", "true_nbl_mps", "25.4 mm"):
+        assert units in doc and units in nbl.solve_plate.__doc__, units
+    assert "units=\"metric\"" in nbl.report.__doc__ and "diameter_mm" in nbl.Result.__doc__
     assert "soft_cap the AP cap is soft/tough" in text
     assert not any(line.strip().startswith("plate ") for line in nbl.solve_plate.__doc__.splitlines())
     assert any(line.strip().startswith("plate ") for line in doc.splitlines())
@@ -308,7 +322,8 @@ def test_the_signatures_name_every_keyword():
     import inspect
     params = inspect.signature(nbl.evaluate).parameters
     assert list(params)[:3] == ["diameter", "weight", "plate"]
-    assert list(params)[-2:] == ["keep_going", "threads"] and "soft_cap" in params
+    assert list(params)[-3:] == ["keep_going", "threads", "units"] and "soft_cap" in params
+    assert params["units"].default == "imperial"
     assert "plate" not in inspect.signature(nbl.solve_plate).parameters
     assert "threads" not in inspect.signature(nbl.report).parameters
 

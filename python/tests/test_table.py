@@ -7,10 +7,10 @@ import numpy as np
 import pytest
 
 import nbl
-from conftest import cells_of, run_table
+from conftest import cells_of, mismatches, run_table
 
-PLACES = {False: {c["name"]: c["places"] for c in nbl._COLUMNS[False]},
-          True: {c["name"]: c["places"] for c in nbl._COLUMNS[True]}}
+PLACES = {False: {c["name"]: c["places"] for c in nbl._COLUMNS[False, "imperial"]},
+          True: {c["name"]: c["places"] for c in nbl._COLUMNS[True, "imperial"]}}
 FLAG_OPTIONS = {"soft-cap", "notched-cap", "intact-cap", "edge-effect"}
 
 
@@ -110,6 +110,9 @@ SOLVES = {
     "bare": ["--obliquity", "0,45,70", "--hood", "0,5", "--velocity", "5,1000,2000", "--solve", "plate"],
     "capped": ["--diameter", "6", "--weight", "105", "--cap", "20", "--cap-type", "1", "--edge-effect",
                "--velocity", "1500:2500:500", "--solve", "plate"],
+    # A thinner plate than the one found holds: perforated_to is below it.
+    "band": ["--cap", "10", "--cap-type", "1", "--edge-effect", "--obliquity", "0,60,70",
+             "--velocity", "600,1200,1300", "--solve", "plate"],
 }
 
 
@@ -120,6 +123,17 @@ def test_solve_plate_gives_the_cells_of_nbl_table(table_program, name):
     result = nbl.solve_plate(**keywords(args))
     assert list(result.columns) == header
     assert cells_of(result, PLACES[True]) == rows
+
+
+def test_the_solves_reach_every_kind_of_perforated_to():
+    # Equal to the plate, below it, and empty with no plate.
+    kinds = set()
+    for args in SOLVES.values():
+        r = nbl.solve_plate(**keywords(args))
+        p, t = r.plate.reshape(-1), r.perforated_to.reshape(-1)
+        kinds |= {"none" if np.isnan(a) else "equal" if a == b else "below" if b < a else "above"
+                  for a, b in zip(p, t)}
+    assert kinds == {"none", "equal", "below"}
 
 
 def test_a_shot_too_slow_for_any_plate_has_no_plate():
@@ -148,3 +162,50 @@ def test_answers_per_row_give_the_rows_of_separate_tables(table_program):
                 args += ["--" + k.replace("_", "-"), "%g" % v]
         _, table = run_table(table_program, args)
         assert got[i] == table[0], (i, args)
+
+
+# --- keep_going against --keep-going ------------------------------------------------
+
+KEEP_GOING = {
+    # Too thick a plate for the 3-inch shot, with answers given.
+    "plate": ["--diameter", "3,16", "--plate", "18,19", "--soft-cap", "--cap", "10", "--cap-type", "1"],
+    # Values illegal on their own; two in a row: the first in the inputs' order.
+    "values": ["--velocity", "0,5000,100", "--diameter", "0,3"],
+    # A cap without a type, a hood with a cap.
+    "rows": ["--cap", "0,10", "--hood", "0,5", "--velocity", "1500"],
+    # A value the row does not ask for is still checked.
+    "unasked": ["--windscreen-mult", "0,2", "--windscreen", "0,5"],
+    "metric": ["--diameter", "0,76.2", "--plate", "12.7,500", "--velocity", "0.1,457.2", "--units", "metric"],
+    "metric_weight": ["--weight", "0,0.00001,6.8", "--user-nbl", "300,1100", "--units", "metric"],
+    "solve": ["--diameter", "0,3,2000", "--weight", "100000", "--velocity", "0,2000", "--solve", "plate"],
+    "solve_metric": ["--diameter", "0,76.2", "--velocity", "0,600", "--units", "metric", "--solve", "plate"],
+}
+
+
+@pytest.mark.parametrize("name", sorted(KEEP_GOING))
+def test_keep_going_gives_the_rows_of_nbl_table_keep_going(table_program, name):
+    args = KEEP_GOING[name]
+    header, rows = run_table(table_program, args + ["--keep-going"])
+    units = "metric" if "metric" in args else "imperial"
+    options = [a for a in args if a not in ("--units", "metric")]
+    call = nbl.solve_plate if "--solve" in args else nbl.evaluate
+    result = call(**keywords(options), units=units, keep_going=True)
+    faults = [row for row in rows if row[-1] != ""]
+    assert header[-1] == "fault" and 0 < len(faults) < len(rows)
+    if "--solve" not in args:
+        assert all(row[header.index("verdict")] == "fault" for row in faults)
+    bad = mismatches(result, header, rows)
+    assert not bad, "%s: (row, column, module, table) %s" % (name, bad[:10])
+
+
+@pytest.mark.parametrize("units", ["imperial", "metric"])
+def test_cells_in_the_exponent_form_hold_its_seven_digits(table_program, units):
+    # From 10,000,000 on a cell has the report's exponent form: 12345678.9
+    # inches is "1.234568E+07", which reads back as 12345680, not as the
+    # single nearest 12345678.9 rounded to 3 places (12345679).
+    args = ["--diameter", "12345678.9", "--weight", "987654321", "--plate", "40000000,12345678",
+            "--velocity", "3000" if units == "imperial" else "300", "--units", units]
+    header, rows = run_table(table_program, args)
+    assert any("E+0" in cell for cell in rows[0])
+    r = nbl.evaluate(**keywords(args[:-2]), units=units)
+    assert mismatches(r, header, rows) == []
