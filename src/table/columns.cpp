@@ -292,7 +292,6 @@ constexpr Column Output(Column c, Q q, std::string_view metric_name) {
   return c;
 }
 
-constexpr std::string_view kFates = "attached, separated, destroyed, decapped, shattered";
 
 // The inputs as used, but the plate and its calibers.
 std::vector<Column> InputColumns() {
