@@ -292,7 +292,6 @@ constexpr Column Output(Column c, Q q, std::string_view metric_name) {
   return c;
 }
 
-
 // The inputs as used, but the plate and its calibers.
 std::vector<Column> InputColumns() {
   return {

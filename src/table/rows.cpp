@@ -342,9 +342,6 @@ long long PlateSteps(float diameter) {
 
 float PlateOfThousandths(long long k) { return static_cast<float>(static_cast<double>(k) / 1000.0); }
 
-namespace {
-
-// A row without a plate: the inputs at the start-up plate, no plate.
 Row Unsolved(const RunState& row) {
   Row r;
   r.v = InputsOf(row);
@@ -352,8 +349,6 @@ Row Unsolved(const RunState& row) {
   r.v.plate_cal.reset();
   return r;
 }
-
-}  // namespace
 
 Row ScanPlate(const RowEntries& entries) {
   RowEntries e = entries;

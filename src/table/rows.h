@@ -154,6 +154,10 @@ Row SolvePlate(const RowEntries& e);
 // reference the fast solve is tested against.
 Row ScanPlate(const RowEntries& e);
 
+// A --solve plate row without a plate: the inputs at the start-up plate of
+// the row's state, the plate and its calibers absent.
+Row Unsolved(const RunState& row);
+
 // The fault of a --solve plate row whose diameter has too many plates.
 std::string TooManyPlates(float diameter);
 

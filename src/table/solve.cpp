@@ -42,14 +42,6 @@ RunState GunOf(const RunState& row) {
   return gun;
 }
 
-Row Unsolved(const RunState& row) {
-  Row r;
-  r.v = InputsOf(row);
-  r.v.plate.reset();
-  r.v.plate_cal.reset();
-  return r;
-}
-
 }  // namespace
 
 class PlateSolver::Curve {
