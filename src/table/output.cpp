@@ -505,6 +505,19 @@ std::uint64_t Faults(const std::vector<std::unique_ptr<Worker>>& workers) {
   return n;
 }
 
+// Every row of the request in one pass, on the jobs' workers of one output
+// format, written in order.
+template <typename Worker>
+bool WriteRows(const Request& r, const std::vector<Column>& columns, unsigned jobs, Output& out,
+               Progress& progress, std::uint64_t& faults) {
+  const std::uint64_t rows = RowCount(r);
+  progress.Start("", rows);
+  const auto workers = MakeWorkers<Worker>(jobs, r, columns);
+  const bool written = WritePass(rows, OutputBlockRows(r, rows, jobs), Pointers(workers), out, progress);
+  faults = Faults(workers);
+  return written;
+}
+
 bool WriteCsv(const Request& r, const std::vector<Column>& columns, unsigned jobs, Output& out,
               Progress& progress, std::uint64_t& faults) {
   std::string header;
@@ -514,22 +527,12 @@ bool WriteCsv(const Request& r, const std::vector<Column>& columns, unsigned job
   }
   header += '\n';
   if (!out.Write(header)) return false;
-  const std::uint64_t rows = RowCount(r);
-  progress.Start("", rows);
-  const auto workers = MakeWorkers<CsvWorker>(jobs, r, columns);
-  const bool written = WritePass(rows, OutputBlockRows(r, rows, jobs), Pointers(workers), out, progress);
-  faults = Faults(workers);
-  return written;
+  return WriteRows<CsvWorker>(r, columns, jobs, out, progress, faults);
 }
 
 bool WriteJsonl(const Request& r, const std::vector<Column>& columns, unsigned jobs, Output& out,
                 Progress& progress, std::uint64_t& faults) {
-  const std::uint64_t rows = RowCount(r);
-  progress.Start("", rows);
-  const auto workers = MakeWorkers<JsonWorker>(jobs, r, columns);
-  const bool written = WritePass(rows, OutputBlockRows(r, rows, jobs), Pointers(workers), out, progress);
-  faults = Faults(workers);
-  return written;
+  return WriteRows<JsonWorker>(r, columns, jobs, out, progress, faults);
 }
 
 // The text table in two passes over the rows: the shape of every column
