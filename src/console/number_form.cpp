@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -653,103 +654,6 @@ float RoundToSingle(std::uint64_t q, int b, bool more, bool negative) {
 
 }  // namespace
 
-float ReadDecimal(std::string_view text) {
-  // The value is (digits + more) * 10^power: up to 120 significant digits
-  // are kept, and beyond them only whether any is not zero. That is exact for
-  // rounding: every half-way point between two singles has at most 113
-  // significant digits, so it is either one of the kept numbers or not
-  // between a kept number and the next.
-  constexpr int kKept = 120;
-  // 768 bits: 10^167 (the smallest divisor that leaves a non-zero single for
-  // 121 digits) shifted up by 63 bits for the quotient.
-  using Wide768 = Wide<24>;
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  const bool negative = i < n && text[i] == '-';
-  if (negative || (i < n && text[i] == '+')) ++i;
-  Wide768 digits(0);
-  int kept = 0;
-  bool more = false;
-  long power = 0;
-  std::uint32_t piece = 0;  // up to nine digits not yet in `digits`
-  int piece_digits = 0;
-  bool point = false;
-  for (; i < n; ++i) {
-    const char c = text[i];
-    if (c == '.' && !point) {
-      point = true;
-      continue;
-    }
-    if (c < '0' || c > '9') break;
-    if (kept == 0 && c == '0') {  // a leading zero
-      if (point) --power;
-      continue;
-    }
-    if (kept < kKept) {
-      piece = piece * 10 + static_cast<std::uint32_t>(c - '0');
-      if (++piece_digits == 9) {
-        digits.MulAdd(1000000000u, piece);
-        piece = 0;
-        piece_digits = 0;
-      }
-      ++kept;
-      if (point) --power;
-    } else {
-      more = more || c != '0';
-      if (!point) ++power;
-    }
-  }
-  digits.MulAdd(static_cast<std::uint32_t>(kPow10[piece_digits]), piece);
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    const bool down = i < n && text[i] == '-';
-    if (down || (i < n && text[i] == '+')) ++i;
-    long exponent = 0;
-    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
-      if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
-    }
-    power += down ? -exponent : exponent;
-  }
-  const float zero = negative ? -0.0f : 0.0f;
-  if (kept == 0) return zero;
-  if (more) {  // a digit beyond the kept ones: just above the kept number
-    digits.MulAdd(10, 1);
-    ++kept;
-    --power;
-  }
-  // The value lies from 10^(kept - 1 + power) to below 10^(kept + power):
-  // from 10^39 on it is above the largest single, below 10^-46 it is below
-  // half of the smallest subnormal (2^-150, about 7e-46).
-  if (kept - 1 + power >= 39) return negative ? -HUGE_VALF : HUGE_VALF;
-  if (kept + power <= -46) return zero;
-  if (power >= 0) {
-    digits.MulPow10(static_cast<int>(power));  // below 10^39
-    const int length = digits.BitLength();
-    const int shift = length > 63 ? length - 63 : 0;
-    return RoundToSingle(digits.ShiftedDown(shift), shift, digits.AnyBitBelow(shift), negative);
-  }
-  // digits / 10^-power: 63 quotient bits by long division, from
-  // digits * 2^t / 10^-power with t chosen so that the quotient lies from
-  // 2^61 to below 2^63.
-  Wide768 divisor(1);
-  divisor.MulPow10(static_cast<int>(-power));
-  const int t = 62 - (digits.BitLength() - divisor.BitLength());
-  if (t >= 0) {
-    digits.ShiftUp(t);
-  } else {
-    divisor.ShiftUp(-t);
-  }
-  divisor.ShiftUp(62);
-  std::uint64_t q = 0;
-  for (int bit = 62; bit >= 0; --bit) {
-    if (digits.AtLeast(divisor)) {
-      digits.Subtract(divisor);
-      q |= std::uint64_t{1} << bit;
-    }
-    divisor.ShiftDownOne();
-  }
-  return RoundToSingle(q, -t, more || !digits.IsZero(), negative);
-}
 
 
 namespace {
@@ -792,23 +696,55 @@ double RoundToDouble(std::uint64_t q, int b, bool more, bool negative) {
 
 }  // namespace
 
-double ReadDecimalDouble(std::string_view text) {
-  // As ReadDecimal, for the double: every half-way point between two doubles
-  // has at most 767 significant digits, so 800 kept digits (and whether any
-  // digit beyond them is not zero) decide the rounding exactly.
-  constexpr int kKept = 800;
-  // 10^1124 (the largest divisor needed) is below 2^3734; with the 62 bits
-  // of the quotient's scale the numbers stay below 2^3800.
-  using WideD = Wide<128>;
+namespace {
+
+// What reading a decimal exactly takes for each type. Every half-way point
+// between two singles has at most 113 significant digits, between two
+// doubles at most 767: with kKept digits kept (and whether any digit beyond
+// them is not zero) the rounding is exact. The wide number holds the largest
+// divisor needed shifted up by the 63 bits of the quotient: 10^167 for a
+// single (768 bits), 10^1124 for a double (below 2^3800). From 10^kAbove on
+// a value is above the type's largest; at or below 10^kBelow it is below half
+// of its smallest subnormal (2^-150, about 7e-46; 2^-1075, about 2.5e-324).
+struct SingleReading {
+  using Real = float;
+  using Number = Wide<24>;
+  static constexpr int kKept = 120;
+  static constexpr long kAbove = 39;
+  static constexpr long kBelow = -46;
+  static float Round(std::uint64_t q, int b, bool more, bool negative) {
+    return RoundToSingle(q, b, more, negative);
+  }
+};
+
+struct DoubleReading {
+  using Real = double;
+  using Number = Wide<128>;
+  static constexpr int kKept = 800;
+  static constexpr long kAbove = 309;
+  static constexpr long kBelow = -324;
+  static double Round(std::uint64_t q, int b, bool more, bool negative) {
+    return RoundToDouble(q, b, more, negative);
+  }
+};
+
+// The nearest value of the reading's type to a decimal
+// [-|+]DIGITS[.DIGITS][(e|E)[+|-]DIGITS], ties to even.
+template <typename R>
+typename R::Real ReadExactly(std::string_view text) {
+  // The value is (digits + more) * 10^power: up to R::kKept significant
+  // digits are kept, and beyond them only whether any is not zero.
+  using Real = typename R::Real;
+  constexpr int kKept = R::kKept;
   std::size_t i = 0;
   const std::size_t n = text.size();
   const bool negative = i < n && text[i] == '-';
   if (negative || (i < n && text[i] == '+')) ++i;
-  WideD digits(0);
+  typename R::Number digits(0);
   int kept = 0;
   bool more = false;
   long power = 0;
-  std::uint32_t piece = 0;
+  std::uint32_t piece = 0;  // up to nine digits not yet in `digits`
   int piece_digits = 0;
   bool point = false;
   for (; i < n; ++i) {
@@ -818,7 +754,7 @@ double ReadDecimalDouble(std::string_view text) {
       continue;
     }
     if (c < '0' || c > '9') break;
-    if (kept == 0 && c == '0') {
+    if (kept == 0 && c == '0') {  // a leading zero
       if (point) --power;
       continue;
     }
@@ -847,24 +783,27 @@ double ReadDecimalDouble(std::string_view text) {
     }
     power += down ? -exponent : exponent;
   }
-  const double zero = negative ? -0.0 : 0.0;
+  const Real zero = negative ? -Real(0) : Real(0);
   if (kept == 0) return zero;
-  if (more) {
+  if (more) {  // a digit beyond the kept ones: just above the kept number
     digits.MulAdd(10, 1);
     ++kept;
     --power;
   }
-  // From 10^309 on the value is above the largest double; below 10^-324 it
-  // is below half of the smallest subnormal (2^-1075, about 2.5e-324).
-  if (kept - 1 + power >= 309) return negative ? -HUGE_VAL : HUGE_VAL;
-  if (kept + power <= -324) return zero;
+  // The value lies from 10^(kept - 1 + power) to below 10^(kept + power).
+  constexpr Real kInfinity = std::numeric_limits<Real>::infinity();
+  if (kept - 1 + power >= R::kAbove) return negative ? -kInfinity : kInfinity;
+  if (kept + power <= R::kBelow) return zero;
   if (power >= 0) {
-    digits.MulPow10(static_cast<int>(power));  // below 10^309
+    digits.MulPow10(static_cast<int>(power));  // below 10^kAbove
     const int length = digits.BitLength();
     const int shift = length > 63 ? length - 63 : 0;
-    return RoundToDouble(digits.ShiftedDown(shift), shift, digits.AnyBitBelow(shift), negative);
+    return R::Round(digits.ShiftedDown(shift), shift, digits.AnyBitBelow(shift), negative);
   }
-  WideD divisor(1);
+  // digits / 10^-power: 63 quotient bits by long division, from
+  // digits * 2^t / 10^-power with t chosen so that the quotient lies from
+  // 2^61 to below 2^63.
+  typename R::Number divisor(1);
   divisor.MulPow10(static_cast<int>(-power));
   const int t = 62 - (digits.BitLength() - divisor.BitLength());
   if (t >= 0) {
@@ -881,8 +820,14 @@ double ReadDecimalDouble(std::string_view text) {
     }
     divisor.ShiftDownOne();
   }
-  return RoundToDouble(q, -t, more || !digits.IsZero(), negative);
+  return R::Round(q, -t, more || !digits.IsZero(), negative);
 }
+
+}  // namespace
+
+float ReadDecimal(std::string_view text) { return ReadExactly<SingleReading>(text); }
+
+double ReadDecimalDouble(std::string_view text) { return ReadExactly<DoubleReading>(text); }
 
 }  // namespace exact
 
