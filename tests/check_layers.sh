@@ -15,8 +15,9 @@ allowed() {
     texts) echo "state console model texts" ;;
     report) echo "state console model report" ;;
     input) echo "state console model texts report input" ;;
+    trajectory) echo "state digits trajectory" ;;
     app) echo "state console model texts report input app" ;;
-    table) echo "state console model texts report input table" ;;
+    table) echo "state console model texts report input trajectory table" ;;
     *) echo "" ;;
   esac
 }

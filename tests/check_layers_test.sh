@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # check_layers.sh on small trees: an include that points down passes, one
-# that points up, one into the test doubles and one into no layer fail, each
-# named with its file and line.
+# that points up (the trajectory's into the model among them), one into the
+# test doubles and one into no layer fail, each named with its file and line.
 set -u
 check="$(dirname "${BASH_SOURCE[0]}")/check_layers.sh"
 tmp=$(mktemp -d)
@@ -33,6 +33,10 @@ tree sideways report/report.cpp texts/screens.h
 expect sideways 1 'the report layer includes "texts/screens.h"'
 tree double console/console.cpp support/fake_console.h
 expect double 1 'the console layer includes "support/fake_console.h"'
+tree flight trajectory/flight.cpp state/run_state.h
+expect flight 0 ""
+tree flight_up trajectory/flight.cpp model/tables.h
+expect flight_up 1 'trajectory/flight.cpp:2: the trajectory layer includes "model/tables.h"'
 tree bare table/rows.cpp rows.h
 expect bare 1 'names no layer'
 tree stranger gui/window.cpp state/run_state.h
