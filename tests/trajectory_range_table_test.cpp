@@ -32,6 +32,11 @@ std::vector<Case> Cases() {
       {"16-inch, fitted by elevation",
        {16, 2048, 2525, DragFunction::KD8, Atmosphere::British},
        FormFactor::ByElevation({{5.1, 0.92}, {12.5, 0.95}, {23.7, 0.965}, {39.2, 1.0}})},
+      // The range falls towards the last point, flown with no step's flight
+      // after it, and rises again past it to a higher top.
+      {"16-inch, a form factor rising steeply to its last point",
+       {16, 2048, 2525, DragFunction::KD8, Atmosphere::British},
+       FormFactor::ByElevation({{12.5, 0.9}, {23.7, 1.1}, {32.4, 1.0}, {39.4, 1.2}})},
   };
 }
 
@@ -70,6 +75,7 @@ TEST(RangeTable, TheMaximumIsAFlightAndNoElevationNearItGoesFarther) {
     for (const double off : {-1.0, -0.1, -0.01, 0.01, 0.1, 1.0}) {
       EXPECT_LE(Fly(c.gun, c.law, top.elevation + off)->range, top.range + 1e-4) << c.name << " " << off;
     }
+    for (double e = 1; e < 90; e += 1) EXPECT_LE(Fly(c.gun, c.law, e)->range, top.range) << c.name << " at " << e;
     // The maximum's own range reads back its flight.
     const auto at = table->AtRange(top.range);
     ASSERT_TRUE(at.ok()) << c.name;

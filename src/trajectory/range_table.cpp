@@ -112,8 +112,11 @@ Result<RangeTable> RangeTable::Make(const Gun& gun, const FormFactor& law, doubl
       if (auto fault = fly(grid, false)) return *fault;
     }
     const std::size_t n = table.nodes_.size();
+    // Beyond the last bend the form factor is one value, with which the
+    // range rises to a single top and falls: falling twice there, it is past
+    // every top.
     const bool done =
-        n >= 3 && table.nodes_[n - 1].flight.elevation >= last_bend &&
+        n >= 3 && table.nodes_[n - 3].flight.elevation >= last_bend &&
         table.nodes_[n - 1].flight.range < table.nodes_[n - 2].flight.range &&
         table.nodes_[n - 2].flight.range < table.nodes_[n - 3].flight.range;
     if (done || grid >= 90.0) break;
