@@ -4,7 +4,7 @@ CMAKE ?= cmake
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run test install package clean bench fuzz lint web web-deps web-wasm web-serve web-test web-bench python
+.PHONY: all setup configure build run test test-ctest test-web test-long install package clean bench fuzz lint web web-deps web-wasm web-serve web-test web-bench python
 
 all: build
 
@@ -28,9 +28,23 @@ setup:
 run: setup build
 	./$(BUILD)/nbl
 
-test: setup build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory web-test
+# Every test but the long draws (labelled long), which make test-long runs:
+# the plate solve against the scan of every plate for twelve shards of random
+# impacts more, and the Python module's install building the library again
+# from the sources. CI runs both.
+# The C++, Python and install tests and the page's tests run side by side,
+# each one's output shown whole when it ends.
+test: setup build web
+	$(MAKE) --no-print-directory -j2 --output-sync=target test-ctest test-web
+
+test-ctest:
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
+
+test-web:
+	$(WEB_TEST)
+
+test-long: setup build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L long
 
 # Install the programs, manual pages, documents, completion and (when built)
 # the web page under $(PREFIX), staged under $(DESTDIR) if it is given.
@@ -97,8 +111,9 @@ web-serve: web
 
 # The page against the native programs: the same tables under Node, the same
 # reports in Chromium (web/test/).
+WEB_TEST = node web/test/run.mjs --build $(BUILD) --web $(WEB)
 web-test: build web
-	node web/test/run.mjs --build $(BUILD) --web $(WEB)
+	$(WEB_TEST)
 
 # Recompute time of the report and the three charts in headless Chromium.
 web-bench: web
