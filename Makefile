@@ -130,11 +130,11 @@ web-serve: web
 # The page against the native programs: the same tables under Node, the same
 # reports in Chromium (web/test/).
 WEB_TEST = node web/test/run.mjs --build $(BUILD) --web $(WEB)
-web-test: build web
+web-test: setup-test build web
 	$(WEB_TEST)
 
 # Recompute time of the report and the three charts in headless Chromium.
-web-bench: web
+web-bench: setup-test web
 	node web/test/bench.mjs --web $(WEB)
 
 clean:
