@@ -13,6 +13,7 @@ Python module is built (the sanitizer builds have none), and says so.
 
 Usage: docs_examples_test.py SOURCE_DIR BUILD_DIR DOCUMENT...
 """
+import difflib
 import os
 import re
 import subprocess
@@ -48,12 +49,19 @@ def examples(path):
         yield start + 1, command, shown
 
 
-def matches(got, shown):
-    if "..." not in shown:
-        return got == shown
-    cut = shown.index("...")
-    head, tail = shown[:cut], shown[cut + 1:]
-    return len(got) >= len(head) + len(tail) and got[:len(head)] == head and got[len(got) - len(tail):] == tail
+def difference(got, shown):
+    """The lines of a diff from what is shown to what was printed; none when
+    they agree."""
+    if "..." in shown:
+        cut = shown.index("...")
+        head, tail = shown[:cut], shown[cut + 1:]
+        if len(got) < len(head) + len(tail):
+            return ["printed %d lines, fewer than the %d shown" % (len(got), len(head) + len(tail))]
+        pairs = [(head, got[:len(head)]), (tail, got[len(got) - len(tail):])]
+    else:
+        pairs = [(shown, got)]
+    return [line for want, have in pairs
+            for line in difflib.unified_diff(want, have, "shown", "printed", n=1, lineterm="")]
 
 
 failures = []
@@ -75,12 +83,9 @@ for document in DOCUMENTS:
         while got and got[-1] == "":
             got.pop()
         ran += 1
-        if not matches(got, shown):
-            first = next((k for k, (a, b) in enumerate(zip(got, shown)) if a != b and b != "..."),
-                         min(len(got), len(shown)))
-            failures.append(f"{where}: {command}\n  prints line {first + 1}: "
-                            f"{got[first] if first < len(got) else '(nothing)'!r}\n"
-                            f"  shown:         {shown[first] if first < len(shown) else '(nothing)'!r}")
+        diff = difference(got, shown)
+        if diff:
+            failures.append(f"{where}: {command}\n  " + "\n  ".join(diff))
 
 if failures:
     for f in failures:
