@@ -25,14 +25,18 @@ need_file /usr/include/gmock/gmock.h libgmock-dev
 need_cmd clang-tidy clang-tidy
 need_cmd cppcheck cppcheck
 # make install, make package and their tests: the manual pages' lint and
-# lookup, the completion's test, and the package's dependencies
-# (dpkg-shlibdeps, and file, with which CPack finds the programs to give it).
+# lookup, the completion's test, the package's dependencies (dpkg-shlibdeps,
+# and file, with which CPack finds the programs to give it) and Debian's
+# checker of packages, lintian.
 need_cmd groff groff-base
 need_cmd man man-db
 need_file /usr/share/bash-completion/bash_completion bash-completion
 need_cmd dpkg-deb dpkg
 need_cmd dpkg-shlibdeps dpkg-dev
 need_cmd file file
+need_cmd lintian lintian
+# The install test's reader of the installed documents' links (CommonMark).
+need_py markdown_it python3-markdown-it
 
 # The web page (make web, its tests and benchmark): emscripten for the
 # WebAssembly build, Chromium to test the page in a real browser, and a font
