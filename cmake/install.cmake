@@ -29,7 +29,11 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME nbl)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the nbl authors")
-set(CPACK_PACKAGE_CONTACT "the nbl authors")
+# The package's maintainer, a name and a mail address: whoever publishes the
+# package sets the address where its users can reach them.
+set(NBL_PACKAGE_CONTACT "the nbl authors <nbl-authors@nbl.invalid>" CACHE STRING
+  "The maintainer of the Debian package, as Name <address>")
+set(CPACK_PACKAGE_CONTACT "${NBL_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "Navy Ballistic Limit of armour-piercing projectiles against steel plates")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -47,6 +51,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}")
+# The copyright file, the changelog, the manual pages compressed, and the
+# refusal of a stale web page (see the script).
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/package_debian.cmake")
+set(CPACK_NBL_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_NBL_CONTACT "${NBL_PACKAGE_CONTACT}")
+set(CPACK_NBL_WEB_SITE_DEFAULT "${NBL_WEB_SITE}")
 include(CPack)
 
 if(BUILD_TESTING)
