@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "support/layers.h"
 // The printf formulations the digit code replaces (tests/).
 #include "printf_forms.h"
 
@@ -23,6 +22,13 @@
 #include "report/values.h"
 #include "table/options.h"
 #include "table/rows.h"
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::model;
+using namespace nbl::report;
+using namespace nbl::input;
+using namespace nbl::app;
 
 namespace nbl {
 namespace {

@@ -2,9 +2,10 @@
 // windscreen, hood and AP cap, and the True NBL.
 #include <gtest/gtest.h>
 
-#include "support/layers.h"
 #include "model/model.h"
 #include "model_fixture.h"
+
+using namespace nbl::state;
 
 namespace nbl {
 namespace {

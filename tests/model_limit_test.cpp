@@ -3,10 +3,12 @@
 
 #include <limits>
 
-#include "support/layers.h"
 #include "model/model.h"
 #include "model_fixture.h"
 #include "report/values.h"
+
+using namespace nbl::state;
+using namespace nbl::report;
 
 namespace nbl {
 namespace {

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "support/layers.h"
 #include "support/fake_console.h"
 #include "model/model.h"
 #include "model_fixture.h"
 #include "report/report.h"
 #include "report/values.h"
+
+using namespace nbl::state;
+using namespace nbl::report;
 
 namespace nbl {
 namespace {

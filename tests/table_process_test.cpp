@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "support/layers.h"
 #include "table/output.h"
 
 namespace nbl::table {

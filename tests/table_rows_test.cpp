@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "support/layers.h"
 #include "table/options.h"
 #include "table/output.h"
 #include "table/rows.h"
 #include "table/solve.h"
+
+using namespace nbl::state;
 
 namespace nbl::table {
 namespace {

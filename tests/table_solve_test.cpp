@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "support/layers.h"
 #include "table/options.h"
 #include "table/rows.h"
 #include "table/solve.h"
+
+using namespace nbl::state;
 
 namespace nbl::table {
 namespace {

@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/layers.h"
 #include "table/options.h"
 #include "table/rows.h"
 

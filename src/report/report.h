@@ -5,16 +5,14 @@
 
 namespace nbl::report {
 
-using namespace nbl::console;
-
 // Clears the screen and prints the inputs as used, the coverings and their
 // fate, the ballistic limits and the NBL change by covering.
-void PrintLimits(const ReportValues& v, Console& c);
+void PrintLimits(const ReportValues& v, console::Console& c);
 // The penetration outcome below it.
-void PrintOutcome(const ReportValues& v, Console& c);
+void PrintOutcome(const ReportValues& v, console::Console& c);
 // The report of a run for which the model gives no ballistic limit.
-void PrintNoLimit(Console& c);
+void PrintNoLimit(console::Console& c);
 // The whole report: limits and outcome, or the no-limit report.
-void PrintReport(const ReportValues& v, Console& c);
+void PrintReport(const ReportValues& v, console::Console& c);
 
 }  // namespace nbl::report

@@ -17,10 +17,6 @@
 
 namespace nbl::table {
 
-using namespace nbl::state;
-using namespace nbl::console;
-using namespace nbl::input;
-
 // The entries of one row: a value for each numeric option given (none for
 // ENTER alone, which keeps the start-up value) and the yes/no answers. A
 // value is its single and where its text can be found: the option's values
@@ -92,7 +88,7 @@ void ForEachRow(const Request& r, const std::function<void(const RowEntries&)>& 
 // The dialogue of one run on a fresh state: every entry by its field's rules,
 // every derivation in the dialogue's order. False, with a message for the
 // user, for an illegal value or a contradiction within the row.
-bool EnterRow(const RowEntries& e, RunState& s, std::string* error);
+bool EnterRow(const RowEntries& e, state::RunState& s, std::string* error);
 
 // The dialogue of one row after another. A row is entered again only from
 // the first stage of the dialogue that reads an input which changed (the
@@ -106,19 +102,19 @@ class RowEntering {
   // contradiction; the next row is then entered from the start.
   bool Enter(const RowEntries& e, InputSet changed, std::string* error);
   // The state of the last row entered.
-  const RunState& state() const { return state_; }
+  const state::RunState& state() const { return state_; }
 
  private:
   bool valid_ = false;
-  RunState state_;
+  state::RunState state_;
   // The stages the last row went through, the state before each, and the
   // inputs each read.
-  std::array<Stage, kStageCount> stage_{};
-  std::array<RunState, kStageCount> before_{};
-  std::array<InputSet, kStageCount> read_{};
+  std::array<input::Stage, input::kStageCount> stage_{};
+  std::array<state::RunState, input::kStageCount> before_{};
+  std::array<InputSet, input::kStageCount> read_{};
   int stages_ = 0;
   // The last field the last row entered.
-  const Field* last_field_ = nullptr;
+  const input::Field* last_field_ = nullptr;
   // The plate was entered again since the stages were: only the state
   // before the first stage still holds.
   bool plate_again_ = false;
@@ -156,7 +152,7 @@ Row ScanPlate(const RowEntries& e);
 
 // A --solve plate row without a plate: the inputs at the start-up plate of
 // the row's state, the plate and its calibers absent.
-Row Unsolved(const RunState& row);
+Row Unsolved(const state::RunState& row);
 
 // The fault of a --solve plate row whose diameter has too many plates.
 std::string TooManyPlates(float diameter);
@@ -201,12 +197,12 @@ class RowEvaluator {
   // A fault row was not entered: the next is entered from the start.
   bool stale_ = false;
   bool checked_ = false;
-  RunState start_;
+  state::RunState start_;
   // The values of the options found illegal on their own, by input.
   InputSet illegal_ = 0;
   std::array<std::string, kInputCount> illegal_message_;
   RowEntering entering_;
-  RunState work_;
+  state::RunState work_;
   Row row_;
   PlateSolver* solver_ = nullptr;
 };

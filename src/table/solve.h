@@ -20,25 +20,25 @@
 namespace nbl::table {
 
 // The model up to the True NBL, in the driver's order.
-void LimitModel(RunState& s);
+void LimitModel(state::RunState& s);
 
 // The plate typed again into a row whose entries are all in place
 // (EnterPlateAgain). False for an illegal plate, which leaves s unusable.
-bool EnterPlate(RunState& s, float plate);
+bool EnterPlate(state::RunState& s, float plate);
 
 class PlateSolver {
  public:
   PlateSolver();
   ~PlateSolver();
   // The row whose entries (at the start-up plate) are in `row`, solved.
-  void Solve(const RunState& row, Row& out);
+  void Solve(const state::RunState& row, Row& out);
   // Plates evaluated so far, for tests and benchmarks.
   std::size_t evaluations() const { return evaluations_; }
 
   class Curve;
 
  private:
-  Curve& CurveFor(const RunState& row);
+  Curve& CurveFor(const state::RunState& row);
   std::vector<std::unique_ptr<Curve>> curves_;  // the most recently used first
   std::size_t evaluations_ = 0;
 };
