@@ -286,12 +286,9 @@ std::vector<SentSignal> EndingSignalsSent() {
 
 class EndingSignals : public testing::TestWithParam<SentSignal> {};
 
-TEST_P(EndingSignals, DuringAnEntryRestoreTheTerminalAndEndTheProgram) {
-  const int sig = GetParam().signal;
-  Pty p;
-  BeginInputs(p);
-  p.Send("12");
-  ASSERT_TRUE(p.ReadUntil("12")) << p.Tail();
+// Sends the signal, then expects the program to die of it with the terminal
+// as it found it and the colour reset at once after the output so far.
+void ExpectEndedByWithTheTerminalRestored(Pty& p, int sig) {
   kill(p.pid(), sig);
   const auto status = p.Wait();
   ASSERT_TRUE(status) << "still running" << p.Tail();
@@ -301,17 +298,18 @@ TEST_P(EndingSignals, DuringAnEntryRestoreTheTerminalAndEndTheProgram) {
   EXPECT_TRUE(between && between->empty()) << "colour reset" << p.Tail();
 }
 
+TEST_P(EndingSignals, DuringAnEntryRestoreTheTerminalAndEndTheProgram) {
+  Pty p;
+  BeginInputs(p);
+  p.Send("12");
+  ASSERT_TRUE(p.ReadUntil("12")) << p.Tail();
+  ExpectEndedByWithTheTerminalRestored(p, GetParam().signal);
+}
+
 TEST_P(EndingSignals, AtAQuestionRestoreTheTerminalAndEndTheProgram) {
-  const int sig = GetParam().signal;
   Pty p;
   ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();
-  kill(p.pid(), sig);
-  const auto status = p.Wait();
-  ASSERT_TRUE(status) << "still running" << p.Tail();
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << "status " << *status;
-  EXPECT_TRUE(p.RestoredModes()) << p.ModesNowAndBefore();
-  const auto between = p.ReadUntil("\x1b[0m", 1000);
-  EXPECT_TRUE(between && between->empty()) << "colour reset" << p.Tail();
+  ExpectEndedByWithTheTerminalRestored(p, GetParam().signal);
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminalTest, EndingSignals, testing::ValuesIn(EndingSignalsSent()),
