@@ -3,7 +3,6 @@
 #include "state/run_state.h"
 #include "state/startup.h"
 #include "input/derivations.h"
-#include "model/model.h"
 
 namespace nbl::testing {
 
@@ -32,20 +31,6 @@ inline state::RunState StateFor(const Shot& shot) {
   input::ClampObliquity(s);
   input::ObliquityAndExactPlate(s);
   return s;
-}
-
-// The model up to the True NBL, in the order the driver runs it.
-inline void ThroughTrueNbl(state::RunState& s) {
-  model::PenetratorWeight(s);
-  model::BaselineLimit(s);
-  model::CoveringEffects(s);
-}
-
-// The first outcome group, run before the report.
-inline void ThroughKeDensity(state::RunState& s) {
-  if (s.USERNBL <= 0.0f) model::NoseFirstLimit(s);
-  model::BaseFirstState(s);
-  model::KeDensity(s);
 }
 
 }  // namespace nbl::testing

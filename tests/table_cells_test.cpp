@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/number_form.h"
+#include "table/columns.h"
 #include "table/rows.h"
 
 using namespace nbl::console;

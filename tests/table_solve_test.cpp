@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "table/options.h"
+#include "table/columns.h"
 #include "table/rows.h"
 #include "table/solve.h"
 

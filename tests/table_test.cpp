@@ -16,6 +16,7 @@
 #include "app/driver.h"
 #include "table/options.h"
 #include "table/output.h"
+#include "table/columns.h"
 #include "table/rows.h"
 #include "support/fake_console.h"
 #include "console/number_form.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "table/options.h"
+#include "table/columns.h"
 #include "table/rows.h"
 
 namespace nbl {

@@ -20,11 +20,6 @@ void ProgramDriver(console::Console& c, PassObserver after_pass = nullptr, void*
 // the another-run question. Returns the record the report was printed from.
 report::ReportValues RunPass(state::RunState& s, console::Console& c);
 
-// The end of a run pass, once the entries are made and the penetrator weight
-// is worked out: the model and the report (or the no-limit message). The web
-// page prints its report with it after entering a row as nbl-table does.
-report::ReportValues ModelAndReport(state::RunState& s, console::Console& c);
-
 enum class SessionEnd {
   Finished,      // the final No
   InputEnded,    // the input ended before the session did

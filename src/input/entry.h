@@ -43,5 +43,8 @@ void EnterVelocityAgain(state::RunState& s, Answers& a);
 // shatter flags; with an allowed cap edge effect, whether it occurs). The
 // state is the one a whole pass with that plate gives.
 void EnterPlateAgain(state::RunState& s, Answers& a);
+// The same with the plate typed (ApplyEntry): false for an illegal plate,
+// which leaves the state unusable.
+bool EnterPlateAgain(state::RunState& s, float plate);
 
 }  // namespace nbl::input
