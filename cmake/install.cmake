@@ -18,6 +18,9 @@ install(SCRIPT cmake/install_web.cmake)
 
 install(TARGETS nbl nbl-table RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES man/nbl.1 man/nbl-table.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The documents link the manual pages' sources (man/ in the tree): a copy
+# stands where those links point.
+install(FILES man/nbl.1 man/nbl-table.1 DESTINATION ${CMAKE_INSTALL_DOCDIR}/man)
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES python/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/python)

@@ -41,7 +41,8 @@ expected() {
       "$prefix/share/man/man1/nbl.1" "$prefix/share/man/man1/nbl-table.1" \
       "$prefix/share/doc/nbl/README.md" "$prefix/share/doc/nbl/LICENSE" \
       "$prefix/share/bash-completion/completions/nbl-table" \
-      "$prefix/share/doc/nbl/python/README.md" "$prefix/share/doc/nbl/web/README.md"
+      "$prefix/share/doc/nbl/python/README.md" "$prefix/share/doc/nbl/web/README.md" \
+      "$prefix/share/doc/nbl/man/nbl.1" "$prefix/share/doc/nbl/man/nbl-table.1"
     # The documents folder, where the README's links point.
     (cd "$src/docs" && find . -type f -printf "-rw-r--r-- $prefix/share/doc/nbl/docs/%P\n")
     if [ -d "$site" ]; then
@@ -78,6 +79,7 @@ check_install() {
   for pair in man/nbl.1:share/man/man1/nbl.1 man/nbl-table.1:share/man/man1/nbl-table.1 \
     README.md:share/doc/nbl/README.md LICENSE:share/doc/nbl/LICENSE \
     python/README.md:share/doc/nbl/python/README.md web/README.md:share/doc/nbl/web/README.md \
+    man/nbl.1:share/doc/nbl/man/nbl.1 man/nbl-table.1:share/doc/nbl/man/nbl-table.1 \
     completion/nbl-table.bash:share/bash-completion/completions/nbl-table; do
     cmp -s "$src/${pair%%:*}" "$p/${pair#*:}" || fail "$name: ${pair#*:} is not ${pair%%:*}"
   done
