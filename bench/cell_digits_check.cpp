@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/number_form.h"
+#include "table/columns.h"
 #include "table/rows.h"
 
 int main(int argc, char** argv) {

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "console/number_form.h"
-#include "support/layers.h"
+#include "table/columns.h"
 #include "table/rows.h"
+
+using namespace nbl::console;
 
 namespace nbl::table {
 namespace {

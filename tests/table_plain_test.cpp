@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "table/columns.h"
 #include "table/rows.h"
 
 namespace nbl::table {

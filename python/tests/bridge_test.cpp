@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "table/columns.h"
 #include "table/rows.h"
 #include "table/units.h"
 #include "table_bridge.h"
