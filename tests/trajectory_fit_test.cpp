@@ -159,6 +159,19 @@ TEST(Fit, FaultsOfTheRowsThemselves) {
   EXPECT_EQ(values.fault().high, kUnbounded);
 }
 
+// At the greatest muzzle velocity KD8 covers, a steep flight's Mach number
+// leaves the table on the way up: the fit ends with that fault, whatever
+// the figure.
+TEST(Fit, AFlightsFaultEndsTheFit) {
+  const Gun fast{16, 2048, GreatestMuzzleVelocity(DragFunction::KD8), DragFunction::KD8, Atmosphere::US};
+  for (const FitRow& row : {Row(60000, FitKind::Elevation, 60), Row(60000, FitKind::AngleOfFall, 70),
+                            Row(60000, FitKind::TimeOfFlight, 150)}) {
+    const auto fit = FitFormFactor(fast, std::span(&row, 1));
+    ASSERT_FALSE(fit.ok()) << static_cast<int>(row.kind);
+    EXPECT_EQ(fit.fault().kind, FaultKind::MachAboveTable) << static_cast<int>(row.kind);
+  }
+}
+
 // Figures made by one drag function with one form factor agree with each
 // other under that function alone: it is the one chosen.
 TEST(BestDrag, TheFunctionThatMadeTheFiguresIsChosen) {

@@ -56,8 +56,11 @@ inline Fault FaultOf(FaultKind kind, double value = 0, double low = 0, double hi
 template <class T>
 class Result {
  public:
-  Result(T value) : held_(std::move(value)) {}      // NOLINT(google-explicit-constructor)
-  Result(Fault fault) : held_(std::move(fault)) {}  // NOLINT(google-explicit-constructor)
+  // Implicit on purpose: a function returns its value or its fault as is.
+  // cppcheck-suppress noExplicitConstructor
+  Result(T value) : held_(std::move(value)) {}
+  // cppcheck-suppress noExplicitConstructor
+  Result(Fault fault) : held_(std::move(fault)) {}
 
   bool ok() const { return held_.index() == 0; }
   explicit operator bool() const { return ok(); }

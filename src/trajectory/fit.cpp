@@ -18,8 +18,8 @@ constexpr double kRangeTolerance = 1e-6;  // yards, in the search for an elevati
 constexpr double kOutwards[] = {1.1, 1.25, 1.5, 2.0, kMostFormFactor};
 constexpr double kInwards[] = {0.9, 0.75, 0.55, kLeastFormFactor};
 
-// The flights of one gun with one form factor; the first fault of a flight
-// is kept, and every figure after it is 0, which ends a search at once.
+// The flights of one gun; the first fault of a flight is kept, no flight is
+// made after it, and every range asked after it is no number.
 class Flights {
  public:
   Flights(const Gun& gun, double step) : gun_(gun), step_(step) {}
@@ -38,7 +38,7 @@ class Flights {
 
   double RangeAt(double form_factor, double elevation) {
     const auto f = At(form_factor, elevation);
-    return f ? f->range : 0.0;
+    return f ? f->range : std::nan("");
   }
 
   // The low-branch flight to a range with one form factor, searched from a
@@ -48,18 +48,18 @@ class Flights {
   std::optional<Flight> ToRange(double form_factor, double range, double guess) {
     const auto short_by = [&](double e) { return RangeAt(form_factor, e) - range; };
     const auto near = SecantNear(short_by, std::clamp(guess, 0.5, 89.5), 0.02, 0.0, 90.0, true, kRangeTolerance);
-    if (fault_) return std::nullopt;
+    if (fault()) return std::nullopt;
     if (near) return At(form_factor, *near);
     // The guess reaches the range: the root lies between 0, which falls
     // short, and the guess. Else between 0 and the top, if the top reaches
     // it; a single top lies in (0, 90), where the golden sections find it.
     double hi = std::clamp(guess, 0.5, 89.5);
     double fhi = short_by(hi);
-    if (fault_) return std::nullopt;
+    if (std::isnan(fhi)) return std::nullopt;  // a flight's fault
     if (fhi < 0.0) {
       hi = TopBetween(short_by, 0.0, 90.0, 1e-3);
       fhi = short_by(hi);
-      if (fault_ || fhi < 0.0) return std::nullopt;
+      if (!(fhi >= 0.0)) return std::nullopt;
     }
     const double found = RootBetween(short_by, 0.0, -range, hi, fhi, 1e-10, kRangeTolerance);
     return At(form_factor, found);

@@ -297,10 +297,10 @@ Result<std::shared_ptr<const RangeTable>> RangeTables::For(const Gun& gun, const
       return tables_.front();
     }
   }
-  auto made = RangeTable::Make(gun, law, step);
-  if (!made) return made.fault();
+  auto table = RangeTable::Make(gun, law, step);
+  if (!table) return table.fault();
   ++made_;
-  tables_.insert(tables_.begin(), std::make_shared<const RangeTable>(std::move(made.value())));
+  tables_.insert(tables_.begin(), std::make_shared<const RangeTable>(std::move(table.value())));
   if (tables_.size() > keep_) tables_.resize(keep_);
   return tables_.front();
 }
