@@ -154,7 +154,7 @@ TEST(PublishedTables, UsOneLongRangeRow) {
 }
 
 // One form factor cannot follow the British table from 2 to 39 degrees of
-// elevation (each drag function's fitted form factor changes by 10 to 15 %
+// elevation (each drag function's fitted form factor changes by 7 to 14 %
 // across it): fitted at 30,000 yards, the rows up to it hold the tolerances
 // and every row holds the velocity's, but beyond it the elevation and the
 // angle of fall drift (by 0.9 and 1.0 degree at 35,000 yards, 2.4 and 2.5 at
@@ -170,10 +170,11 @@ TEST(PublishedTables, BritishOneLongRangeRow) {
 }
 
 // KD8, the default, fitted on the elevations alone (what a user gives who
-// gives no other figure): the form factor by elevation holds every elevation
-// left out well within the tolerance; the angles of fall and the velocities
-// are printed for docs/trajectory.md (the US table's miss the tolerances:
-// KD8's shape does not follow these shells' drag).
+// gives no other figure): on every other row the form factor by elevation
+// holds every elevation left out well within the tolerance; the angles of
+// fall and the velocities, and the fits on one row, are printed for
+// docs/trajectory.md (the US table's falls and velocities miss the
+// tolerances: KD8's shape does not follow these shells' drag).
 TEST(PublishedTables, KD8OnTheElevationsAlone) {
   for (const auto& [t, given] : {std::pair{BritishSixteenInch(), kBritishEveryOther}, std::pair{UsSixteenInch(), kUsEveryOther}}) {
     const auto fit = FitFormFactor(t.gun, FiguresOf(t, given, false));
@@ -185,6 +186,14 @@ TEST(PublishedTables, KD8OnTheElevationsAlone) {
         EXPECT_LE(std::fabs(m.elevation), 0.15) << t.name << " at " << m.flight.range;
       }
     }
+  }
+  for (const auto& [t, row] : {std::pair{BritishSixteenInch(), std::size_t{5}}, std::pair{UsSixteenInch(), std::size_t{6}}}) {
+    const auto fit = FitFormFactor(t.gun, FiguresOf(t, {row}, false));
+    ASSERT_TRUE(fit.ok()) << t.name;
+    const Comparison c = Compare(t, DragFunction::KD8, fit->law, {row});
+    Print("one row with its elevation alone", t, c);
+    // The row fitted is met.
+    EXPECT_LE(std::fabs(c.rows[row].elevation), 1e-6) << t.name;
   }
 }
 
