@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "table/rows.h"
 
 int main(int argc, char** argv) {
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   for (unsigned t = 0; t < threads; ++t) {
     pool.emplace_back([&, t] {
       char cell[2 * nbl::table::kMaxCell];
-      char plain[nbl::console::kMaxFixedLength];
+      char plain[nbl::digits::kMaxFixedLength];
       for (std::uint64_t i = t; i < count; i += threads) {
         const auto bits = static_cast<std::uint32_t>(i);
         float x;
@@ -41,14 +41,14 @@ int main(int argc, char** argv) {
         const bool exponent = std::isfinite(x) && std::fabs(x) >= 1e7f;
         std::string form;
         if (exponent) {
-          form = nbl::console::NumberForm(x);
+          form = nbl::digits::NumberForm(x);
           if (form.front() == ' ') form.erase(0, 1);
           form.pop_back();
         }
         for (int places = 0; places <= kPlaces; ++places) {
           const std::string got(cell, nbl::table::NumberCell(cell, x, places));
           const std::string want =
-              exponent ? form : std::string(plain, nbl::console::PlainFixed(plain, x, places));
+              exponent ? form : std::string(plain, nbl::digits::PlainFixed(plain, x, places));
           if (got != want && differences.fetch_add(1) < 20) {
             std::printf("%08x at %d places: NumberCell '%s', expected '%s'\n", static_cast<unsigned>(bits),
                         places, got.c_str(), want.c_str());

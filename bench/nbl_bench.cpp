@@ -15,7 +15,7 @@
 #include "app/driver.h"
 #include "state/run_state.h"
 #include "console/console.h"
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "console/script_console.h"
 #include "input/derivations.h"
 #include "model/model.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/layers.h"
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "state/rounding.h"
 
 namespace nbl {

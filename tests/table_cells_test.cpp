@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "support/layers.h"
 #include "table/rows.h"
 

@@ -19,7 +19,7 @@
 #include "table/output.h"
 #include "table/rows.h"
 #include "support/fake_console.h"
-#include "console/number_form.h"
+#include "digits/number_form.h"
 
 namespace nbl::table {
 namespace {

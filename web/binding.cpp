@@ -12,7 +12,7 @@
 
 #include "app/driver.h"
 #include "console/console.h"
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "console/string_console.h"
 #include "input/derivations.h"
 #include "input/fields.h"
@@ -131,7 +131,7 @@ val PlateRange(const std::string& diameter) {
   nbl::state::LoadStartUpValues(s);
   val r = val::object();
   if (!diameter.empty() &&
-      !nbl::input::ApplyEntry(s, nbl::input::kDiameter, nbl::console::NumberFromText(diameter))) {
+      !nbl::input::ApplyEntry(s, nbl::input::kDiameter, nbl::digits::NumberFromText(diameter))) {
     return r;
   }
   const long long top = nbl::table::PlateSteps(s.D);
@@ -139,7 +139,7 @@ val PlateRange(const std::string& diameter) {
     nbl::state::RunState p = s;
     // The plate as nbl-table reads the range value k/1000 written out.
     const std::string text = std::to_string(k / 1000) + "." + std::to_string(1000 + k % 1000).substr(1);
-    return nbl::input::ApplyEntry(p, nbl::input::kThickness, nbl::console::NumberFromText(text));
+    return nbl::input::ApplyEntry(p, nbl::input::kThickness, nbl::digits::NumberFromText(text));
   };
   long long lo = 1;
   while (lo <= top && !legal(lo)) ++lo;

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string_view>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "console/string_console.h"
 #include "input/fields.h"
 #include "report/report.h"
@@ -333,7 +333,7 @@ float CellValue(float x, int places) {
 }
 
 float ReadCell(std::string_view text) {
-  return text.empty() ? std::numeric_limits<float>::quiet_NaN() : console::NumberFromText(text);
+  return text.empty() ? std::numeric_limits<float>::quiet_NaN() : digits::NumberFromText(text);
 }
 
 std::string OptionText(float x, double wide) {

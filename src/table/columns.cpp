@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "report/values.h"
 #include "table/rows.h"
 #include "table/units.h"
@@ -91,7 +91,7 @@ inline char* FastPlain(char* out, float x, int places) {
   std::memcpy(&bits, &x, sizeof bits);
   const int biased = static_cast<int>(bits >> 23 & 0xffu);
   // At least 2^23 (and no number), or more places: the general code.
-  if (biased >= 150 || places < 0 || places > kMostFastPlaces) return PlainFixed(out, x, places);
+  if (biased >= 150 || places < 0 || places > kMostFastPlaces) return digits::PlainFixed(out, x, places);
   std::uint64_t m = bits & 0x7fffffu;
   int e = -149;
   if (biased != 0) {
@@ -124,12 +124,12 @@ inline char* FastPlain(char* out, float x, int places) {
 
 }  // namespace
 
-std::string Plain(float x, int places) { return PlainFixed(x, places); }
+std::string Plain(float x, int places) { return digits::PlainFixed(x, places); }
 
 char* NumberCell(char* out, float x, int places) {
   if (std::fabs(x) >= 1e7f && std::isfinite(x)) {
     // The report's form, without its sign place and trailing blank.
-    const std::string form = NumberForm(x);
+    const std::string form = digits::NumberForm(x);
     const std::size_t begin = form.front() == ' ' ? 1 : 0;
     return WriteText(out, std::string_view(form).substr(begin, form.size() - 1 - begin));
   }

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 
 #include "input/derivations.h"
 #include "input/fields.h"
@@ -124,7 +124,7 @@ std::optional<Decimal> ReadDecimal(std::string_view text) {
 }
 
 // The dialogue's own reading of a number: the nearest single, in no locale.
-float ToSingle(std::string_view text) { return NumberFromText(text); }
+float ToSingle(std::string_view text) { return digits::NumberFromText(text); }
 
 // A decimal as a whole number of units of 10^-places, if it fits.
 std::optional<long long> Scaled(const Decimal& d, int places) {
@@ -185,7 +185,7 @@ void AddRange(std::string_view option, std::string_view item, Values& out, std::
     const auto read = ReadDecimal(parts[i]);
     if (!read) {
       Fail(Quoted(option, item) + ": '" + Shown(parts[i]) +
-           (NumberLength(parts[i]) > 0 ? "' has text after its number" : "' is not a number") +
+           (digits::NumberLength(parts[i]) > 0 ? "' has text after its number" : "' is not a number") +
            " (a range is start:stop:step of plain decimals)");
     }
     d[i] = *read;
@@ -383,7 +383,7 @@ Values ParseValues(std::string_view option, std::string_view text, std::uint64_t
     } else {
       if (!IsNumber(item)) {
         Fail(Quoted(option, text) + ": '" + Shown(item) +
-             (NumberLength(item) > 0 ? "' has text after its number" : "' is not a number") +
+             (digits::NumberLength(item) > 0 ? "' has text after its number" : "' is not a number") +
              " (give a plain decimal, a list a,b,c or a range start:stop:step)");
       }
       if (out.size() + 1 > max_values) Fail(TooMany(option, text, max_values));
@@ -442,7 +442,7 @@ std::string_view Trimmed(std::string_view text) {
 
 bool IsNumber(std::string_view text) {
   text = Trimmed(text);
-  return !text.empty() && NumberLength(text) == text.size();
+  return !text.empty() && digits::NumberLength(text) == text.size();
 }
 
 std::string ValueText(Input input, std::string_view text, float number, bool metric) {
@@ -450,7 +450,7 @@ std::string ValueText(Input input, std::string_view text, float number, bool met
   const Quantity q = QuantityOf(input);
   if (!metric || q == Quantity::None) return shown;
   return shown + " " + std::string(UnitsOf(q).metric) + " (" +
-         PlainFixed(number, q == Quantity::Velocity ? 0 : 5) + " " + std::string(UnitsOf(q).imperial) + ")";
+         digits::PlainFixed(number, q == Quantity::Velocity ? 0 : 5) + " " + std::string(UnitsOf(q).imperial) + ")";
 }
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 
 namespace nbl::table {
 
@@ -231,7 +231,7 @@ float FromMetric(Quantity q, double metric) {
   return static_cast<float>(converted);
 }
 
-float FromMetricText(Quantity q, std::string_view text) { return FromMetric(q, console::DoubleFromText(text)); }
+float FromMetricText(Quantity q, std::string_view text) { return FromMetric(q, digits::DoubleFromText(text)); }
 
 char* ToMetric(char* out, Quantity q, std::string_view imperial, int places, bool all_places) {
   const Factor* f = FactorOf(q);

@@ -3,6 +3,7 @@
 // is spread over them.
 namespace nbl {
 namespace state {}
+namespace digits {}
 namespace console {}
 namespace model {}
 namespace texts {}
@@ -11,6 +12,7 @@ namespace input {}
 namespace app {}
 namespace table {}
 using namespace state;
+using namespace digits;
 using namespace console;
 using namespace model;
 using namespace texts;

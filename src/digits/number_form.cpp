@@ -1,4 +1,4 @@
-#include "console/number_form.h"
+#include "digits/number_form.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,7 +18,7 @@
 #define NBL_LIBRARY_FLOAT_CHARS 1
 #endif
 
-namespace nbl::console {
+namespace nbl::digits {
 
 namespace {
 
@@ -110,7 +110,7 @@ class Wide {
 
   int BitLength() const {
     if (used_ == 0) return 0;
-    return 32 * (used_ - 1) + console::BitLength(word_[used_ - 1]);
+    return 32 * (used_ - 1) + digits::BitLength(word_[used_ - 1]);
   }
 
   bool Bit(int i) const {
@@ -831,4 +831,4 @@ double ReadDecimalDouble(std::string_view text) { return ReadExactly<DoubleReadi
 
 }  // namespace exact
 
-}  // namespace nbl::console
+}  // namespace nbl::digits

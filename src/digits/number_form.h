@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace nbl::console {
+namespace nbl::digits {
 
 // A single-precision value in the standard numeric form: a sign place (blank or
 // "-"), the magnitude rounded to 7 significant digits, then one trailing blank.
@@ -79,4 +79,4 @@ double ReadDecimalDouble(std::string_view text);
 
 }  // namespace exact
 
-}  // namespace nbl::console
+}  // namespace nbl::digits
