@@ -106,7 +106,7 @@ val Options() {
     item.set("name", std::string(o.name));
     item.set("unit", std::string(o.unit));
     item.set("legal", std::string(o.legal));
-    item.set("startup", o.input == t::Input::CapType && v == 0.0f ? std::string() : t::Plain(v, 4));
+    item.set("startup", o.input == t::Input::CapType && v == 0.0f ? std::string() : nbl::digits::PlainFixed(v, 4));
     numeric.call<void>("push", item);
   }
   val flags = val::array();

@@ -462,7 +462,7 @@ float RowWorker::NumberCell(std::size_t column, const table::Row& r, float x) {
   char text[table::kMaxCell];
   // Converted as the table converts the cell, from its text in the
   // dialogue's unit; else the report's exponent form, seven digits.
-  const char* end = c.metric ? c.Write(text, r) : table::NumberCell(text, x, c.places);
+  const char* end = c.metric ? c.Write(text, r) : digits::NumberCell(text, x, c.places);
   const float value = ReadCell(std::string_view(text, static_cast<std::size_t>(end - text)));
   memo_valid_[column] = true;
   memo_bits_[column] = bits;
