@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/driver.h"
 #include "console/console.h"
+#include "digits/decimal.h"
 #include "digits/number_form.h"
 #include "console/string_console.h"
 #include "input/derivations.h"
@@ -138,8 +140,10 @@ val PlateRange(const std::string& diameter) {
   auto legal = [&s](long long k) {
     nbl::state::RunState p = s;
     // The plate as nbl-table reads the range value k/1000 written out.
-    const std::string text = std::to_string(k / 1000) + "." + std::to_string(1000 + k % 1000).substr(1);
-    return nbl::input::ApplyEntry(p, nbl::input::kThickness, nbl::digits::NumberFromText(text));
+    char text[nbl::digits::kMaxScaledLength];
+    const char* end = nbl::digits::WriteScaled(text, k, 3);
+    return nbl::input::ApplyEntry(p, nbl::input::kThickness,
+                                  nbl::digits::NumberFromText(std::string_view(text, static_cast<std::size_t>(end - text))));
   };
   long long lo = 1;
   while (lo <= top && !legal(lo)) ++lo;
