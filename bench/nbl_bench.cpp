@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "support/layers.h"
 // The printf formulations the digit code replaces (tests/).
 #include "printf_forms.h"
 
@@ -18,11 +17,19 @@
 #include "digits/number_form.h"
 #include "console/script_console.h"
 #include "input/derivations.h"
-#include "model/model.h"
+#include "report/engine.h"
 #include "report/report.h"
 #include "report/values.h"
 #include "table/options.h"
+#include "table/columns.h"
 #include "table/rows.h"
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::digits;
+using namespace nbl::report;
+using namespace nbl::input;
+using namespace nbl::app;
 
 namespace nbl {
 namespace {
@@ -88,18 +95,10 @@ RunState BaseFirstCase() { return Filled({.T = 0.3f, .OB = 70.0f, .V = 855.0f});
 
 // --- The model of one run -----------------------------------------------------
 
-// The model of one run and the record of its report, as the driver runs them.
-ReportValues ModelOfOneRun(RunState& s) {
-  PenetratorWeight(s);
-  BaselineLimit(s);
-  CoveringEffects(s);
-  return WorkOut(s);
-}
-
 // Each case is checked once to take the path it is named for, so that a
 // change in the model cannot quietly turn it into a shorter one.
 bool TakesPath(const std::string& name, RunState s) {
-  const bool limit = ModelOfOneRun(s).limit;
+  const bool limit = Evaluate(s).limit;
   if (name == "bare") return limit && s.BFSTATE == BaseFirst::NOSE_ONLY && s.VINT >= s.TN;
   if (name == "capped_edge") {
     return limit && s.EDGEON == 1.0f && s.DECAPPED == 1.0f && s.BFSTATE == BaseFirst::NO_BAND &&
@@ -118,10 +117,10 @@ void BM_Model(benchmark::State& state, const std::string& name, RunState (*make)
   for (auto _ : state) {
     RunState s = filled;
     benchmark::DoNotOptimize(s);
-    benchmark::DoNotOptimize(ModelOfOneRun(s));
+    benchmark::DoNotOptimize(Evaluate(s));
   }
   RunState s = filled;
-  ModelOfOneRun(s);
+  Evaluate(s);
   state.SetLabel("TN=" + NumberForm(s.TN) + "V=" + NumberForm(s.VINT));
 }
 BENCHMARK_CAPTURE(BM_Model, bare, std::string("bare"), BareShot);
@@ -149,7 +148,7 @@ class MemoryConsole : public Console {
 void BM_Report(benchmark::State& state) {
   // The record as the driver hands it to the report.
   RunState computed = CappedWithEdge();
-  const ReportValues v = ModelOfOneRun(computed);
+  const ReportValues v = Evaluate(computed);
 
   MemoryConsole c;
   std::size_t bytes = 0;

@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/layers.h"
 #include "digits/number_form.h"
 #include "printf_forms.h"
 

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/layers.h"
 #include "input/derivations.h"
 #include "model/elementary.h"
+
+using namespace nbl::state;
+using namespace nbl::model;
+using namespace nbl::input;
 
 namespace nbl {
 namespace {

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "support/layers.h"
 #include "model/elementary.h"
 #include "model/model.h"
 #include "model_fixture.h"
+
+using namespace nbl::state;
+using namespace nbl::model;
 
 namespace nbl {
 namespace {

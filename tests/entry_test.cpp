@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/layers.h"
 #include "support/fake_console.h"
 #include "input/derivations.h"
 #include "input/entry.h"
+
+using namespace nbl::state;
+using namespace nbl::input;
 
 namespace nbl {
 namespace {

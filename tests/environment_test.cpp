@@ -16,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/layers.h"
 #include "pty_harness.h"
 
 namespace {

@@ -1,5 +1,4 @@
 // Key decoding and the entry line editor, without a terminal.
-#include "support/layers.h"
 #include "console/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,8 @@
 #include <vector>
 
 #include "console/console.h"
+
+using namespace nbl::console;
 
 namespace nbl {
 namespace {

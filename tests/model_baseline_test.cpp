@@ -4,10 +4,12 @@
 
 #include <cmath>
 
-#include "support/layers.h"
 #include "model/model.h"
 #include "model/tables.h"
 #include "model_fixture.h"
+
+using namespace nbl::state;
+using namespace nbl::model;
 
 namespace nbl {
 namespace {

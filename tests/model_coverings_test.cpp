@@ -2,15 +2,17 @@
 // windscreen, hood and AP cap, and the True NBL.
 #include <gtest/gtest.h>
 
-#include "support/layers.h"
 #include "model/model.h"
 #include "model_fixture.h"
+#include "report/engine.h"
+
+using namespace nbl::state;
 
 namespace nbl {
 namespace {
 
 using testing::StateFor;
-using testing::ThroughTrueNbl;
+using report::TrueLimit;
 
 // The baseline shot (3 in, 15 lb) against a plate of the given thickness in
 // inches (T/D = T/3) at the given obliquity.
@@ -27,7 +29,7 @@ void FitCap(RunState& s, float pct, float shatob, float capno = 1.0f) {
 
 TEST(Coverings, NoCoveringLeavesTheBareLimit) {
   RunState s = Plate(3.0f);
-  ThroughTrueNbl(s);
+  TrueLimit(s);
   EXPECT_EQ(s.PENWT, 15.0f);
   EXPECT_EQ(s.WSEFF, 0.0f);
   EXPECT_EQ(s.HOODEFF, 0.0f);
@@ -41,7 +43,7 @@ TEST(Coverings, NoCoveringLeavesTheBareLimit) {
 TEST(Coverings, WindscreenOnATenthCaliber) {
   RunState s = Plate(0.3f);
   s.WSPCT = 5.1f;
-  ThroughTrueNbl(s);
+  TrueLimit(s);
   EXPECT_EQ(s.CVTDI, 4);
   EXPECT_FLOAT_EQ(s.CVTDF, 1.0f);
   EXPECT_FLOAT_EQ(s.WSVAL, 0.228f);
@@ -54,14 +56,14 @@ TEST(Coverings, WindscreenOnATenthCaliber) {
 TEST(Coverings, HoodIsLostFromATenthCaliberButActsOnThinnerPlates) {
   RunState s = Plate(0.3f);
   s.HOODPCT = 5.2f;
-  ThroughTrueNbl(s);
+  TrueLimit(s);
   EXPECT_FLOAT_EQ(s.HOODEFF, 0.382f);
   EXPECT_EQ(s.HOODGONE, 1.0f);
   EXPECT_EQ(s.PENWT, 14.22f);
 
   RunState thin = Plate(0.297f);  // T/D 0.099
   thin.HOODPCT = 5.2f;
-  ThroughTrueNbl(thin);
+  TrueLimit(thin);
   EXPECT_EQ(thin.HOODGONE, 0.0f);
   EXPECT_EQ(thin.PENWT, 15.0f);
   // 0.62 + (0.382 - 0.62) x 0.96 between the 0.075 and 0.1 rows.
@@ -72,7 +74,7 @@ TEST(Coverings, HoodAndWindscreenOnA0Point05CaliberPlate) {
   RunState s = Plate(0.15f);
   s.HOODPCT = 5.0f;
   s.WSPCT = 3.0f;
-  ThroughTrueNbl(s);
+  TrueLimit(s);
   EXPECT_EQ(s.PENWT, 14.55f);  // INT(0.97 x 1000 x 15 + 0.5) / 1000
   EXPECT_EQ(s.WSGONE, 1.0f);
   EXPECT_EQ(s.HOODGONE, 0.0f);
@@ -102,7 +104,7 @@ TEST(Coverings, PenetratorWeightToThePlacesOfTheWeight) {
     if (c.covering == WINDSCREEN) s.WSPCT = c.pct;
     if (c.covering == HOOD) s.HOODPCT = c.pct;
     if (c.covering == CAP) FitCap(s, c.pct, 0.3f);
-    ThroughTrueNbl(s);
+    TrueLimit(s);
     EXPECT_EQ(s.PENWT, c.PENWT) << "WT " << c.WT;
     EXPECT_LT(s.PENWT, s.WT) << "WT " << c.WT;
   }
@@ -128,7 +130,7 @@ TEST_P(ThinPlateWindscreen, NoEffectOrWeakWindscreen) {
   s.EDGEON = 1.0f;
   s.EDGEDROPUSED = -12.0f;
   s.CAPSHAT = 1.0f;
-  ThroughTrueNbl(s);
+  TrueLimit(s);
   EXPECT_EQ(s.PENWT, 15.0f);
   if (c.no_effect) {
     EXPECT_EQ(s.WSEFF, 0.0f);
@@ -174,7 +176,7 @@ TEST(Coverings, ThicknessRows) {
   for (const auto& c : cases) {
     RunState s = Plate(c.T, c.OB);
     (c.hood ? s.HOODPCT : s.WSPCT) = 5.0f;
-    ThroughTrueNbl(s);
+    TrueLimit(s);
     EXPECT_EQ(s.CVTDI, c.row) << "T " << c.T;
     EXPECT_FLOAT_EQ(c.hood ? s.HOODVAL : s.WSVAL, c.value) << "T " << c.T;
   }
@@ -185,7 +187,7 @@ TEST(Coverings, HoodOnAPlateOfZeroCalibers) {
   RunState s = StateFor({.D = 3000.0f, .WT = 15.0f, .T = 1.0f});
   ASSERT_EQ(s.TD, 0.0f);
   s.HOODPCT = 5.2f;
-  ThroughTrueNbl(s);
+  TrueLimit(s);
   EXPECT_EQ(s.CVTDI, 0);
   EXPECT_EQ(s.HOODVAL, 2.257f);
 }
@@ -194,7 +196,7 @@ TEST(Coverings, ObliquityColumnOfTheCapTables) {
   // OB 37: column 7, fraction 0.4; cap #1 of its baseline weight shatters.
   RunState s = Plate(3.0f, 37.0f);
   FitCap(s, 20.0f, 0.5f);
-  ThroughTrueNbl(s);
+  TrueLimit(s);
   EXPECT_EQ(s.CVOBI, 7);
   EXPECT_NEAR(s.CVOBF, 0.4f, 1e-6f);
   EXPECT_EQ(s.CAPSHAT, 1.0f);
@@ -214,7 +216,7 @@ TEST(Coverings, ShatteredCap1ScaledByWeight) {
     RunState s = Plate(3.0f, 30.0f);
     FitCap(s, c.CAPPCT, 0.54f);
     s.CAPMULT = 0.6f;
-    ThroughTrueNbl(s);
+    TrueLimit(s);
     EXPECT_EQ(s.CAPSHAT, 1.0f);
     EXPECT_EQ(s.WSGONE, 1.0f);
     EXPECT_EQ(s.PENWT, c.PENWT) << c.CAPPCT << " %";
@@ -237,7 +239,7 @@ TEST(Coverings, ShatteredCapEffectEndsAtEachCapsObliquityLimit) {
     RunState s = Plate(3.0f, c.OB);
     FitCap(s, c.CAPNO == 1.0f ? 20.0f : 13.9f, 0.4f, c.CAPNO);
     s.CAPBASEPCT = c.CAPNO == 1.0f ? CAP1BASEPCT : CAP2BASEPCT;
-    ThroughTrueNbl(s);
+    TrueLimit(s);
     EXPECT_EQ(s.CAPSHAT, 1.0f);
     EXPECT_FLOAT_EQ(s.CAPEFF, c.CAPEFF) << "cap " << c.CAPNO << " at " << c.OB;
   }
@@ -263,7 +265,7 @@ TEST(Coverings, IntactCapEffect) {
     s.INTACTCAP = c.INTACTCAP;
     s.DECAPPED = c.DECAPPED;
     s.INTMULT = 1.5f;
-    ThroughTrueNbl(s);
+    TrueLimit(s);
     EXPECT_EQ(s.CAPSHAT, 0.0f);
     EXPECT_NEAR(s.CAPEFF, c.CAPEFF, 1e-7f) << "OB " << c.OB;
   }
@@ -272,12 +274,12 @@ TEST(Coverings, IntactCapEffect) {
 TEST(Coverings, ThinnerPlateAfterAShatteredCap) {
   RunState s = Plate(3.0f, 30.0f);
   FitCap(s, 20.0f, 0.54f);
-  ThroughTrueNbl(s);
+  TrueLimit(s);
   ASSERT_EQ(s.CAPSHAT, 1.0f);
   s.T = 1.2f;  // T/D 0.4, below 0.54
   s.TD = 0.4f;
   s.TDEXACT = 0.4f;
-  ThroughTrueNbl(s);
+  TrueLimit(s);
   EXPECT_EQ(s.CAPSHAT, 0.0f);
   EXPECT_EQ(s.PENWT, 15.0f);
 }
@@ -288,7 +290,7 @@ TEST(Coverings, NoCapResetsTheCapEntries) {
   s.DECAPT = 0.1f;
   s.SHATMULT = 2.0f;
   s.CAPNO = 2.0f;
-  ThroughTrueNbl(s);
+  TrueLimit(s);
   EXPECT_EQ(s.EDGEALLOW, 1.0f);
   EXPECT_EQ(s.DECAPT, 0.0805f);
   EXPECT_EQ(s.SHATMULT, 1.0f);
@@ -299,7 +301,7 @@ TEST(Coverings, UserNblReplacesTheM79Limit) {
   RunState s = Plate(3.0f);
   s.HOODPCT = 5.2f;  // 0.073 at T/D 1, 0 degrees
   s.USERNBL = 1200.0f;
-  ThroughTrueNbl(s);
+  TrueLimit(s);
   EXPECT_FLOAT_EQ(s.TNRAW, 1.073f * 1200.0f);
   EXPECT_EQ(s.TN, 1288.0f);
   EXPECT_EQ(s.M79INT, 1583.0f);
@@ -312,7 +314,7 @@ TEST(Coverings, CapEdgeEffectLowersTheLimit) {
     s.EDGEON = 1.0f;
     s.EDGEDROP = -12.0f;
     s.USERNBL = user;
-    ThroughTrueNbl(s);
+    TrueLimit(s);
     EXPECT_EQ(s.CAPEFF, 0.0f);
     EXPECT_FLOAT_EQ(s.TNRAW, 0.88f * (user > 0.0f ? user : s.M79NBL));
   }

@@ -1,9 +1,8 @@
 #pragma once
 // Run states for the model and report tests, built as the dialogue builds them.
-#include "support/layers.h"
 #include "state/run_state.h"
+#include "state/startup.h"
 #include "input/derivations.h"
-#include "model/model.h"
 
 namespace nbl::testing {
 
@@ -18,34 +17,20 @@ struct Shot {
 
 // The start-up values with the given projectile and plate, and the quantities
 // the projectile and plate entry derives from them.
-inline RunState StateFor(const Shot& shot) {
-  RunState s;
-  LoadStartUpValues(s);
+inline state::RunState StateFor(const Shot& shot) {
+  state::RunState s;
+  state::LoadStartUpValues(s);
   s.D = shot.D;
   s.WT = shot.WT;
   s.T = shot.T;
   s.OB = shot.OB;
   s.PQF = shot.PQF;
   s.PE = shot.PE;
-  WeightAndScale(s);
-  PlateCalibers(s);
-  ClampObliquity(s);
-  ObliquityAndExactPlate(s);
+  input::WeightAndScale(s);
+  input::PlateCalibers(s);
+  input::ClampObliquity(s);
+  input::ObliquityAndExactPlate(s);
   return s;
-}
-
-// The model up to the True NBL, in the order the driver runs it.
-inline void ThroughTrueNbl(RunState& s) {
-  PenetratorWeight(s);
-  BaselineLimit(s);
-  CoveringEffects(s);
-}
-
-// The first outcome group, run before the report.
-inline void ThroughKeDensity(RunState& s) {
-  if (s.USERNBL <= 0.0f) NoseFirstLimit(s);
-  BaseFirstState(s);
-  KeDensity(s);
 }
 
 }  // namespace nbl::testing

@@ -3,20 +3,23 @@
 
 #include <limits>
 
-#include "support/layers.h"
 #include "model/model.h"
 #include "model_fixture.h"
+#include "report/engine.h"
 #include "report/values.h"
+
+using namespace nbl::state;
+using namespace nbl::report;
 
 namespace nbl {
 namespace {
 
 using testing::Shot;
 using testing::StateFor;
-using testing::ThroughTrueNbl;
+using report::TrueLimit;
 
 bool LimitFor(RunState s) {
-  ThroughTrueNbl(s);
+  TrueLimit(s);
   return WorkOut(s).limit;
 }
 
@@ -90,7 +93,7 @@ TEST(RecordOfALimit, M79LimitAtOrBelowZeroLeavesNoneUnlessAUserNblReplacesIt) {
       s.EDGEDROP = c.drop;
     }
     s.USERNBL = c.user_nbl;
-    ThroughTrueNbl(s);
+    TrueLimit(s);
     if (c.shot.D == 24.0f) {
       EXPECT_EQ(s.M79NBL, 0.0f) << c.name;
     } else {

@@ -4,10 +4,13 @@
 
 #include <cmath>
 
-#include "support/layers.h"
 #include "state/rounding.h"
 #include "model/model.h"
 #include "model_fixture.h"
+
+using namespace nbl::state;
+using namespace nbl::model;
+using namespace nbl::input;
 
 namespace nbl {
 namespace {

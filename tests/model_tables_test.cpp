@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "support/layers.h"
 #include "model/tables.h"
+
+using namespace nbl::model;
 
 namespace nbl {
 namespace {

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/layers.h"
 #include "digits/number_form.h"
 #include "state/rounding.h"
+
+using namespace nbl::state;
+using namespace nbl::digits;
 
 namespace nbl {
 namespace {

@@ -6,19 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "support/layers.h"
 #include "support/fake_console.h"
 #include "model/model.h"
 #include "model_fixture.h"
+#include "report/engine.h"
 #include "report/report.h"
 #include "report/values.h"
+
+using namespace nbl::state;
+using namespace nbl::report;
 
 namespace nbl {
 namespace {
 
 using testing::StateFor;
-using testing::ThroughKeDensity;
-using testing::ThroughTrueNbl;
+using model::OutcomeBeforeReport;
+using report::TrueLimit;
 using Lines = std::vector<std::string>;
 
 // The transcript as lines; a report begins with the form feed of the cleared
@@ -48,7 +51,7 @@ Lines LimitsOf(RunState& s) {
   FakeConsole c;
   const ReportValues v = ValuesOf(s);
   if (v.limit) PrintLimits(v, c);
-  return LinesOf(c, true);
+  return LinesOf(c, false);
 }
 
 Lines OutcomeOf(RunState& s) {
@@ -89,8 +92,8 @@ const std::string kEnergyNbl = "ENERGY NBL=NBL using energy estimate to make hol
 
 TEST(Report, TheTypicalFirstRun) {
   RunState s = StateFor({});
-  ThroughTrueNbl(s);
-  ThroughKeDensity(s);
+  TrueLimit(s);
+  OutcomeBeforeReport(s);
   FakeConsole c;
   PrintReport(ValuesOf(s), c);
   // TNRAW 1583.058: KED = 1583.058^2 x 0.015534705 x 15 / (1.5^2 x 3 x pi) = 27538.1.
@@ -128,16 +131,16 @@ TEST(Report, TheTypicalFirstRun) {
 // The baseline run of the typical first run, ready for the report.
 RunState Baseline() {
   RunState s = StateFor({});
-  ThroughTrueNbl(s);
-  ThroughKeDensity(s);
+  TrueLimit(s);
+  OutcomeBeforeReport(s);
   return s;
 }
 
 TEST(ReportLimits, WindscreenAlone) {
   RunState s = StateFor({.T = 0.3f});
   s.WSPCT = 5.1f;
-  ThroughTrueNbl(s);
-  ThroughKeDensity(s);
+  TrueLimit(s);
+  OutcomeBeforeReport(s);
   const Lines r = LimitsOf(s);
   EXPECT_TRUE(HasBlock(r, {
                               "Actual Plate Thickness = .3 inch --- .1 caliber",
@@ -292,8 +295,8 @@ TEST(ReportLimits, DecappedCap) {
 TEST(ReportLimits, UserNbl) {
   RunState s = StateFor({});
   s.USERNBL = 1200.0f;
-  ThroughTrueNbl(s);
-  ThroughKeDensity(s);
+  TrueLimit(s);
+  OutcomeBeforeReport(s);
   EXPECT_TRUE(HasBlock(LimitsOf(s), {
                                         "***TRUE Navy Ballistic Limit   = 1200 ft/sec (User NBL + All effects)",
                                         ">>>ALWAYS NOSE-FIRST (NO BASE-FIRST DATA)<<<",
@@ -306,8 +309,8 @@ TEST(ReportLimits, UserNbl) {
 TEST(ReportLimits, NoseFirstLimitOfABaseFirstBand) {
   // The record works out the outcome too: the state is a whole run at 70 degrees.
   RunState s = StateFor({.OB = 70.0f});
-  ThroughTrueNbl(s);
-  ThroughKeDensity(s);
+  TrueLimit(s);
+  OutcomeBeforeReport(s);
   s.NF = 1650.0f;
   s.BFSTATE = BaseFirst::BELOW_NF;
   EXPECT_TRUE(HasLine(LimitsOf(s), "***     Navy B.L. (Nose-First) = 1650 ft/sec (adjusted True NBL)"));
@@ -338,8 +341,8 @@ TEST(ReportLimits, UnitWordsFollowThePrintedValue) {
 
 TEST(ReportLimits, WeightBelowOnePoundInFull) {
   RunState s = StateFor({.D = 0.5f, .WT = 0.12345f, .T = 0.5f});
-  ThroughTrueNbl(s);
-  ThroughKeDensity(s);
+  TrueLimit(s);
+  OutcomeBeforeReport(s);
   const Lines r = LimitsOf(s);
   EXPECT_TRUE(HasBlock(r, {
                               "Projectile Diameter = .5 inch",
@@ -469,11 +472,31 @@ TEST(ReportOutcome, UserNblAboveFortyFiveDegreesGoesNoseFirstFromTheTrueLimit) {
 
 TEST(ReportNoLimit, SaysSoAndNothingMore) {
   FakeConsole c;
-  PrintNoLimit(c);
+  PrintReport(ReportValues{}, c);
   EXPECT_EQ(c.transcript(),
             "\fBEGIN OUTPUTS:\n"
             ">>** THE MODEL GIVES NO BALLISTIC LIMIT FOR THESE INPUTS.\n"
             "     (M79 OR TRUE NBL BELOW 1 FT/SEC, OR A RESULT TOO LARGE TO COMPUTE)\n");
+}
+
+// The report's text, as the page and the Python module show it, is what nbl
+// prints below the cleared screen: for a run with a limit, one without, and
+// after a line left open on the screen.
+TEST(ReportText, IsWhatTheReportPrintsBelowTheClearedScreen) {
+  RunState capped = StateFor({.T = 1.0f, .OB = 60.0f});
+  capped.CAPPCT = 20.0f;
+  capped.CAPNO = 1.0f;
+  const ReportValues limit = Evaluate(capped);
+  ASSERT_TRUE(limit.limit);
+  for (const ReportValues& v : {limit, ReportValues{}}) {
+    FakeConsole c;
+    c.PrintText("an open line");
+    PrintReport(v, c);
+    const std::string text = ReportText(v);
+    EXPECT_EQ(text.rfind("BEGIN OUTPUTS:\n", 0), 0u);
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(c.transcript(), "an open line\n\f" + text);
+  }
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/layers.h"
 #include "app/driver.h"
 #include "support/fake_console.h"
 #include "texts/screens.h"
+
+using namespace nbl::texts;
+using namespace nbl::app;
 
 namespace nbl {
 namespace {

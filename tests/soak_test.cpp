@@ -20,10 +20,14 @@
 #include <string_view>
 #include <vector>
 
-#include "support/layers.h"
 #include "support/session_checks.h"
 #include "input/derivations.h"
 #include "input/fields.h"
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::input;
+using namespace nbl::app;
 
 namespace nbl::check {
 namespace {

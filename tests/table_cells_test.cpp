@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "digits/number_form.h"
-#include "support/layers.h"
+#include "table/columns.h"
 #include "table/rows.h"
+
+using namespace nbl::digits;
 
 namespace nbl::table {
 namespace {

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "support/layers.h"
 #include "table/output.h"
 
 namespace nbl::table {

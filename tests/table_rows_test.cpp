@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "support/layers.h"
+#include "input/entry.h"
 #include "table/options.h"
 #include "table/output.h"
 #include "table/rows.h"
 #include "table/solve.h"
+
+using namespace nbl::state;
 
 namespace nbl::table {
 namespace {
@@ -104,7 +106,7 @@ TEST(PlateEnteredAgain, IsAWholePassWithThatPlate) {
         RunState whole;
         const bool legal = EnterRow(e, whole, nullptr);
         RunState again = row;
-        EXPECT_EQ(EnterPlate(again, PlateOfThousandths(k)), legal) << k;
+        EXPECT_EQ(input::EnterPlateAgain(again, PlateOfThousandths(k)), legal) << k;
         if (legal) {
           EXPECT_TRUE(SameState(again, whole)) << "row " << cursor.row() << ", plate " << k;
         }

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "digits/number_form.h"
-#include "support/layers.h"
 #include "table/options.h"
+#include "table/columns.h"
 #include "table/rows.h"
 #include "table/solve.h"
+
+using namespace nbl::state;
 
 namespace nbl::table {
 namespace {
@@ -152,7 +154,7 @@ long long VelocityFor(const Impact& impact, Draw& d) {
 std::string Cells(const Row& row) {
   std::string line;
   for (const Column& c : Columns(true)) line += c.Cell(row) + ",";
-  return line + (row.perforated_to ? PlainFixed(*row.perforated_to, 3) : std::string()) + "|" +
+  return line + (row.perforated_to ? digits::PlainFixed(*row.perforated_to, 3) : std::string()) + "|" +
          (row.solved ? "solved" : "none");
 }
 
@@ -202,7 +204,11 @@ TEST_P(SolveAgainstScan, SamePlateAndPerforatedTo) {
   RecordProperty("perforated_to_differs", differing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, SolveAgainstScan, testing::Range(0, kShards));
+// The first shards run in every make test, the rest of the draw in make
+// test-long.
+constexpr int kQuickShards = 4;
+INSTANTIATE_TEST_SUITE_P(Shards, SolveAgainstScan, testing::Range(0, kQuickShards));
+INSTANTIATE_TEST_SUITE_P(Long, SolveAgainstScan, testing::Range(kQuickShards, kShards));
 
 // The edge effect drops the limit by 12 % from its plate on: at 60 degrees
 // a 3-inch capped shot perforates 0.749 inch and up at 1150 ft/sec, but not

@@ -13,13 +13,18 @@
 
 #include <gtest/gtest.h>
 
-#include "support/layers.h"
 #include "app/driver.h"
 #include "table/options.h"
 #include "table/output.h"
+#include "table/columns.h"
 #include "table/rows.h"
 #include "support/fake_console.h"
 #include "digits/number_form.h"
+
+using namespace nbl::state;
+using namespace nbl::console;
+using namespace nbl::digits;
+using namespace nbl::app;
 
 namespace nbl::table {
 namespace {

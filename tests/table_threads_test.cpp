@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/layers.h"
 #include "table/options.h"
+#include "table/columns.h"
 #include "table/rows.h"
 
 namespace nbl {

@@ -15,7 +15,6 @@
 #include "app/driver.h"
 #include "digits/number_form.h"
 #include "support/fake_console.h"
-#include "support/layers.h"
 #include "table/options.h"
 #include "table/output.h"
 #include "table/units.h"

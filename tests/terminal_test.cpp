@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 
-#include "support/layers.h"
 #include "pty_harness.h"
 
 namespace {

@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "support/layers.h"
 #include "support/fake_console.h"
 #include "texts/screens.h"
+
+using namespace nbl::console;
+using namespace nbl::texts;
 
 namespace nbl {
 namespace {

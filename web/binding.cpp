@@ -11,18 +11,19 @@
 #include <string_view>
 #include <vector>
 
-#include "app/driver.h"
 #include "console/console.h"
 #include "digits/decimal.h"
 #include "digits/number_form.h"
-#include "console/string_console.h"
 #include "input/derivations.h"
 #include "input/fields.h"
-#include "model/model.h"
+#include "report/engine.h"
+#include "report/report.h"
 #include "state/startup.h"
 #include "table/options.h"
+#include "table/columns.h"
 #include "table/output.h"
 #include "table/rows.h"
+#include "table/solve.h"
 #include "table/units.h"
 
 namespace {
@@ -50,17 +51,12 @@ val RunTable(const val& args) {
   return Result(status, "out", out.str(), err.str());
 }
 
-using nbl::console::StringConsole;
-
-constexpr std::string_view kBeginOutputs = "BEGIN OUTPUTS:\n";
-
 // nbl's report for one impact given as nbl-table's options: {status, report,
 // err}. The row is entered as nbl-table enters it (the dialogue's rules, a
-// fresh run from the start-up values), then the dialogue's own model and
-// report run on a console that writes into a string. The report is the text
-// that nbl prints after "BEGIN OUTPUTS:", up to the another-run question. A
-// fault is nbl-table's message (status 2); an option that gives more than one
-// row is refused, as the page shows one impact.
+// fresh run from the start-up values), then the engine and the report run on
+// it: the text nbl prints from "BEGIN OUTPUTS:" to its last line. A fault is
+// nbl-table's message (status 2); an option that gives more than one row is
+// refused, as the page shows one impact.
 val Report(const val& js_args) {
   namespace t = nbl::table;
   const std::vector<std::string> args = ArgsOf(js_args);
@@ -81,12 +77,7 @@ val Report(const val& js_args) {
       nbl::state::RunState s;
       std::string error;
       if (!t::EnterRow(e, s, &error)) throw t::TableError{error};
-      nbl::model::PenetratorWeight(s);
-      StringConsole c;
-      nbl::app::ModelAndReport(s, c);
-      const std::string& text = c.text();
-      const std::size_t begin = text.find(kBeginOutputs);
-      report = begin == std::string::npos ? text : text.substr(begin + kBeginOutputs.size());
+      report = nbl::report::ReportText(nbl::report::Evaluate(s));
     });
     return Result(0, "report", report, "");
   } catch (const t::TableError& e) {

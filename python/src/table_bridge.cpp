@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "digits/number_form.h"
-#include "console/string_console.h"
 #include "input/fields.h"
+#include "report/engine.h"
 #include "report/report.h"
 #include "report/values.h"
 #include "state/startup.h"
+#include "table/columns.h"
 #include "table/rows.h"
 #include "table/solve.h"
 #include "table/units.h"
@@ -175,12 +176,6 @@ void Entries(const RowInputs& in, table::RowEntries& e) {
 // (whose answers, unlike the table's, may differ from the other rows').
 bool Contradicts(const table::RowEntries& e, bool solve) {
   return !table::Contradiction(e.flags, e.given, solve).empty();
-}
-
-// The model after the entries, in the driver's order, and the outcome.
-report::ReportValues LimitAndOutcome(state::RunState& s) {
-  table::LimitModel(s);
-  return report::WorkOut(s);
 }
 
 // The record of a row nbl-table --keep-going cannot evaluate: the inputs and
@@ -446,7 +441,7 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
     solver_->Solve(s, row_);
   } else {
     work_ = s;
-    row_.v = LimitAndOutcome(work_);
+    row_.v = report::Evaluate(work_);
   }
   WriteCells(row_, cells, row);
   return true;
@@ -569,14 +564,7 @@ std::string ReportText(const RowInputs& in, const std::vector<int>& order, std::
     if (fault->empty()) *fault = "the row cannot be entered";
     return {};
   }
-  const report::ReportValues v = LimitAndOutcome(s);
-  console::StringConsole c;
-  report::PrintReport(v, c);
-  // The report begins with a clear screen: a form feed on a console without
-  // escapes.
-  const std::string& text = c.text();
-  const std::size_t clear = text.rfind('\f');
-  return clear == std::string::npos ? text : text.substr(clear + 1);
+  return report::ReportText(report::Evaluate(s));
 }
 
 }  // namespace nbl::python

@@ -14,6 +14,7 @@
 
 #include "report/values.h"
 #include "state/run_state.h"
+#include "table/columns.h"
 #include "table/options.h"
 #include "table/rows.h"
 #include "table/solve.h"

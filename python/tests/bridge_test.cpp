@@ -11,6 +11,7 @@
 #include <string>
 
 #include "digits/number_form.h"
+#include "table/columns.h"
 #include "table/rows.h"
 #include "table/units.h"
 #include "table_bridge.h"

@@ -4,7 +4,7 @@
 
 #include "input/derivations.h"
 #include "input/entry.h"
-#include "model/model.h"
+#include "report/engine.h"
 #include "report/report.h"
 #include "report/values.h"
 #include "texts/screens.h"
@@ -13,7 +13,6 @@ namespace nbl::app {
 
 using namespace nbl::state;
 using namespace nbl::console;
-using namespace nbl::model;
 using namespace nbl::texts;
 using namespace nbl::report;
 using namespace nbl::input;
@@ -62,17 +61,10 @@ ReportValues RunPass(RunState& s, Console& c) {
   ConsoleAnswers answers(c);
   EnterRun(s, answers);
 
-  PenetratorWeight(s);
   c.PrintLine();
   c.PrintText("==>> TYPE ANY CHARACTER TO PRINT OUTPUTS");
   c.WaitAnyKey();
-  return ModelAndReport(s, c);
-}
-
-ReportValues ModelAndReport(RunState& s, Console& c) {
-  BaselineLimit(s);
-  CoveringEffects(s);
-  const ReportValues v = WorkOut(s);
+  const ReportValues v = Evaluate(s);
   PrintReport(v, c);
   return v;
 }

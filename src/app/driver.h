@@ -6,28 +6,19 @@
 #include "report/values.h"
 
 namespace nbl::app {
-
-using namespace nbl::state;
-using namespace nbl::console;
-
 // Called right after each run pass's report (or no-limit message), before the
 // another-run question, with the run state the pass leaves and the record
 // the report was printed from. For checkers.
-using PassObserver = void (*)(const RunState& s, const report::ReportValues& v, void* context);
+using PassObserver = void (*)(const state::RunState& s, const report::ReportValues& v, void* context);
 
 // The program: start-up, introduction, begin-inputs header, then run passes
 // until the user declines another run. Returns when the program ends; the end
 // of input throws EndOfInput and a closed output OutputClosed.
-void ProgramDriver(Console& c, PassObserver after_pass = nullptr, void* context = nullptr);
+void ProgramDriver(console::Console& c, PassObserver after_pass = nullptr, void* context = nullptr);
 
 // One run pass: the dialogue, the model and the report, up to (not including)
 // the another-run question. Returns the record the report was printed from.
-report::ReportValues RunPass(RunState& s, Console& c);
-
-// The end of a run pass, once the entries are made and the penetrator weight
-// is worked out: the model and the report (or the no-limit message). The web
-// page prints its report with it after entering a row as nbl-table does.
-report::ReportValues ModelAndReport(RunState& s, Console& c);
+report::ReportValues RunPass(state::RunState& s, console::Console& c);
 
 enum class SessionEnd {
   Finished,      // the final No
@@ -42,7 +33,7 @@ enum class SessionEnd {
 // reason, when given, receives for InputEnded where the input ended (at the
 // prompt "...", at the question "..." or at the pause "..."), and for
 // InputFailed and OutputFailed the system's reason for the failure.
-SessionEnd RunSession(Console& c, PassObserver after_pass = nullptr, void* context = nullptr,
+SessionEnd RunSession(console::Console& c, PassObserver after_pass = nullptr, void* context = nullptr,
                       std::string* reason = nullptr);
 
 }  // namespace nbl::app

@@ -10,10 +10,6 @@
 #include "state/run_state.h"
 
 namespace nbl::input {
-
-using namespace nbl::state;
-using namespace nbl::console;
-
 // The yes/no questions of the AP cap dialogue.
 enum class Question { SoftCap, NotchedCap, IntactCap, EdgeEffect };
 
@@ -23,14 +19,14 @@ class Answers {
   // Enters one numeric field by its rules: the value in force kept, or a
   // value typed, tested, rounded and replaced. Whoever cannot give a legal
   // value (nbl-table's options) throws.
-  virtual Entry Number(RunState& s, const Field& f) = 0;
+  virtual Entry Number(state::RunState& s, const Field& f) = 0;
   // The question's answer; its prompt stands on the open line.
   virtual bool YesNo(Question q, std::string_view prompt) = 0;
   // Where the text between the entries goes.
-  virtual Console& Screen() = 0;
+  virtual console::Console& Screen() = 0;
   // A field the dialogue does not ask for in this run because of an earlier
   // answer: the AP cap weight when a hood is fitted.
-  virtual void NotAsked(const RunState& s, const Field& f) {
+  virtual void NotAsked(const state::RunState& s, const Field& f) {
     static_cast<void>(s);
     static_cast<void>(f);
   }
@@ -39,16 +35,16 @@ class Answers {
 // The dialogue's answers: typed at the console.
 class ConsoleAnswers final : public Answers {
  public:
-  explicit ConsoleAnswers(Console& c) : c_(c) {}
-  Entry Number(RunState& s, const Field& f) override { return RunField(s, c_, f); }
+  explicit ConsoleAnswers(console::Console& c) : c_(c) {}
+  Entry Number(state::RunState& s, const Field& f) override { return RunField(s, c_, f); }
   bool YesNo(Question, std::string_view prompt) override {
     c_.PrintText(prompt);
     return c_.AskYesNo();
   }
-  Console& Screen() override { return c_; }
+  console::Console& Screen() override { return c_; }
 
  private:
-  Console& c_;
+  console::Console& c_;
 };
 
 }  // namespace nbl::input

@@ -5,26 +5,23 @@
 
 namespace nbl::input {
 
-using namespace nbl::state;
-using namespace nbl::console;
-
 enum class Next { CapEntry, IntactAndEdge, Velocities };
 
 // Diameter, weight, plate thickness, quality factor, elongation, obliquity;
 // ends with the actual-plate-thickness help and a blank line.
-void ProjectileAndPlateEntry(RunState& s, Answers& a);
+void ProjectileAndPlateEntry(state::RunState& s, Answers& a);
 // Windscreen, its multiplier and the hood. Velocities when a hood is fitted,
 // else CapEntry.
-Next WindscreenAndHoodEntry(RunState& s, Answers& a);
+Next WindscreenAndHoodEntry(state::RunState& s, Answers& a);
 // The AP cap. Velocities when the cap weight is 0, else IntactAndEdge.
-Next ApCapEntry(RunState& s, Answers& a);
+Next ApCapEntry(state::RunState& s, Answers& a);
 // Intact cap and cap edge effect questions.
-void CapIntactAndEdgeEntry(RunState& s, Answers& a);
+void CapIntactAndEdgeEntry(state::RunState& s, Answers& a);
 // User NBL and striking velocity: the last inputs of a pass.
-void NblAndVelocityEntry(RunState& s, Answers& a);
+void NblAndVelocityEntry(state::RunState& s, Answers& a);
 
 // Every entry of one run pass, stage after stage in the dialogue's order.
-void EnterRun(RunState& s, Answers& a);
+void EnterRun(state::RunState& s, Answers& a);
 
 // The stages of a pass, for a front end that enters many passes which differ
 // in a few entries: a stage depends only on the state before it and on its
@@ -33,18 +30,21 @@ void EnterRun(RunState& s, Answers& a);
 enum class Stage { ProjectileAndPlate, WindscreenAndHood, ApCap, IntactAndEdge, Velocities, Done };
 inline constexpr int kStageCount = 5;
 // Runs one stage (not Done) and returns the stage that follows it in this pass.
-Stage EnterStage(Stage stage, RunState& s, Answers& a);
+Stage EnterStage(Stage stage, state::RunState& s, Answers& a);
 
 // The striking velocity is the last entry of a pass, and nothing in the pass
 // follows it: a pass that differs from another only in the velocity is that
 // pass with the velocity entered again.
-void EnterVelocityAgain(RunState& s, Answers& a);
+void EnterVelocityAgain(state::RunState& s, Answers& a);
 
 // Another plate for a pass whose entries are all in place: the thickness
 // entered again, then every derivation that reads it, in the dialogue's order
 // (the 6-caliber clamp and the exact T/D; with an AP cap, the decapping and
 // shatter flags; with an allowed cap edge effect, whether it occurs). The
 // state is the one a whole pass with that plate gives.
-void EnterPlateAgain(RunState& s, Answers& a);
+void EnterPlateAgain(state::RunState& s, Answers& a);
+// The same with the plate typed (ApplyEntry): false for an illegal plate,
+// which leaves the state unusable.
+bool EnterPlateAgain(state::RunState& s, float plate);
 
 }  // namespace nbl::input

@@ -22,10 +22,6 @@
 #include "console/console.h"
 
 namespace nbl::input {
-
-using namespace nbl::state;
-using namespace nbl::console;
-
 inline constexpr int kWhole = -1;  // whole-number field: not rounded, must be whole
 
 enum class Tested {
@@ -46,37 +42,37 @@ struct Echo {
 
 struct Field {
   std::string_view prompt = {};
-  float RunState::*value = nullptr;
+  float state::RunState::*value = nullptr;
   int places = 3;             // decimal places, or kWhole
   int places_below_one = -1;  // places for an entry below 1 (the weight), if not -1
   Tested tested = Tested::Entered;
   // The legality test; may set quantities derived from the value (TD).
-  bool (*legal)(RunState&, float) = nullptr;
+  bool (*legal)(state::RunState&, float) = nullptr;
   float reset = 0;
   Echo echo = {};
   // Empty entry while the field has no legal value yet: ask again silently.
-  bool (*no_value_yet)(const RunState&) = nullptr;
+  bool (*no_value_yet)(const state::RunState&) = nullptr;
   // Before every showing of the prompt, repeats included.
-  void (*before_prompt)(RunState&) = nullptr;
+  void (*before_prompt)(state::RunState&) = nullptr;
   // After every entry, before it is examined.
-  void (*after_entry)(Console&) = nullptr;
+  void (*after_entry)(console::Console&) = nullptr;
   // A legal typed value: the field's replacements, and its messages when
   // there is a console to show them on.
-  void (*accepted)(RunState&, Console*, float entered) = nullptr;
+  void (*accepted)(state::RunState&, console::Console*, float entered) = nullptr;
 };
 
 enum class Entry { Kept, Typed };
 
-Entry RunField(RunState& s, Console& c, const Field& f);
+Entry RunField(state::RunState& s, console::Console& c, const Field& f);
 
 // One entry of a field without a console, by the same rules as RunField:
 // no value is the empty entry, which keeps the value in force (and fails for
 // a field that has no legal value yet); a value is tested, rounded and
 // replaced in the field's order. The field's messages are not printed.
 // Returns false for an illegal value, which leaves the reset value in place.
-bool ApplyEntry(RunState& s, const Field& f, std::optional<float> entered);
+bool ApplyEntry(state::RunState& s, const Field& f, std::optional<float> entered);
 
 // Prints "label value unit" with the unit chosen by the value.
-void EchoValue(Console& c, const Echo& echo, float value);
+void EchoValue(console::Console& c, const Echo& echo, float value);
 
 }  // namespace nbl::input

@@ -7,9 +7,6 @@
 
 namespace nbl::input {
 
-using namespace nbl::state;
-using namespace nbl::console;
-
 // Projectile and plate.
 extern const Field kDiameter;
 extern const Field kWeight;

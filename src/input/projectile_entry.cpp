@@ -65,8 +65,10 @@ void ProjectileAndPlateEntry(RunState& s, Answers& a) {
   c.PrintLine();
 }
 
-void EnterPlateAgain(RunState& s, Answers& a) {
-  a.Number(s, kThickness);
+namespace {
+
+// What the plate's entry changes in a pass whose entries are all in place.
+void AfterPlateAgain(RunState& s) {
   ClampPlate(s);
   // The obliquity's terms are those already in place.
   ExactPlate(s);
@@ -78,6 +80,19 @@ void EnterPlateAgain(RunState& s, Answers& a) {
     DecappedByShatter(s);
     if (s.EDGEALLOW == 1.0f) EdgeEffectOccurs(s);
   }
+}
+
+}  // namespace
+
+void EnterPlateAgain(RunState& s, Answers& a) {
+  a.Number(s, kThickness);
+  AfterPlateAgain(s);
+}
+
+bool EnterPlateAgain(RunState& s, float plate) {
+  if (!ApplyEntry(s, kThickness, plate)) return false;
+  AfterPlateAgain(s);
+  return true;
 }
 
 }  // namespace nbl::input

@@ -21,8 +21,6 @@
 
 namespace nbl::model {
 
-using namespace nbl::state;
-
 // What the search needs of one plate: the limit, which piece the plate lies
 // in, and the terms the limit is made of. From a run state after
 // PenetratorWeight, BaselineLimit and CoveringEffects.
@@ -53,7 +51,7 @@ struct PlateSample {
   float edge_effect = 0;  // EDGEON * EDGEDROP
 };
 
-PlateSample SampleOf(const RunState& s);
+PlateSample SampleOf(const state::RunState& s);
 
 bool SamePiece(const PlateSample& a, const PlateSample& b);
 
@@ -67,7 +65,7 @@ struct PlateBounds {
   bool limit_certain = false;  // every plate has a limit (and a record of finite values)
 };
 
-PlateBounds BoundsBetween(const RunState& gun, const PlateSample& a, const PlateSample& b);
+PlateBounds BoundsBetween(const state::RunState& gun, const PlateSample& a, const PlateSample& b);
 
 // Where a piece may end for this gun, and where the bump of a T/D range
 // peaks: a search cuts the plates there first, so that it need not look for
@@ -87,11 +85,11 @@ struct PieceEnd {
   int range = 0;
   double calibers;  // near where it lies, T/D
 };
-std::vector<PieceEnd> PieceEnds(const RunState& gun);
+std::vector<PieceEnd> PieceEnds(const state::RunState& gun);
 
 // Whether the plate of a run state (its T, TD and TDEXACT entered) lies past
 // the end, by the model's own comparison; false for the thinner plates and
 // true for the thicker ones.
-bool Past(const PieceEnd& end, const RunState& s);
+bool Past(const PieceEnd& end, const state::RunState& s);
 
 }  // namespace nbl::model

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "console/string_console.h"
 
 namespace nbl::report {
 
@@ -142,7 +143,6 @@ bool BaseFirstBand(BaseFirst b) { return b == BaseFirst::AT_OR_ABOVE_NF || b == 
 }  // namespace
 
 void PrintLimits(const ReportValues& v, Console& c) {
-  c.ClearScreen();
   c.PrintLine("BEGIN OUTPUTS:");
 
   c.PrintText("Actual Plate Thickness =");
@@ -312,19 +312,29 @@ void PrintOutcome(const ReportValues& v, Console& c) {
 }
 
 void PrintNoLimit(Console& c) {
-  c.ClearScreen();
   c.PrintLine("BEGIN OUTPUTS:");
   c.PrintLine(">>** THE MODEL GIVES NO BALLISTIC LIMIT FOR THESE INPUTS.");
   c.PrintLine("     (M79 OR TRUE NBL BELOW 1 FT/SEC, OR A RESULT TOO LARGE TO COMPUTE)");
 }
 
-void PrintReport(const ReportValues& v, Console& c) {
+void PrintReportLines(const ReportValues& v, Console& c) {
   if (!v.limit) {
     PrintNoLimit(c);
     return;
   }
   PrintLimits(v, c);
   PrintOutcome(v, c);
+}
+
+void PrintReport(const ReportValues& v, Console& c) {
+  c.ClearScreen();
+  PrintReportLines(v, c);
+}
+
+std::string ReportText(const ReportValues& v) {
+  StringConsole c;
+  PrintReportLines(v, c);
+  return c.text();
 }
 
 }  // namespace nbl::report

@@ -12,6 +12,7 @@
 namespace nbl::report {
 
 using namespace nbl::model;
+using namespace nbl::state;
 
 namespace {
 

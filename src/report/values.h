@@ -11,8 +11,6 @@
 
 namespace nbl::report {
 
-using namespace nbl::state;
-
 using Number = std::optional<float>;
 using Answer = std::optional<bool>;
 
@@ -79,7 +77,7 @@ struct ReportValues {
   Number total_change;       // their sum, with any covering
 
   // --- The outcome at the striking velocity.
-  BaseFirst base_first = BaseFirst::NOSE_ONLY;
+  state::BaseFirst base_first = state::BaseFirst::NOSE_ONLY;
   Verdict verdict = Verdict::NoLimit;
   Number vtn;          // V/TN, 4 places
   Number nftn;         // NF/TN, 4 places; with a base-first band below 3500 ft/sec
@@ -99,14 +97,14 @@ struct ReportValues {
 // limit of 0 or below without a user NBL, a True NBL below 1, or any value
 // present that is not finite gives the record of a run without a limit: the
 // inputs only, and the verdict NoLimit.
-ReportValues WorkOut(RunState& s);
+ReportValues WorkOut(state::RunState& s);
 
 // The same for a run whose nose-first limit, base-first state and KE density
 // are already in place (they are not worked out again).
-ReportValues WorkOutFromKeDensity(RunState& s);
+ReportValues WorkOutFromKeDensity(state::RunState& s);
 
 // The inputs as used, without the model: what WorkOut gives a run without a
 // limit.
-ReportValues InputsOf(const RunState& s);
+ReportValues InputsOf(const state::RunState& s);
 
 }  // namespace nbl::report

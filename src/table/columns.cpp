@@ -1,6 +1,8 @@
 // nbl-table's columns: the column table over the record of the report's
 // values, and each cell written straight into the output from it by the
 // digit code (exact, no printf, no locale).
+#include "table/columns.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,7 +11,6 @@
 
 #include "digits/number_form.h"
 #include "report/values.h"
-#include "table/rows.h"
 #include "table/units.h"
 
 namespace nbl::table {

@@ -10,6 +10,7 @@
 #include "digits/number_form.h"
 #include "input/field.h"
 #include "state/startup.h"
+#include "table/columns.h"
 #include "table/rows.h"
 
 namespace nbl::table {

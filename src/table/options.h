@@ -16,10 +16,6 @@
 
 namespace nbl::table {
 
-using namespace nbl::state;
-using namespace nbl::console;
-using namespace nbl::input;
-
 // Any fault in the call: one line for standard error, exit status 2.
 struct TableError {
   std::string message;
@@ -56,7 +52,7 @@ inline constexpr int kFlagCount = 4;
 struct NumericOption {
   std::string_view name;  // without the leading "--"
   Input input;
-  const Field* field;     // the dialogue's own description of the field
+  const input::Field* field;     // the dialogue's own description of the field
   std::string_view unit;
   std::string_view legal;  // what the field accepts, for --help and errors
 };

@@ -14,6 +14,7 @@
 #include "input/derivations.h"
 #include "table/blocks.h"
 #include "table/options.h"
+#include "table/columns.h"
 #include "table/rows.h"
 
 namespace nbl::table {

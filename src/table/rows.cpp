@@ -16,17 +16,17 @@
 #include "input/derivations.h"
 #include "input/entry.h"
 #include "input/fields.h"
-#include "model/model.h"
+#include "report/engine.h"
 #include "report/values.h"
 #include "state/rounding.h"
 #include "table/blocks.h"
+#include "table/columns.h"
 #include "table/solve.h"
 
 namespace nbl::table {
 
 using namespace nbl::state;
 using namespace nbl::console;
-using namespace nbl::model;
 using namespace nbl::input;
 using namespace nbl::report;
 
@@ -305,49 +305,13 @@ bool RowEntering::Enter(const RowEntries& e, InputSet changed, std::string* erro
   return true;
 }
 
-bool EnterPlate(RunState& s, float plate) {
-  RowEntries e;
-  e.Type(Input::Plate, plate);
-  OptionAnswers answers(e);
-  try {
-    EnterPlateAgain(s, answers);
-  } catch (const RowFault&) {
-    return false;
-  }
-  return true;
-}
-
 // --- Evaluation ------------------------------------------------------------------
-
-void LimitModel(RunState& s) {
-  PenetratorWeight(s);
-  BaselineLimit(s);
-  CoveringEffects(s);
-}
 
 Row EvaluateRow(const RowEntries& e) {
   Row r;
   RunState s;
   EnterRow(e, s, nullptr);
-  LimitModel(s);
-  r.v = WorkOut(s);
-  return r;
-}
-
-long long PlateSteps(float diameter) {
-  // Plates up to the largest whose T/D still rounds to 6 (taken as 6 calibers).
-  const double top = static_cast<double>(diameter) * 6.0005 * 1000.0;
-  if (!(top < static_cast<double>(kMaxPlateSteps) * 2)) return kMaxPlateSteps + 1;
-  return static_cast<long long>(top) + 1;
-}
-
-float PlateOfThousandths(long long k) { return static_cast<float>(static_cast<double>(k) / 1000.0); }
-
-Row Unsolved(const RunState& row) {
-  Row r;
-  r.v = InputsOf(row);
-  r.v.plate.reset();
-  r.v.plate_cal.reset();
+  r.v = Evaluate(s);
   return r;
 }
 
@@ -362,7 +326,7 @@ Row ScanPlate(const RowEntries& entries) {
     e.Type(Input::Plate, PlateOfThousandths(k));
     legal = EnterRow(e, s, nullptr);  // below .001 or above 6 calibers
     if (!legal) return false;
-    LimitModel(s);
+    TrueLimit(s);
     if (!(s.TN <= s.VINT)) return false;
     const ReportValues values = WorkOut(s);
     if (v) *v = values;
@@ -396,11 +360,11 @@ Row SolvePlate(const RowEntries& e) {
 }
 
 RowEvaluator::RowEvaluator(bool solve_plate, bool keep_going) : solve_(solve_plate), keep_going_(keep_going) {
-  if (solve_) solver_ = new PlateSolver;
+  if (solve_) solver_ = std::make_unique<PlateSolver>();
   LoadStartUpValues(start_);
 }
 
-RowEvaluator::~RowEvaluator() { delete solver_; }
+RowEvaluator::~RowEvaluator() = default;
 
 std::size_t RowEvaluator::plate_evaluations() const { return solver_ ? solver_->evaluations() : 0; }
 
@@ -423,8 +387,7 @@ const Row& RowEvaluator::Evaluate(const RowEntries& e, InputSet changed) {
     solver_->Solve(entering_.state(), row_);
   } else {
     work_ = entering_.state();
-    LimitModel(work_);
-    row_.v = WorkOut(work_);
+    row_.v = report::Evaluate(work_);
     row_.solved = false;
     row_.perforated_to.reset();
   }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,12 +15,9 @@
 #include "report/values.h"
 #include "state/run_state.h"
 #include "table/options.h"
+#include "table/row.h"
 
 namespace nbl::table {
-
-using namespace nbl::state;
-using namespace nbl::console;
-using namespace nbl::input;
 
 // The entries of one row: a value for each numeric option given (none for
 // ENTER alone, which keeps the start-up value) and the yes/no answers. A
@@ -92,7 +90,7 @@ void ForEachRow(const Request& r, const std::function<void(const RowEntries&)>& 
 // The dialogue of one run on a fresh state: every entry by its field's rules,
 // every derivation in the dialogue's order. False, with a message for the
 // user, for an illegal value or a contradiction within the row.
-bool EnterRow(const RowEntries& e, RunState& s, std::string* error);
+bool EnterRow(const RowEntries& e, state::RunState& s, std::string* error);
 
 // The dialogue of one row after another. A row is entered again only from
 // the first stage of the dialogue that reads an input which changed (the
@@ -106,36 +104,22 @@ class RowEntering {
   // contradiction; the next row is then entered from the start.
   bool Enter(const RowEntries& e, InputSet changed, std::string* error);
   // The state of the last row entered.
-  const RunState& state() const { return state_; }
+  const state::RunState& state() const { return state_; }
 
  private:
   bool valid_ = false;
-  RunState state_;
+  state::RunState state_;
   // The stages the last row went through, the state before each, and the
   // inputs each read.
-  std::array<Stage, kStageCount> stage_{};
-  std::array<RunState, kStageCount> before_{};
-  std::array<InputSet, kStageCount> read_{};
+  std::array<input::Stage, input::kStageCount> stage_{};
+  std::array<state::RunState, input::kStageCount> before_{};
+  std::array<InputSet, input::kStageCount> read_{};
   int stages_ = 0;
   // The last field the last row entered.
-  const Field* last_field_ = nullptr;
+  const input::Field* last_field_ = nullptr;
   // The plate was entered again since the stages were: only the state
   // before the first stage still holds.
   bool plate_again_ = false;
-};
-
-// A finished row: the record of the report's values for it, and for
-// --solve plate whether a plate was found and the thickest plate up to which
-// every plate is perforated.
-struct Row {
-  report::ReportValues v;
-  bool solved = false;
-  report::Number perforated_to;
-  // The impact's name, when the impacts have names.
-  std::string_view name = {};
-  // With --keep-going: why the row could not be evaluated (the record then
-  // holds only the inputs the row gives, as given), else empty.
-  std::string fault = {};
 };
 
 // Enters the row (the entries must be legal) and runs the model and the
@@ -154,21 +138,10 @@ Row SolvePlate(const RowEntries& e);
 // reference the fast solve is tested against.
 Row ScanPlate(const RowEntries& e);
 
-// A --solve plate row without a plate: the inputs at the start-up plate of
-// the row's state, the plate and its calibers absent.
-Row Unsolved(const RunState& row);
+class PlateSolver;
 
 // The fault of a --solve plate row whose diameter has too many plates.
 std::string TooManyPlates(float diameter);
-
-// The number of plates the scan for a diameter tries, and the most it may.
-long long PlateSteps(float diameter);
-inline constexpr long long kMaxPlateSteps = 10000000;
-
-// The plate of k thousandths of an inch, as the tool types it.
-float PlateOfThousandths(long long k);
-
-class PlateSolver;
 
 // The rows of one thread: entered one after another (RowEntering) and
 // evaluated, --solve plate with curves of the True NBL against the plate
@@ -201,14 +174,14 @@ class RowEvaluator {
   // A fault row was not entered: the next is entered from the start.
   bool stale_ = false;
   bool checked_ = false;
-  RunState start_;
+  state::RunState start_;
   // The values of the options found illegal on their own, by input.
   InputSet illegal_ = 0;
   std::array<std::string, kInputCount> illegal_message_;
   RowEntering entering_;
-  RunState work_;
+  state::RunState work_;
   Row row_;
-  PlateSolver* solver_ = nullptr;
+  std::unique_ptr<PlateSolver> solver_;
 };
 
 // Every row of the request entered once, without the model: the first row
@@ -216,83 +189,5 @@ class RowEvaluator {
 // given, is told the rows checked so far and the rows to check in all.
 std::string CheckRows(const Request& r, unsigned jobs = 1,
                       const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
-
-// A column of the output: its name and unit, and which value of the record
-// it shows with how many places. A cell is empty where the record has no
-// value (a value the report would not show for that row).
-struct Column {
-  // Name and Fault hold text of any length (the impact's name, the row's
-  // fault): Text gives it, Write nothing.
-  enum class Kind { Number, Answer, Fate, Verdict, Solved, Name, Fault };
-  std::string_view name;
-  std::string_view unit;
-  Kind kind = Kind::Number;
-  report::Number report::ReportValues::*number = nullptr;
-  report::Answer report::ReportValues::*answer = nullptr;
-  std::optional<report::Fate> report::ReportValues::*fate = nullptr;
-  int places = 0;
-  report::Number Row::*solved = nullptr;
-  // In metric units: what the number measures, its places there (every place
-  // written for an input as used) and the column's name, which carries the
-  // unit.
-  Quantity quantity = Quantity::None;
-  int metric_places = 0;
-  bool metric_fixed = false;
-  std::string_view metric_name = {};
-  // What the column holds, for --list-columns, and the texts a text column
-  // takes.
-  std::string_view meaning = {};
-  std::string_view values = {};
-  // The column is written in metric units (set in the columns of an output).
-  bool metric = false;
-
-  bool IsText() const { return kind == Kind::Name || kind == Kind::Fault; }
-  // Writes the cell at out (at most kMaxCell characters) and returns its end.
-  char* Write(char* out, const Row& r) const;
-  // The cell of a Name or Fault column.
-  std::string_view Text(const Row& r) const;
-  std::string Cell(const Row& r) const;
-};
-// Room for the longest cell: the digits' kMaxFixedLength (50) and more.
-inline constexpr std::size_t kMaxCell = 64;
-
-// The columns of a table of limits, or of a --solve plate table.
-const std::vector<Column>& Columns(bool solve_plate);
-
-// Every column a table can have, for --list-columns: the limits' columns,
-// then those of --solve plate only, the impact's name and the row's fault.
-std::vector<Column> AllColumns();
-
-// The columns of the request's output, in its units, in the order written:
-// the impact's name first when the impacts have names, the fault last with
-// --keep-going, or those of --columns in its order. Throws TableError for a
-// name that is no column of the output (the message lists them).
-std::vector<Column> OutputColumns(const Request& r);
-
-// The cells of one row after another: a number column keeps the text of its
-// last value, and a row with the same single there (the inputs that did not
-// change, the limits at another velocity) copies it instead of working the
-// digits out again. One per thread. The room at out must hold kMaxCell
-// characters more than the cell (copies are of kMemoCell characters).
-class CellWriter {
- public:
-  explicit CellWriter(const std::vector<Column>& columns);
-  char* Write(char* out, std::size_t column, const Row& r);
-
- private:
-  static constexpr std::size_t kMemoCell = 24;
-  struct Memo {
-    bool valid = false;
-    std::uint32_t bits = 0;
-    std::size_t size = 0;
-    char text[kMemoCell];
-  };
-  const std::vector<Column>& columns_;
-  std::vector<Memo> memo_;
-};
-
-// The text of a fate and of a verdict as the table writes them.
-std::string_view FateName(report::Fate f);
-std::string_view VerdictName(report::Verdict v);
 
 }  // namespace nbl::table

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "input/entry.h"
 #include "input/fields.h"
+#include "report/engine.h"
 #include "report/values.h"
 #include "state/rounding.h"
 
@@ -88,7 +90,7 @@ class PlateSolver::Curve {
     // state serves every plate tried.
     RunState s = gun_;
     const auto past = [&](const PieceEnd& end, long long k) {
-      return EnterPlate(s, PlateOfThousandths(k)) && Past(end, s);
+      return EnterPlateAgain(s, PlateOfThousandths(k)) && Past(end, s);
     };
     for (const PieceEnd& end : PieceEnds(gun_)) {
       const double estimate = end.calibers * d;
@@ -123,8 +125,8 @@ class PlateSolver::Curve {
   PlateSample At(long long k) {
     if (const auto found = samples_.find(k); found != samples_.end()) return found->second;
     RunState s = gun_;
-    if (!EnterPlate(s, PlateOfThousandths(k))) throw std::logic_error("an illegal plate evaluated");
-    LimitModel(s);
+    if (!EnterPlateAgain(s, PlateOfThousandths(k))) throw std::logic_error("an illegal plate evaluated");
+    TrueLimit(s);
     ++*evaluations_;
     return samples_.emplace(k, SampleOf(s)).first->second;
   }
@@ -198,8 +200,8 @@ class Search {
       if (b.known && b.limit_certain) return true;
     }
     RunState s = row_;
-    if (!EnterPlate(s, PlateOfThousandths(k))) return false;
-    LimitModel(s);
+    if (!EnterPlateAgain(s, PlateOfThousandths(k))) return false;
+    TrueLimit(s);
     if (!(s.TN <= s.VINT)) return false;
     ReportValues v = WorkOut(s);
     if (!v.limit) return false;
@@ -214,6 +216,23 @@ class Search {
 };
 
 }  // namespace
+
+long long PlateSteps(float diameter) {
+  // Plates up to the largest whose T/D still rounds to 6 (taken as 6 calibers).
+  const double top = static_cast<double>(diameter) * 6.0005 * 1000.0;
+  if (!(top < static_cast<double>(kMaxPlateSteps) * 2)) return kMaxPlateSteps + 1;
+  return static_cast<long long>(top) + 1;
+}
+
+float PlateOfThousandths(long long k) { return static_cast<float>(static_cast<double>(k) / 1000.0); }
+
+Row Unsolved(const RunState& row) {
+  Row r;
+  r.v = InputsOf(row);
+  r.v.plate.reset();
+  r.v.plate_cal.reset();
+  return r;
+}
 
 PlateSolver::PlateSolver() = default;
 PlateSolver::~PlateSolver() = default;

@@ -15,30 +15,34 @@
 
 #include "model/plate_bounds.h"
 #include "state/run_state.h"
-#include "table/rows.h"
+#include "table/row.h"
 
 namespace nbl::table {
 
-// The model up to the True NBL, in the driver's order.
-void LimitModel(RunState& s);
+// A --solve plate row without a plate: the inputs at the start-up plate of
+// the row's state, the plate and its calibers absent.
+Row Unsolved(const state::RunState& row);
 
-// The plate typed again into a row whose entries are all in place
-// (EnterPlateAgain). False for an illegal plate, which leaves s unusable.
-bool EnterPlate(RunState& s, float plate);
+// The number of plates the scan for a diameter tries, and the most it may.
+long long PlateSteps(float diameter);
+inline constexpr long long kMaxPlateSteps = 10000000;
+
+// The plate of k thousandths of an inch, as the tool types it.
+float PlateOfThousandths(long long k);
 
 class PlateSolver {
  public:
   PlateSolver();
   ~PlateSolver();
   // The row whose entries (at the start-up plate) are in `row`, solved.
-  void Solve(const RunState& row, Row& out);
+  void Solve(const state::RunState& row, Row& out);
   // Plates evaluated so far, for tests and benchmarks.
   std::size_t evaluations() const { return evaluations_; }
 
   class Curve;
 
  private:
-  Curve& CurveFor(const RunState& row);
+  Curve& CurveFor(const state::RunState& row);
   std::vector<std::unique_ptr<Curve>> curves_;  // the most recently used first
   std::size_t evaluations_ = 0;
 };

@@ -8,8 +8,6 @@
 
 namespace nbl::texts {
 
-using namespace nbl::console;
-
 struct Screen {
   std::string_view name;
   bool clears_first;                       // ClearScreen before the lines
@@ -19,23 +17,23 @@ struct Screen {
 // Every screen, for tests and tools.
 std::span<const Screen> AllScreens();
 
-void PrintScreen(Console& c, const Screen& screen);
+void PrintScreen(console::Console& c, const Screen& screen);
 
-void TitleText(Console& c);
-void IntroPage1(Console& c);
-void IntroPage2(Console& c);
-void IntroPage3(Console& c);
-void IntroPage4(Console& c);
+void TitleText(console::Console& c);
+void IntroPage1(console::Console& c);
+void IntroPage2(console::Console& c);
+void IntroPage3(console::Console& c);
+void IntroPage4(console::Console& c);
 
-void HelpActualPlateThickness(Console& c);
-void HelpWindscreenVariants(Console& c);
-void HelpCapMult(Console& c);
-void HelpDecapping(Console& c);
-void HelpCapEffects(Console& c);
-void HelpShatterThickness(Console& c);
-void HelpIntactCap(Console& c);
-void HelpIntactMult(Console& c);
-void HelpCapEdge(Console& c);
-void HelpVelocities(Console& c);
+void HelpActualPlateThickness(console::Console& c);
+void HelpWindscreenVariants(console::Console& c);
+void HelpCapMult(console::Console& c);
+void HelpDecapping(console::Console& c);
+void HelpCapEffects(console::Console& c);
+void HelpShatterThickness(console::Console& c);
+void HelpIntactCap(console::Console& c);
+void HelpIntactMult(console::Console& c);
+void HelpCapEdge(console::Console& c);
+void HelpVelocities(console::Console& c);
 
 }  // namespace nbl::texts

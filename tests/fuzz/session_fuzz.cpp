@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "support/layers.h"
 #include "support/session_checks.h"
 
 namespace {

@@ -5,16 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "support/layers.h"
 #include "console/script_console.h"
 #include "support/virtual_screen.h"
 
 namespace nbl {
 
-class FakeConsole : public ScriptConsole {
+class FakeConsole : public console::ScriptConsole {
  public:
-  explicit FakeConsole(std::string keys = {}, OutputMode mode = {})
-      : ScriptConsole(mode), keys_(std::move(keys)) {}
+  explicit FakeConsole(std::string keys = {}, console::OutputMode mode = {})
+      : console::ScriptConsole(mode), keys_(std::move(keys)) {}
   ~FakeConsole() override { Flush(); }
 
   // Everything written so far (flushes first).

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <utility>
 
-#include "support/layers.h"
 #include "app/driver.h"
 #include "state/run_state.h"
 #include "console/script_console.h"
@@ -24,28 +23,28 @@ namespace nbl::check {
 // Every run parameter with its name, for the finiteness check and the dump.
 struct NamedField {
   const char* name;
-  float RunParameters::*field;
+  float state::RunParameters::*field;
 };
 
 inline constexpr NamedField kRunParameterFields[] = {
-    {"D", &RunParameters::D},           {"WT", &RunParameters::WT},
-    {"T", &RunParameters::T},           {"PQF", &RunParameters::PQF},
-    {"PE", &RunParameters::PE},         {"OB", &RunParameters::OB},
-    {"WSPCT", &RunParameters::WSPCT},   {"WSMULT", &RunParameters::WSMULT},
-    {"HOODPCT", &RunParameters::HOODPCT}, {"CAPPCT", &RunParameters::CAPPCT},
-    {"CAPNO", &RunParameters::CAPNO},   {"SOFTCAP", &RunParameters::SOFTCAP},
-    {"CAPMULT", &RunParameters::CAPMULT}, {"DECAPT", &RunParameters::DECAPT},
-    {"SHATMULT", &RunParameters::SHATMULT}, {"SHATNORM", &RunParameters::SHATNORM},
-    {"INTACTCAP", &RunParameters::INTACTCAP}, {"INTMULT", &RunParameters::INTMULT},
-    {"EDGEALLOW", &RunParameters::EDGEALLOW}, {"EDGEDROP", &RunParameters::EDGEDROP},
-    {"EDGEMULT", &RunParameters::EDGEMULT}, {"USERNBL", &RunParameters::USERNBL},
-    {"V", &RunParameters::V},
+    {"D", &state::RunParameters::D},           {"WT", &state::RunParameters::WT},
+    {"T", &state::RunParameters::T},           {"PQF", &state::RunParameters::PQF},
+    {"PE", &state::RunParameters::PE},         {"OB", &state::RunParameters::OB},
+    {"WSPCT", &state::RunParameters::WSPCT},   {"WSMULT", &state::RunParameters::WSMULT},
+    {"HOODPCT", &state::RunParameters::HOODPCT}, {"CAPPCT", &state::RunParameters::CAPPCT},
+    {"CAPNO", &state::RunParameters::CAPNO},   {"SOFTCAP", &state::RunParameters::SOFTCAP},
+    {"CAPMULT", &state::RunParameters::CAPMULT}, {"DECAPT", &state::RunParameters::DECAPT},
+    {"SHATMULT", &state::RunParameters::SHATMULT}, {"SHATNORM", &state::RunParameters::SHATNORM},
+    {"INTACTCAP", &state::RunParameters::INTACTCAP}, {"INTMULT", &state::RunParameters::INTMULT},
+    {"EDGEALLOW", &state::RunParameters::EDGEALLOW}, {"EDGEDROP", &state::RunParameters::EDGEDROP},
+    {"EDGEMULT", &state::RunParameters::EDGEMULT}, {"USERNBL", &state::RunParameters::USERNBL},
+    {"V", &state::RunParameters::V},
 };
 static_assert(sizeof(kRunParameterFields) / sizeof(kRunParameterFields[0]) * sizeof(float) ==
-                  sizeof(RunParameters),
+                  sizeof(state::RunParameters),
               "every run parameter is listed");
 
-inline std::string DumpRunParameters(const RunState& s) {
+inline std::string DumpRunParameters(const state::RunState& s) {
   std::string out;
   char item[64];
   for (const NamedField& f : kRunParameterFields) {
@@ -59,7 +58,7 @@ inline std::string DumpRunParameters(const RunState& s) {
 // The first rule of the entry fields that the run state breaks, or the empty
 // text. Multipliers and the edge drop may round to 0 from a legal entry, so
 // only their sign is checked.
-inline std::string RunStateBreach(const RunState& s) {
+inline std::string RunStateBreach(const state::RunState& s) {
   for (const NamedField& f : kRunParameterFields) {
     if (!std::isfinite(s.*f.field)) {
       return std::string(f.name) + " is not finite: " + DumpRunParameters(s);
@@ -116,16 +115,16 @@ inline constexpr std::size_t kMaxOutputPerRead = 64 * 1024;
 
 // The scripted console over a byte string, with nothing kept of the output but
 // its size and its last bytes. Watches every printed number and every read.
-class CheckedConsole : public ScriptConsole {
+class CheckedConsole : public console::ScriptConsole {
  public:
-  explicit CheckedConsole(std::string keys, OutputMode mode = {})
-      : ScriptConsole(mode), keys_(std::move(keys)) {
+  explicit CheckedConsole(std::string keys, console::OutputMode mode = {})
+      : console::ScriptConsole(mode), keys_(std::move(keys)) {
     SetNumberObserver(&CheckedConsole::OnNumber, this);
   }
   ~CheckedConsole() override {
     try {
       Flush();
-    } catch (const OutputClosed&) {
+    } catch (const console::OutputClosed&) {
     }
   }
 
@@ -152,7 +151,7 @@ class CheckedConsole : public ScriptConsole {
     if (tail_.size() > 512) tail_.erase(0, tail_.size() - 256);
     if (since_read_ > kMaxOutputPerRead) {
       Breach("output runs on without reading a key");
-      throw OutputClosed{};  // ends the session by the way out that is always caught
+      throw console::OutputClosed{};  // ends the session by the way out that is always caught
     }
   }
 
@@ -186,7 +185,7 @@ class CheckedConsole : public ScriptConsole {
 // --- A whole session ----------------------------------------------------------------
 
 struct SessionResult {
-  SessionEnd end = SessionEnd::OutputClosed;
+  app::SessionEnd end = app::SessionEnd::OutputClosed;
   int passes = 0;      // completed run passes
   // Passes by what they had: how far a set of sessions reached.
   int with_windscreen = 0;
@@ -196,7 +195,7 @@ struct SessionResult {
   std::string breach;  // empty when every check held
 };
 
-inline void AfterPass(const RunState& s, void* context) {
+inline void AfterPass(const state::RunState& s, void* context) {
   auto* console = static_cast<CheckedConsole*>(context);
   const std::string breach = RunStateBreach(s);
   if (!breach.empty()) console->Breach("after a run pass: " + breach);
@@ -211,9 +210,9 @@ inline SessionResult RunChecked(CheckedConsole& c) {
   };
   SessionResult r;
   Count count{&c, &r};
-  r.end = RunSession(
+  r.end = app::RunSession(
       c,
-      [](const RunState& s, const report::ReportValues&, void* context) {
+      [](const state::RunState& s, const report::ReportValues&, void* context) {
         const auto* k = static_cast<Count*>(context);
         ++k->result->passes;
         k->result->with_windscreen += s.WSPCT > 0.0f;
@@ -223,7 +222,7 @@ inline SessionResult RunChecked(CheckedConsole& c) {
         AfterPass(s, k->console);
       },
       &count);
-  if (r.end == SessionEnd::OutputClosed) c.Breach("the session ended by a closed output");
+  if (r.end == app::SessionEnd::OutputClosed) c.Breach("the session ended by a closed output");
   // Each read took one key or met the end, which it meets at most twice.
   if (c.reads() > c.keys_used() + 2) {
     c.Breach(std::to_string(c.reads()) + " reads for " + std::to_string(c.keys_used()) + " keys");
@@ -232,7 +231,7 @@ inline SessionResult RunChecked(CheckedConsole& c) {
   return r;
 }
 
-inline SessionResult RunCheckedKeys(std::string_view keys, OutputMode mode = {}) {
+inline SessionResult RunCheckedKeys(std::string_view keys, console::OutputMode mode = {}) {
   CheckedConsole c{std::string(keys), mode};
   return RunChecked(c);
 }

@@ -1,4 +1,3 @@
-#include "support/layers.h"
 #include "support/virtual_screen.h"
 
 namespace nbl {

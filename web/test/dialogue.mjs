@@ -43,7 +43,7 @@ export function keyScript(values, flags) {
   return keys;
 }
 
-// What nbl prints after "BEGIN OUTPUTS:" up to the another-run question, for
+// What nbl prints from "BEGIN OUTPUTS:" up to the another-run question, for
 // the inputs typed into its dialogue.
 export function nativeReport(bin, values, flags) {
   const keys = keyScript(values, flags);
@@ -51,7 +51,7 @@ export function nativeReport(bin, values, flags) {
   const begin = out.lastIndexOf('BEGIN OUTPUTS:\n');
   const end = out.lastIndexOf('\n>>>>**** ANOTHER RUN (Y or N)? ');
   if (begin < 0 || end < begin) throw new Error(`nbl's session has no report for keys ${JSON.stringify(keys)}`);
-  return out.slice(begin + 'BEGIN OUTPUTS:\n'.length, end);
+  return out.slice(begin, end);
 }
 
 // nbl-table's arguments for the same inputs.

@@ -1,0 +1,96 @@
+#pragma once
+// nbl-table's columns: which value of a row's record each shows, with its
+// name, unit and places in both units, and the cells written from them.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/values.h"
+#include "table/options.h"
+#include "table/row.h"
+#include "table/units.h"
+
+namespace nbl::table {
+
+// A column of the output: its name and unit, and which value of the record
+// it shows with how many places. A cell is empty where the record has no
+// value (a value the report would not show for that row).
+struct Column {
+  // Name and Fault hold text of any length (the impact's name, the row's
+  // fault): Text gives it, Write nothing.
+  enum class Kind { Number, Answer, Fate, Verdict, Solved, Name, Fault };
+  std::string_view name;
+  std::string_view unit;
+  Kind kind = Kind::Number;
+  report::Number report::ReportValues::*number = nullptr;
+  report::Answer report::ReportValues::*answer = nullptr;
+  std::optional<report::Fate> report::ReportValues::*fate = nullptr;
+  int places = 0;
+  report::Number Row::*solved = nullptr;
+  // In metric units: what the number measures, its places there (every place
+  // written for an input as used) and the column's name, which carries the
+  // unit.
+  Quantity quantity = Quantity::None;
+  int metric_places = 0;
+  bool metric_fixed = false;
+  std::string_view metric_name = {};
+  // What the column holds, for --list-columns, and the texts a text column
+  // takes.
+  std::string_view meaning = {};
+  std::string_view values = {};
+  // The column is written in metric units (set in the columns of an output).
+  bool metric = false;
+
+  bool IsText() const { return kind == Kind::Name || kind == Kind::Fault; }
+  // Writes the cell at out (at most kMaxCell characters) and returns its end.
+  char* Write(char* out, const Row& r) const;
+  // The cell of a Name or Fault column.
+  std::string_view Text(const Row& r) const;
+  std::string Cell(const Row& r) const;
+};
+// Room for the longest cell: the digits' kMaxFixedLength (50) and more.
+inline constexpr std::size_t kMaxCell = 64;
+
+// The columns of a table of limits, or of a --solve plate table.
+const std::vector<Column>& Columns(bool solve_plate);
+
+// Every column a table can have, for --list-columns: the limits' columns,
+// then those of --solve plate only, the impact's name and the row's fault.
+std::vector<Column> AllColumns();
+
+// The columns of the request's output, in its units, in the order written:
+// the impact's name first when the impacts have names, the fault last with
+// --keep-going, or those of --columns in its order. Throws TableError for a
+// name that is no column of the output (the message lists them).
+std::vector<Column> OutputColumns(const Request& r);
+
+// The cells of one row after another: a number column keeps the text of its
+// last value, and a row with the same single there (the inputs that did not
+// change, the limits at another velocity) copies it instead of working the
+// digits out again. One per thread. The room at out must hold kMaxCell
+// characters more than the cell (copies are of kMemoCell characters).
+class CellWriter {
+ public:
+  explicit CellWriter(const std::vector<Column>& columns);
+  char* Write(char* out, std::size_t column, const Row& r);
+
+ private:
+  static constexpr std::size_t kMemoCell = 24;
+  struct Memo {
+    bool valid = false;
+    std::uint32_t bits = 0;
+    std::size_t size = 0;
+    char text[kMemoCell];
+  };
+  const std::vector<Column>& columns_;
+  std::vector<Memo> memo_;
+};
+
+// The text of a fate and of a verdict as the table writes them.
+std::string_view FateName(report::Fate f);
+std::string_view VerdictName(report::Verdict v);
+
+}  // namespace nbl::table
