@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "console/null_console.h"
+#include "digits/number_form.h"
 #include "input/answers.h"
 #include "input/derivations.h"
 #include "input/entry.h"
@@ -86,7 +87,7 @@ class OptionAnswers final : public Answers {
     if (!given) throw RowFault{"--" + std::string(o.name) + " is needed here: legal is " + std::string(o.legal)};
     if (input == Input::Plate) {
       throw RowFault{"--plate " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal) + "; the diameter is " +
-                     CellText(s.D, 3) + (s.D <= 1.0f ? " inch" : " inches")};
+                     digits::CellText(s.D, 3) + (s.D <= 1.0f ? " inch" : " inches")};
     }
     throw RowFault{"--" + std::string(o.name) + " " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal)};
   }
@@ -123,7 +124,7 @@ std::string RowEntries::Text(Input input) const {
   const auto i = static_cast<std::size_t>(input);
   if (!given.at(i)) return "(start-up value)";
   std::string text = written.at(i) != nullptr  ? *written.at(i)
-                     : values.at(i) == nullptr ? Plain(number.at(i), 9)
+                     : values.at(i) == nullptr ? digits::PlainFixed(number.at(i), 9)
                                                : values.at(i)->TextAt(index.at(i));
   if (!metric.at(i)) return text;
   return ValueText(input, text, number.at(i), true);
@@ -479,7 +480,7 @@ std::string RowEvaluator::ValueFault(const RowEntries& e, InputSet changed) {
 }
 
 std::string TooManyPlates(float diameter) {
-  return "--solve plate with --diameter " + CellText(diameter, 3) +
+  return "--solve plate with --diameter " + digits::CellText(diameter, 3) +
          ": too many plates of .001 inch to scan (legal is a diameter up to 1666 inches)";
 }
 
