@@ -26,7 +26,6 @@
 
 using namespace nbl::state;
 using namespace nbl::console;
-using namespace nbl::model;
 using namespace nbl::report;
 using namespace nbl::input;
 using namespace nbl::app;
