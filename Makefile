@@ -4,33 +4,65 @@ CMAKE ?= cmake
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run test install package clean bench fuzz lint web web-deps web-wasm web-serve web-test web-bench python
+.PHONY: all setup setup-run setup-python setup-web setup-package setup-test configure build run test test-ctest test-web test-long install package clean bench fuzz lint web web-deps web-wasm web-serve web-test web-bench python
 
 all: build
+
+# A build directory that make run or make python configured first leaves out
+# what their set-up did not install (the tests; the Python module for make
+# run) and holds this file; the first target that builds the whole (make
+# build, make test, make install) turns them on again.
+PART = $(BUILD)/nbl-configured-in-part
 
 $(BUILD)/CMakeCache.txt:
 	$(CMAKE) -S . -B $(BUILD)
 
 configure: $(BUILD)/CMakeCache.txt
+	@if [ -f $(PART) ]; then \
+	  $(CMAKE) -S . -B $(BUILD) -DBUILD_TESTING=ON -DNBL_PYTHON=ON && rm -f $(PART); fi
 
 build: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-# The Python module nbl into $(BUILD)/python: PYTHONPATH=$(BUILD)/python /usr/bin/python3
-# (see python/; make build builds it too).
-python: configure
-	$(CMAKE) --build $(BUILD) --target nbl_python -j $(JOBS)
-
-# What a fresh Debian machine lacks (see tools/setup.sh); a second run does nothing.
+# What a fresh Debian machine lacks (see tools/setup.sh), for each purpose; a
+# second run does nothing. make setup installs all of it.
 setup:
 	tools/setup.sh
+setup-run setup-python setup-web setup-package setup-test:
+	tools/setup.sh $(@:setup-%=%)
 
-run: setup build
-	./$(BUILD)/nbl
+# nbl and nbl-table, then nbl started: only the compiler, CMake and make are
+# installed for it.
+run: setup-run
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+	  $(CMAKE) -S . -B $(BUILD) -DBUILD_TESTING=OFF -DNBL_PYTHON=OFF && touch $(PART); fi
+	$(CMAKE) --build $(BUILD) --target nbl nbl-table -j $(JOBS)
+	$(BUILD)/nbl
 
-test: setup build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory web-test
+# The Python module nbl into $(BUILD)/python: PYTHONPATH=$(BUILD)/python /usr/bin/python3
+# (see python/README.md; make build builds it too).
+python: setup-python
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+	  $(CMAKE) -S . -B $(BUILD) -DBUILD_TESTING=OFF && touch $(PART); \
+	elif [ -f $(PART) ]; then $(CMAKE) -S . -B $(BUILD) -DNBL_PYTHON=ON; fi
+	$(CMAKE) --build $(BUILD) --target nbl_python -j $(JOBS)
+
+# Every test but the long draws (labelled long), which make test-long runs:
+# the plate solve against the scan of every plate for twelve shards of random
+# impacts more, and the Python module's install building the library again
+# from the sources. CI runs both. The C++, Python and install tests and the
+# page's tests run side by side, each one's output shown whole when it ends.
+test: setup-test build web
+	$(MAKE) --no-print-directory -j2 --output-sync=target test-ctest test-web
+
+test-ctest:
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
+
+test-web:
+	$(WEB_TEST)
+
+test-long: setup-test build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L long
 
 # Install the programs, manual pages, documents, completion and (when built)
 # the web page under $(PREFIX), staged under $(DESTDIR) if it is given.
@@ -38,7 +70,7 @@ install: build
 	DESTDIR="$(DESTDIR)" $(CMAKE) --install $(BUILD) --prefix "$(PREFIX)"
 
 # A Debian package of the same files, installing under /usr, in $(BUILD)/.
-package: setup build
+package: setup-package build
 	$(CMAKE) --build $(BUILD) --target package
 
 # Benchmarks: an optimised build of their own (see bench/).
@@ -77,7 +109,7 @@ WEB ?= build-web
 WEB_PORT ?= 8080
 EMCC_ENV = NODE_PATH=/usr/share/nodejs
 
-web-deps: setup
+web-deps: setup-web
 	@if [ ! -d web/node_modules ] || ! cmp -s web/package-lock.json $(WEB)/package-lock.installed; then \
 	  echo "web: npm ci"; (cd web && npm ci --no-audit --no-fund) && \
 	  mkdir -p $(WEB) && cp web/package-lock.json $(WEB)/package-lock.installed; fi
@@ -85,7 +117,7 @@ web-deps: setup
 $(WEB)/wasm/CMakeCache.txt:
 	$(EMCC_ENV) emcmake $(CMAKE) -S web -B $(WEB)/wasm
 
-web-wasm: setup $(WEB)/wasm/CMakeCache.txt
+web-wasm: setup-web $(WEB)/wasm/CMakeCache.txt
 	$(EMCC_ENV) $(CMAKE) --build $(WEB)/wasm -j $(JOBS)
 
 web: web-deps web-wasm
@@ -97,11 +129,12 @@ web-serve: web
 
 # The page against the native programs: the same tables under Node, the same
 # reports in Chromium (web/test/).
-web-test: build web
-	node web/test/run.mjs --build $(BUILD) --web $(WEB)
+WEB_TEST = node web/test/run.mjs --build $(BUILD) --web $(WEB)
+web-test: setup-test build web
+	$(WEB_TEST)
 
 # Recompute time of the report and the three charts in headless Chromium.
-web-bench: web
+web-bench: setup-test web
 	node web/test/bench.mjs --web $(WEB)
 
 clean:

@@ -1,12 +1,17 @@
 # Installation (cmake --install, make install) and the Debian package
-# (make package): the two programs, their manual pages, the README, the
-# licence and nbl-table's example impacts file, nbl-table's bash completion, and the web page when it has been
-# built.
+# (make package): the two programs, their manual pages, the README and the
+# documents it links to, the licence and nbl-table's example impacts file,
+# nbl-table's bash completion, and the web page when it has been built.
 include(GNUInstallDirs)
 
 install(TARGETS nbl nbl-table RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES man/nbl.1 man/nbl-table.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md LICENSE docs/guns.csv DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The documents README links to, in folders of the same names, so that its
+# links hold in the install too.
+install(FILES docs/nbl-table.md docs/performance.md docs/hacking.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES python/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/python)
+install(FILES web/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/web)
 install(FILES completion/nbl-table.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME nbl-table)

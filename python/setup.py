@@ -5,6 +5,9 @@ wants it. Offline, with Debian's packages:
 
     /usr/bin/python3 -m venv --system-site-packages ENV
     ENV/bin/pip install --no-build-isolation ./python
+
+NBL_PYTHON_CORE=build/python/nbl/_core....so in the environment installs the
+extension that make python built instead of building it again.
 """
 
 import glob
@@ -28,6 +31,16 @@ def version():
 
 class CMakeBuild(build_ext):
     def build_extension(self, ext):
+        target = self.get_ext_fullpath(ext.name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        # An extension already built for this Python (make python) instead of
+        # building the library again.
+        built = os.environ.get("NBL_PYTHON_CORE")
+        if built:
+            if not os.path.isfile(built):
+                raise RuntimeError("NBL_PYTHON_CORE names %s, which is no file" % built)
+            shutil.copyfile(built, target)
+            return
         build = os.path.join(os.path.abspath(self.build_temp), "cmake")
         package = os.path.join(build, "python")
         os.makedirs(build, exist_ok=True)
@@ -41,8 +54,6 @@ class CMakeBuild(build_ext):
         built = glob.glob(os.path.join(package, "nbl", "_core*.so"))
         if len(built) != 1:
             raise RuntimeError("the build made %d extension files in %s" % (len(built), package))
-        target = self.get_ext_fullpath(ext.name)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copyfile(built[0], target)
 
 

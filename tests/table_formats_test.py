@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""nbl-table's output formats read by real parsers, and README's column table.
+"""nbl-table's output formats read by real parsers, and the column table of
+docs/nbl-table.md.
 
 - Every line of --format jsonl is one JSON object (Python's json module)
   whose keys are the CSV header's names in order, and whose values are the
@@ -9,10 +10,11 @@
   kept with --keep-going, and impacts with awkward names read from standard
   input.
 - --list-columns in JSON Lines and CSV agree.
-- README's table of the columns is the one --list-columns gives (in both
-  units); `table_formats_test.py NBL_TABLE README --update` writes it.
+- The table of the columns in docs/nbl-table.md is the one --list-columns
+  gives (in both units); `table_formats_test.py NBL_TABLE docs/nbl-table.md
+  --update` writes it.
 
-Usage: table_formats_test.py NBL_TABLE README [--update]
+Usage: table_formats_test.py NBL_TABLE DOC [--update]
 """
 import csv
 import io
@@ -20,7 +22,7 @@ import json
 import subprocess
 import sys
 
-TABLE, README = sys.argv[1], sys.argv[2]
+TABLE, DOC = sys.argv[1], sys.argv[2]
 UPDATE = "--update" in sys.argv[3:]
 BEGIN = "<!-- The table below is nbl-table --list-columns; tests/table_formats_test.py checks it. -->"
 END = "<!-- End of the column table. -->"
@@ -99,7 +101,7 @@ for units in ("imperial", "metric"):
         if (j["name"], j["unit"], j["meaning"], values) != (c["name"], c["unit"], c["meaning"], c["values"]):
             failures.append(f"--list-columns: JSON {j} differs from CSV {c}")
 
-# README's column table, made from --list-columns in both units.
+# The column table, made from --list-columns in both units.
 def markdown():
     out = [BEGIN, "",
            "| column | unit | with `--units metric` | meaning |",
@@ -114,28 +116,28 @@ def markdown():
     return "\n".join(out)
 
 
-with open(README, encoding="utf-8") as f:
-    readme = f.read()
-begin, end = readme.find(BEGIN), readme.find(END)
+with open(DOC, encoding="utf-8") as f:
+    doc = f.read()
+begin, end = doc.find(BEGIN), doc.find(END)
 table = markdown()
 if UPDATE:
     if begin < 0 or end < begin:
-        sys.exit(f"{README} has no column table to update (the lines {BEGIN!r} ... {END!r})")
-    with open(README, "w", encoding="utf-8") as f:
-        f.write(readme[:begin] + table + readme[end + len(END):])
+        sys.exit(f"{DOC} has no column table to update (the lines {BEGIN!r} ... {END!r})")
+    with open(DOC, "w", encoding="utf-8") as f:
+        f.write(doc[:begin] + table + doc[end + len(END):])
 elif begin < 0 or end < begin:
-    failures.append(f"{README} has no column table between {BEGIN!r} and {END!r}")
-elif readme[begin:end + len(END)] != table:
-    have = readme[begin:end + len(END)].splitlines()
+    failures.append(f"{DOC} has no column table between {BEGIN!r} and {END!r}")
+elif doc[begin:end + len(END)] != table:
+    have = doc[begin:end + len(END)].splitlines()
     want = table.splitlines()
     first = next((i for i, (a, b) in enumerate(zip(have, want)) if a != b), min(len(have), len(want)))
-    failures.append(f"README's column table differs from --list-columns at its line {first + 1}:\n"
-                    f"  README:         {have[first] if first < len(have) else '(nothing)'}\n"
+    failures.append(f"{DOC}'s column table differs from --list-columns at its line {first + 1}:\n"
+                    f"  {DOC}: {have[first] if first < len(have) else '(nothing)'}\n"
                     f"  --list-columns: {want[first] if first < len(want) else '(nothing)'}\n"
-                    f"  (tests/table_formats_test.py NBL_TABLE README.md --update writes it)")
+                    f"  (tests/table_formats_test.py NBL_TABLE {DOC} --update writes it)")
 
 if failures:
     for f in failures:
         print("FAIL:", f, file=sys.stderr)
     sys.exit(1)
-print("formats: JSON Lines and CSV agree, README's column table is --list-columns")
+print(f"formats: JSON Lines and CSV agree, {DOC}'s column table is --list-columns")

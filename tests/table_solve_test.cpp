@@ -204,7 +204,11 @@ TEST_P(SolveAgainstScan, SamePlateAndPerforatedTo) {
   RecordProperty("perforated_to_differs", differing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, SolveAgainstScan, testing::Range(0, kShards));
+// The first shards run in every make test, the rest of the draw in make
+// test-long.
+constexpr int kQuickShards = 4;
+INSTANTIATE_TEST_SUITE_P(Shards, SolveAgainstScan, testing::Range(0, kQuickShards));
+INSTANTIATE_TEST_SUITE_P(Long, SolveAgainstScan, testing::Range(kQuickShards, kShards));
 
 // The edge effect drops the limit by 12 % from its plate on: at 60 degrees
 // a 3-inch capped shot perforates 0.749 inch and up at 1150 ft/sec, but not

@@ -1,5 +1,5 @@
-"""The examples: python/examples/three_guns.py runs, and README's example
-prints what README shows."""
+"""The examples: python/examples/three_guns.py runs, and the example of
+python/README.md prints what it shows."""
 
 import contextlib
 import io
@@ -26,13 +26,13 @@ def test_the_three_guns_notebook_runs():
 
 def test_readmes_example_prints_what_readme_shows():
     pytest.importorskip("pandas")
-    with open(os.path.join(ROOT, "README.md")) as f:
+    with open(os.path.join(ROOT, "python", "README.md")) as f:
         readme = f.read()
     section = readme[readme.index("A penetration table for three guns"):]
     code = re.search(r"```python\n(.*?)```\n", section, re.S).group(1)
     shown = re.search(r"```\n\n((?:    .*\n)+)", section).group(1)
     out = io.StringIO()
     with contextlib.redirect_stdout(out):
-        exec(compile(code, "README.md", "exec"), {})
+        exec(compile(code, "python/README.md", "exec"), {})
     got = [line.rstrip() for line in out.getvalue().splitlines()]
     assert got == [line[4:].rstrip() for line in shown.splitlines()]

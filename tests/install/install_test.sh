@@ -37,7 +37,10 @@ expected() {
     printf -- '-rw-r--r-- %s\n' \
       "$prefix/share/man/man1/nbl.1" "$prefix/share/man/man1/nbl-table.1" \
       "$prefix/share/doc/nbl/README.md" "$prefix/share/doc/nbl/LICENSE" \
-      "$prefix/share/doc/nbl/guns.csv" "$prefix/share/bash-completion/completions/nbl-table"
+      "$prefix/share/doc/nbl/guns.csv" "$prefix/share/bash-completion/completions/nbl-table" \
+      "$prefix/share/doc/nbl/docs/nbl-table.md" "$prefix/share/doc/nbl/docs/performance.md" \
+      "$prefix/share/doc/nbl/docs/hacking.md" "$prefix/share/doc/nbl/python/README.md" \
+      "$prefix/share/doc/nbl/web/README.md"
     if [ -d "$site" ]; then
       (cd "$site" && find . -type f -printf "-rw-r--r-- $prefix/share/nbl/web/%P\n")
     fi
@@ -71,6 +74,9 @@ check_install() {
   local pair
   for pair in man/nbl.1:share/man/man1/nbl.1 man/nbl-table.1:share/man/man1/nbl-table.1 \
     README.md:share/doc/nbl/README.md LICENSE:share/doc/nbl/LICENSE docs/guns.csv:share/doc/nbl/guns.csv \
+    docs/nbl-table.md:share/doc/nbl/docs/nbl-table.md docs/performance.md:share/doc/nbl/docs/performance.md \
+    docs/hacking.md:share/doc/nbl/docs/hacking.md python/README.md:share/doc/nbl/python/README.md \
+    web/README.md:share/doc/nbl/web/README.md \
     completion/nbl-table.bash:share/bash-completion/completions/nbl-table; do
     cmp -s "$src/${pair%%:*}" "$p/${pair#*:}" || fail "$name: ${pair#*:} is not ${pair%%:*}"
   done
