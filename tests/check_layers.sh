@@ -10,14 +10,15 @@ src=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}
 allowed() {
   case $1 in
     state) echo "state" ;;
-    console) echo "state console" ;;
-    model) echo "state model" ;;
-    texts) echo "state console model texts" ;;
-    report) echo "state console model report" ;;
-    input) echo "state console model texts report input" ;;
+    digits) echo "digits" ;;
+    console) echo "state digits console" ;;
+    model) echo "state digits model" ;;
+    texts) echo "state digits console model texts" ;;
+    report) echo "state digits console model report" ;;
+    input) echo "state digits console model texts report input" ;;
     trajectory) echo "state digits trajectory" ;;
-    app) echo "state console model texts report input app" ;;
-    table) echo "state console model texts report input trajectory table" ;;
+    app) echo "state digits console model texts report input app" ;;
+    table) echo "state digits console model texts report input trajectory table" ;;
     *) echo "" ;;
   esac
 }

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "digits/number_form.h"
 #include "table/options.h"
 #include "table/columns.h"
 #include "table/rows.h"
 #include "table/solve.h"
 
 using namespace nbl::state;
+using namespace nbl::input;
 
 namespace nbl::table {
 namespace {
@@ -153,7 +155,7 @@ long long VelocityFor(const Impact& impact, Draw& d) {
 std::string Cells(const Row& row) {
   std::string line;
   for (const Column& c : Columns(true)) line += c.Cell(row) + ",";
-  return line + (row.perforated_to ? Plain(*row.perforated_to, 3) : std::string()) + "|" +
+  return line + (row.perforated_to ? digits::PlainFixed(*row.perforated_to, 3) : std::string()) + "|" +
          (row.solved ? "solved" : "none");
 }
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "console/file_output.h"
-#include "console/number_form.h"
+#include "digits/number_form.h"
 
 namespace nbl::console {
 
@@ -125,7 +125,7 @@ void Console::PrintLine(std::string_view text) {
 void Console::PrintNumber(float x) {
   if (!shows_) return;
   if (number_observer_ != nullptr) number_observer_(number_context_, x);
-  Write(NumberForm(x));
+  Write(digits::NumberForm(x));
 }
 
 void Console::PrintNumberLine(float x) {

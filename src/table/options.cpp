@@ -8,7 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "console/number_form.h"
+#include "digits/decimal.h"
+#include "digits/number_form.h"
 
 #include "input/derivations.h"
 #include "input/fields.h"
@@ -22,144 +23,16 @@ using namespace nbl::input;
 
 namespace {
 
-constexpr std::array<NumericOption, kInputCount> kNumericOptions{{
-    {"diameter", Input::Diameter, &kDiameter, "inches",
-     "above 0 once rounded to 3 places"},
-    {"weight", Input::Weight, &kWeight, "pounds",
-     "above 0 once rounded to 3 places (5 places below 1 pound)"},
-    {"plate", Input::Plate, &kThickness, "inches",
-     ".001 to 6 calibers as T/D rounded to 3 places (the plate is rounded to 3 places; 6 calibers is taken as D x 5.99999)"},
-    {"quality", Input::Quality, &kQuality, "T(STS)/T(plate)",
-     "above 0 once rounded to 3 places"},
-    {"elongation", Input::Elongation, &kElongation, "percent",
-     "10 or more, 3 places (above 25 is taken as 25)"},
-    {"obliquity", Input::Obliquity, &kObliquity, "degrees",
-     "0 to 80, 3 places (80 is taken as 79.9999)"},
-    {"windscreen", Input::Windscreen, &kWindscreen, "percent of the weight",
-     "0 to 25 once rounded to 3 places (0 = no windscreen)"},
-    {"windscreen-mult", Input::WindscreenMult, &kWindscreenMultiplier, "multiplier",
-     "above 0, 3 places"},
-    {"hood", Input::Hood, &kHood, "percent of the weight",
-     "0 to 50, 3 places (0 = no hood)"},
-    {"cap", Input::Cap, &kCapWeight, "percent of the weight",
-     "0 to 50, 3 places (0 = no AP cap)"},
-    {"cap-type", Input::CapType, &kCapNumber, "1 = 6-in Mk 35-5, 2 = Army 76mm M62",
-     "1 or 2"},
-    {"decap", Input::Decap, &kDecapping, "calibers",
-     "0.0301 to 0.25, 4 places"},
-    {"shatter-mult", Input::ShatterMult, &kShatterMultiplier, "multiplier",
-     "above 0, 3 places"},
-    {"shatter-normal", Input::ShatterNormal, &kShatterNormal, "calibers",
-     "at most 1, 3 places (0 or below = the cap's default: .66 cap 1, .528 cap 2, .33 soft/tough)"},
-    {"intact-mult", Input::IntactMult, &kIntactMultiplier, "multiplier",
-     "above 0, 3 places"},
-    {"edge-drop", Input::EdgeDrop, &kEdgeDrop, "percent NBL change",
-     "below 0, 3 places"},
-    {"edge-mult", Input::EdgeMult, &kEdgeMultiplier, "multiplier",
-     "0.1 to 2, 3 places"},
-    {"user-nbl", Input::UserNbl, &kUserNbl, "ft/sec",
-     "whole, at most 3500 (0 or below = the M79 computation)"},
-    {"velocity", Input::Velocity, &kVelocity, "ft/sec",
-     "whole, 1 to 3500"},
-}};
 
 constexpr std::uint64_t kMaxJobs = 1024;
 
-constexpr std::array<FlagOption, kFlagCount> kFlagOptions{{
-    {"soft-cap", Flag::SoftCap, "the AP cap is soft/tough (under 350 Brinell everywhere)"},
-    {"notched-cap", Flag::NotchedCap,
-     "the hard cap's edge is deeply notched or its face is 600 Brinell or more"},
-    {"intact-cap", Flag::IntactCap, "allow the intact (tilted) cap effect"},
-    {"edge-effect", Flag::EdgeEffect, "allow the cap edge effect (hard caps)"},
-}};
-
-// A number as the dialogue reads it (an optional sign, digits with at most
-// one point, an exponent), with no text around it, split into its integer
-// digits at a scale.
-struct Decimal {
-  bool negative = false;
-  std::string digits;  // all digits, without the point, no leading zeros kept
-  int places = 0;      // digits after the point
-};
-
-// The most an exponent may shift a range's value by: beyond it, the range
-// has too many digits in any case.
-constexpr int kMaxRangeExponent = 40;
-
-std::optional<Decimal> ReadDecimal(std::string_view text) {
-  if (!IsNumber(text)) return std::nullopt;
-  Decimal d;
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    d.negative = text[i] == '-';
-    ++i;
-  }
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.' && !point) {
-      point = true;
-    } else if (c >= '0' && c <= '9') {
-      d.digits += c;
-      if (point) ++d.places;
-    } else {
-      break;
-    }
-  }
-  if (i < text.size()) {  // the exponent: IsNumber saw its digits
-    ++i;
-    const bool down = i < text.size() && text[i] == '-';
-    if (down || (i < text.size() && text[i] == '+')) ++i;
-    int exponent = 0;
-    for (; i < text.size(); ++i) {
-      exponent = std::min(exponent * 10 + (text[i] - '0'), kMaxRangeExponent + 1);
-    }
-    d.places += down ? exponent : -exponent;
-    if (d.places < 0) {
-      d.digits.append(static_cast<std::size_t>(std::min(-d.places, kMaxRangeExponent + 1)), '0');
-      d.places = 0;
-    }
-  }
-  return d;
-}
 
 // The dialogue's own reading of a number: the nearest single, in no locale.
-float ToSingle(std::string_view text) { return NumberFromText(text); }
+float ToSingle(std::string_view text) { return digits::NumberFromText(text); }
 
-// A decimal as a whole number of units of 10^-places, if it fits.
-std::optional<long long> Scaled(const Decimal& d, int places) {
-  constexpr long long kMax = std::numeric_limits<long long>::max() / 10;
-  long long v = 0;
-  for (char c : d.digits) {
-    if (v > kMax) return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  for (int i = d.places; i < places; ++i) {
-    if (v > kMax) return std::nullopt;
-    v *= 10;
-  }
-  return d.negative ? -v : v;
-}
-
-// A whole number of units of 10^-places written out as a decimal into out,
-// which holds at least 24 characters; returns the end of the text.
-char* UnscaledTo(char* out, long long v, int places) {
-  const bool negative = v < 0;
-  unsigned long long m = negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  char digits[24];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + m % 10);
-    m /= 10;
-  } while (m != 0);
-  while (n <= places) digits[n++] = '0';  // a zero before the point
-  if (negative) *out++ = '-';
-  for (int i = n - 1; i >= 0; --i) {
-    *out++ = digits[i];
-    if (i == places && places > 0) *out++ = '.';
-  }
-  return out;
-}
+// The most places a range's values may have.
+constexpr int kMostRangePlaces = 15;
+static_assert(kMostRangePlaces <= digits::kMostScaledPlaces);
 
 [[noreturn]] void Fail(std::string message) { throw TableError{std::move(message)}; }
 
@@ -180,21 +53,25 @@ void AddRange(std::string_view option, std::string_view item, Values& out, std::
   }
   const std::string_view parts[3] = {Trimmed(item.substr(0, c1)), Trimmed(item.substr(c1 + 1, c2 - c1 - 1)),
                                      Trimmed(item.substr(c2 + 1))};
-  Decimal d[3];
-  for (int i = 0; i < 3; ++i) {
-    const auto read = ReadDecimal(parts[i]);
-    if (!read) {
-      Fail(Quoted(option, item) + ": '" + Shown(parts[i]) +
-           (NumberLength(parts[i]) > 0 ? "' has text after its number" : "' is not a number") +
+  for (const std::string_view part : parts) {
+    if (!IsNumber(part)) {
+      Fail(Quoted(option, item) + ": '" + Shown(part) +
+           (digits::NumberLength(part) > 0 ? "' has text after its number" : "' is not a number") +
            " (a range is start:stop:step of plain decimals)");
     }
+  }
+  // Each part as written: 0:1:0.10 has the places of 0.10.
+  digits::Decimal d[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<digits::Decimal> read = digits::Decimal::Read(parts[i]);
+    if (!read) Fail(Quoted(option, item) + ": the range has too many digits");
     d[i] = *read;
   }
   int places = 0;
-  for (const Decimal& x : d) places = std::max(places, x.places);
+  for (const digits::Decimal& x : d) places = std::max(places, x.places());
   std::optional<long long> v[3];
   for (int i = 0; i < 3; ++i) {
-    v[i] = places <= 15 ? Scaled(d[i], places) : std::nullopt;
+    v[i] = places <= kMostRangePlaces ? d[i].Units(places) : std::nullopt;
     if (!v[i] || *v[i] > (1LL << 60) || *v[i] < -(1LL << 60)) {
       Fail(Quoted(option, item) + ": the range has too many digits");
     }
@@ -215,7 +92,7 @@ void AddRange(std::string_view option, std::string_view item, Values& out, std::
 
 // Every value of an option against its field, each on a fresh run from the
 // start-up values, in the order of the list; the first illegal one is the fault.
-void CheckValues(const NumericOption& o, const Values& values) {
+void CheckValues(const NumberInput& o, const Values& values) {
   // The plate's legal range depends on the diameter of the row.
   if (o.input == Input::Plate) return;
   RunState start;
@@ -224,7 +101,7 @@ void CheckValues(const NumericOption& o, const Values& values) {
     RunState s = start;
     const float number = values.NumberAt(i);
     if (!ApplyEntry(s, *o.field, number)) {
-      Fail("--" + std::string(o.name) + " " +
+      Fail("--" + std::string(o.option) + " " +
            ValueText(o.input, Shown(values.TextAt(i)), number, values.metric != Quantity::None) +
            ": legal is " + std::string(o.legal));
     }
@@ -275,12 +152,8 @@ constexpr std::size_t kShownCharacters = 60;
 
 }  // namespace
 
-const std::array<NumericOption, kInputCount>& NumericOptions() { return kNumericOptions; }
-const std::array<FlagOption, kFlagCount>& FlagOptions() { return kFlagOptions; }
 
-const NumericOption& OptionOf(Input input) { return kNumericOptions[static_cast<int>(input)]; }
 
-std::string_view NameOf(Flag flag) { return kFlagOptions[static_cast<int>(flag)].name; }
 
 std::string Shown(std::string_view text) {
   std::string out;
@@ -350,8 +223,8 @@ float Values::NumberAt(std::uint64_t i) const {
       return metric == Quantity::None ? static_cast<float>(v) : FromMetric(metric, static_cast<double>(v));
     }
   }
-  char text[32];
-  const char* end = UnscaledTo(text, item.start + static_cast<long long>(i) * item.step, item.places);
+  char text[digits::kMaxScaledLength];
+  const char* end = digits::WriteScaled(text, item.start + static_cast<long long>(i) * item.step, item.places);
   const std::string_view written(text, static_cast<std::size_t>(end - text));
   return metric == Quantity::None ? ToSingle(written) : FromMetricText(metric, written);
 }
@@ -359,8 +232,8 @@ float Values::NumberAt(std::uint64_t i) const {
 std::string Values::TextAt(std::uint64_t i) const {
   const Item& item = ItemAt(i);
   if (!item.range) return item.text;
-  char text[32];
-  const char* end = UnscaledTo(text, item.start + static_cast<long long>(i) * item.step, item.places);
+  char text[digits::kMaxScaledLength];
+  const char* end = digits::WriteScaled(text, item.start + static_cast<long long>(i) * item.step, item.places);
   return std::string(text, static_cast<std::size_t>(end - text));
 }
 
@@ -383,7 +256,7 @@ Values ParseValues(std::string_view option, std::string_view text, std::uint64_t
     } else {
       if (!IsNumber(item)) {
         Fail(Quoted(option, text) + ": '" + Shown(item) +
-             (NumberLength(item) > 0 ? "' has text after its number" : "' is not a number") +
+             (digits::NumberLength(item) > 0 ? "' has text after its number" : "' is not a number") +
              " (give a plain decimal, a list a,b,c or a range start:stop:step)");
       }
       if (out.size() + 1 > max_values) Fail(TooMany(option, text, max_values));
@@ -418,20 +291,6 @@ std::uint64_t RowCount(const Request& r) {
   return n * k;
 }
 
-Quantity QuantityOf(Input input) {
-  switch (input) {
-    case Input::Diameter:
-    case Input::Plate:
-      return Quantity::Length;
-    case Input::Weight:
-      return Quantity::Weight;
-    case Input::UserNbl:
-    case Input::Velocity:
-      return Quantity::Velocity;
-    default:
-      return Quantity::None;
-  }
-}
 
 std::string_view Trimmed(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -442,15 +301,15 @@ std::string_view Trimmed(std::string_view text) {
 
 bool IsNumber(std::string_view text) {
   text = Trimmed(text);
-  return !text.empty() && NumberLength(text) == text.size();
+  return !text.empty() && digits::NumberLength(text) == text.size();
 }
 
 std::string ValueText(Input input, std::string_view text, float number, bool metric) {
   std::string shown(text);
-  const Quantity q = QuantityOf(input);
+  const Quantity q = InfoOf(input).quantity;
   if (!metric || q == Quantity::None) return shown;
   return shown + " " + std::string(UnitsOf(q).metric) + " (" +
-         PlainFixed(number, q == Quantity::Velocity ? 0 : 5) + " " + std::string(UnitsOf(q).imperial) + ")";
+         digits::PlainFixed(number, q == Quantity::Velocity ? 0 : 5) + " " + std::string(UnitsOf(q).imperial) + ")";
 }
 
 namespace {
@@ -525,8 +384,8 @@ namespace {
 std::vector<std::string_view> OptionNames() {
   std::vector<std::string_view> names = {"format", "solve",   "max-rows",     "jobs",    "units",  "impacts",
                                          "columns", "keep-going", "list-columns", "help", "version"};
-  for (const NumericOption& o : kNumericOptions) names.push_back(o.name);
-  for (const FlagOption& f : kFlagOptions) names.push_back(f.name);
+  for (const NumberInput& o : NumberInputs()) names.push_back(o.option);
+  for (const FlagInput& f : FlagInputs()) names.push_back(f.option);
   return names;
 }
 
@@ -537,7 +396,7 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
   // The values are read after --max-rows and --units are known, wherever
   // they stand.
   struct Pending {
-    const NumericOption* option;
+    const NumberInput* option;
     std::string text;
   };
   std::vector<Pending> pending;
@@ -665,8 +524,8 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
       continue;
     }
     bool matched = false;
-    for (const FlagOption& f : kFlagOptions) {
-      if (name != f.name) continue;
+    for (const FlagInput& f : FlagInputs()) {
+      if (name != f.option) continue;
       no_value();
       bool& flag = r.flags[static_cast<int>(f.flag)];
       once(flag);
@@ -674,8 +533,8 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
       break;
     }
     if (matched) continue;
-    for (const NumericOption& o : kNumericOptions) {
-      if (name != o.name) continue;
+    for (const NumberInput& o : NumberInputs()) {
+      if (name != o.option) continue;
       once(seen[static_cast<int>(o.input)]);
       pending.push_back({&o, take_value()});
       matched = true;
@@ -691,8 +550,8 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
   if (r.help || r.version || r.list_columns) return r;
 
   for (const Pending& p : pending) {
-    const Quantity metric = r.units == Units::Metric ? QuantityOf(p.option->input) : Quantity::None;
-    Sweep sweep{p.option->input, ParseValues(p.option->name, p.text, r.max_rows, metric)};
+    const Quantity metric = r.units == Units::Metric ? InfoOf(p.option->input).quantity : Quantity::None;
+    Sweep sweep{p.option->input, ParseValues(p.option->option, p.text, r.max_rows, metric)};
     // With --keep-going an illegal value makes faulty rows instead.
     if (!r.keep_going) CheckValues(*p.option, sweep.values);
     r.sweeps.push_back(std::move(sweep));

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "console/null_console.h"
+#include "digits/number_form.h"
 #include "input/answers.h"
 #include "input/derivations.h"
 #include "input/entry.h"
@@ -44,28 +45,6 @@ std::uint32_t BitsOf(float x) {
   return bits;
 }
 
-Input InputOf(const Field& f) {
-  // The velocity first: rows that differ in it alone enter it alone.
-  if (&f == &kVelocity) return Input::Velocity;
-  for (const NumericOption& o : NumericOptions())
-    if (o.field == &f) return o.input;
-  throw std::logic_error("a field without an option");
-}
-
-Flag FlagOf(Question q) {
-  switch (q) {
-    case Question::SoftCap:
-      return Flag::SoftCap;
-    case Question::NotchedCap:
-      return Flag::NotchedCap;
-    case Question::IntactCap:
-      return Flag::IntactCap;
-    case Question::EdgeEffect:
-      break;
-  }
-  return Flag::EdgeEffect;
-}
-
 // The dialogue answered from the row's options: each field takes the option's
 // value, or ENTER alone when it is not given; an illegal value is the row's
 // fault. Keeps which inputs it read, and the last field.
@@ -80,18 +59,18 @@ class OptionAnswers final : public Answers {
     const bool given = e_.Given(input);
     if (ApplyEntry(s, f, given ? std::optional<float>(e_.Number(input)) : std::nullopt))
       return given ? Entry::Typed : Entry::Kept;
-    const NumericOption& o = OptionOf(input);
+    const NumberInput& o = InfoOf(input);
     if (!given && input == Input::CapType)
       throw RowFault{"--cap " + Shown(e_.Text(Input::Cap)) + " needs --cap-type 1 or 2"};
-    if (!given) throw RowFault{"--" + std::string(o.name) + " is needed here: legal is " + std::string(o.legal)};
+    if (!given) throw RowFault{"--" + std::string(o.option) + " is needed here: legal is " + std::string(o.legal)};
     if (input == Input::Plate) {
       throw RowFault{"--plate " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal) + "; the diameter is " +
-                     CellText(s.D, 3) + (s.D <= 1.0f ? " inch" : " inches")};
+                     digits::CellText(s.D, 3) + (s.D <= 1.0f ? " inch" : " inches")};
     }
-    throw RowFault{"--" + std::string(o.name) + " " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal)};
+    throw RowFault{"--" + std::string(o.option) + " " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal)};
   }
 
-  bool YesNo(Question q, std::string_view) override { return e_.Has(FlagOf(q)); }
+  bool YesNo(Flag q, std::string_view) override { return e_.Has(q); }
 
   Console& Screen() override { return screen_; }
 
@@ -123,7 +102,7 @@ std::string RowEntries::Text(Input input) const {
   const auto i = static_cast<std::size_t>(input);
   if (!given.at(i)) return "(start-up value)";
   std::string text = written.at(i) != nullptr  ? *written.at(i)
-                     : values.at(i) == nullptr ? Plain(number.at(i), 9)
+                     : values.at(i) == nullptr ? digits::PlainFixed(number.at(i), 9)
                                                : values.at(i)->TextAt(index.at(i));
   if (!metric.at(i)) return text;
   return ValueText(input, text, number.at(i), true);
@@ -461,14 +440,14 @@ std::string RowEvaluator::ValueFault(const RowEntries& e, InputSet changed) {
     if ((changed & Bit(input)) == 0 || e.values[static_cast<std::size_t>(i)] == nullptr || input == Input::Plate) {
       continue;
     }
-    const NumericOption& o = OptionOf(input);
+    const NumberInput& o = InfoOf(input);
     RunState s = start_;
     if (ApplyEntry(s, *o.field, e.Number(input))) {
       illegal_ &= ~Bit(input);
     } else {
       illegal_ |= Bit(input);
       illegal_message_[static_cast<std::size_t>(i)] =
-          "--" + std::string(o.name) + " " + Shown(e.Text(input)) + ": legal is " + std::string(o.legal);
+          "--" + std::string(o.option) + " " + Shown(e.Text(input)) + ": legal is " + std::string(o.legal);
     }
   }
   if (illegal_ == 0) return {};
@@ -479,7 +458,7 @@ std::string RowEvaluator::ValueFault(const RowEntries& e, InputSet changed) {
 }
 
 std::string TooManyPlates(float diameter) {
-  return "--solve plate with --diameter " + CellText(diameter, 3) +
+  return "--solve plate with --diameter " + digits::CellText(diameter, 3) +
          ": too many plates of .001 inch to scan (legal is a diameter up to 1666 inches)";
 }
 
