@@ -126,47 +126,41 @@ const std::vector<std::size_t> kBritishEveryOther{1, 3, 5, 7};
 // The US table's first, third, fifth and last rows.
 const std::vector<std::size_t> kUsEveryOther{0, 2, 4, 6};
 
-TEST(PublishedTables, BritishEveryOtherRow) {
-  const PublishedTable t = BritishSixteenInch();
-  const Fitted best = Best(t, kBritishEveryOther);
-  EXPECT_EQ(best.drag, DragFunction::F1938);
-  const Comparison c = Compare(t, best.drag, best.law, kBritishEveryOther);
-  Print("every other row, each with its elevation and angle of fall", t, c);
-  HeldOutWithin(t, c);
-}
+// The fits as a user would make them, with every figure of the rows given
+// and the drag function chosen from them. One form factor cannot follow
+// the British table from 2 to 39 degrees of elevation (each drag function's
+// fitted form factor changes by 7 to 14 % across it): fitted at 30,000
+// yards, the rows up to it hold the tolerances and every row holds the
+// velocity's, but beyond it the elevation and the angle of fall drift (by 0.9
+// and 1.0 degree at 35,000 yards, 2.4 and 2.5 at 37,500), left unchecked
+// here; docs/trajectory.md gives the figures.
+struct UserFit {
+  PublishedTable table;
+  std::vector<std::size_t> given;
+  const char* title;
+  DragFunction chosen;
+  double checked_to;  // yards: the rows held to every tolerance
+};
 
-TEST(PublishedTables, UsEveryOtherRow) {
-  const PublishedTable t = UsSixteenInch();
-  const Fitted best = Best(t, kUsEveryOther);
-  EXPECT_EQ(best.drag, DragFunction::KD1);
-  const Comparison c = Compare(t, best.drag, best.law, kUsEveryOther);
-  Print("every other row, each with its elevation, angle of fall and time of flight", t, c);
-  HeldOutWithin(t, c);
-}
-
-TEST(PublishedTables, UsOneLongRangeRow) {
-  const PublishedTable t = UsSixteenInch();
-  const Fitted best = Best(t, {6});
-  EXPECT_EQ(best.drag, DragFunction::KD1);
-  const Comparison c = Compare(t, best.drag, best.law, {6});
-  Print("one row, 39,600 yards, with its elevation, angle of fall and time of flight", t, c);
-  HeldOutWithin(t, c);
-}
-
-// One form factor cannot follow the British table from 2 to 39 degrees of
-// elevation (each drag function's fitted form factor changes by 7 to 14 %
-// across it): fitted at 30,000 yards, the rows up to it hold the tolerances
-// and every row holds the velocity's, but beyond it the elevation and the
-// angle of fall drift (by 0.9 and 1.0 degree at 35,000 yards, 2.4 and 2.5 at
-// 37,500). docs/trajectory.md gives the figures.
-TEST(PublishedTables, BritishOneLongRangeRow) {
-  const PublishedTable t = BritishSixteenInch();
-  const Fitted best = Best(t, {5});
-  EXPECT_EQ(best.drag, DragFunction::F1938);
-  const Comparison c = Compare(t, best.drag, best.law, {5});
-  Print("one row, 30,000 yards, with its elevation and angle of fall", t, c);
-  HeldOutWithin(t, c, 0, 30000);
-  for (const RowMiss& m : c.rows) EXPECT_LE(std::fabs(m.velocity), kVelocity) << m.flight.range;
+TEST(PublishedTables, EveryRowLeftOutWithinTheTolerances) {
+  const UserFit fits[] = {
+      {BritishSixteenInch(), kBritishEveryOther, "every other row, each with its elevation and angle of fall",
+       DragFunction::F1938, 1e9},
+      {UsSixteenInch(), kUsEveryOther, "every other row, each with its elevation, angle of fall and time of flight",
+       DragFunction::KD1, 1e9},
+      {UsSixteenInch(), {6}, "one row, 39,600 yards, with its elevation, angle of fall and time of flight",
+       DragFunction::KD1, 1e9},
+      {BritishSixteenInch(), {5}, "one row, 30,000 yards, with its elevation and angle of fall", DragFunction::F1938,
+       30000},
+  };
+  for (const UserFit& f : fits) {
+    const Fitted best = Best(f.table, f.given);
+    EXPECT_EQ(best.drag, f.chosen) << f.title;
+    const Comparison c = Compare(f.table, best.drag, best.law, f.given);
+    Print(f.title, f.table, c);
+    HeldOutWithin(f.table, c, 0, f.checked_to);
+    for (const RowMiss& m : c.rows) EXPECT_LE(std::fabs(m.velocity), kVelocity) << f.title << " " << m.flight.range;
+  }
 }
 
 // KD8, the default, fitted on the elevations alone (what a user gives who

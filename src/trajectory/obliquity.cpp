@@ -16,44 +16,39 @@ std::optional<Fault> Outside(FaultKind kind, double value, double low, double hi
   return FaultOf(kind, value, low, high);
 }
 
-Strike StrikeOf(double cosine, double model_limit) {
+Strike At(double obliquity, double model_limit) {
   Strike s;
-  s.obliquity = std::acos(std::clamp(cosine, -1.0, 1.0)) / kRadiansPerDegree;
-  s.outside_model = !(s.obliquity <= model_limit);
+  s.obliquity = obliquity;
+  s.outside_model = !(obliquity <= model_limit);
   return s;
+}
+
+Strike FromCosine(double cosine, double model_limit) {
+  return At(std::acos(std::clamp(cosine, -1.0, 1.0)) / kRadiansPerDegree, model_limit);
 }
 
 }  // namespace
 
+// Upright beam on, and a flat deck, exactly: the angle of fall and its
+// complement, with no rounding of a cosine's.
 Result<Strike> OnBelt(double fall, double target_angle, double inclination, double model_limit) {
   if (auto f = Outside(FaultKind::TargetAngleOutOfRange, target_angle, kLeastTargetAngle, kMostTargetAngle)) return *f;
   if (auto f = Outside(FaultKind::InclinationOutOfRange, inclination, kLeastInclination, kMostInclination)) return *f;
+  if (target_angle == kBeamOn && inclination == 0.0) return At(fall, model_limit);
   const double a = fall * kRadiansPerDegree;
   const double t = target_angle * kRadiansPerDegree;
   const double i = inclination * kRadiansPerDegree;
-  if (target_angle == kBeamOn && inclination == 0.0) {
-    // Exactly the angle of fall, with no rounding of the cosine's.
-    Strike s;
-    s.obliquity = fall;
-    s.outside_model = !(fall <= model_limit);
-    return s;
-  }
-  return StrikeOf(std::cos(a) * std::sin(t) * std::cos(i) - std::sin(a) * std::sin(i), model_limit);
+  return FromCosine(std::cos(a) * std::sin(t) * std::cos(i) - std::sin(a) * std::sin(i), model_limit);
 }
 
 Result<Strike> OnDeck(double fall, double target_angle, double slope, double model_limit) {
   if (auto f = Outside(FaultKind::TargetAngleOutOfRange, target_angle, kLeastTargetAngle, kMostTargetAngle)) return *f;
   if (auto f = Outside(FaultKind::DeckSlopeOutOfRange, slope, kLeastDeckSlope, kMostDeckSlope)) return *f;
+  if (slope == 0.0) return At(90.0 - fall, model_limit);
   const double a = fall * kRadiansPerDegree;
   const double t = target_angle * kRadiansPerDegree;
   const double s = slope * kRadiansPerDegree;
-  if (slope == 0.0) {
-    Strike flat;
-    flat.obliquity = 90.0 - fall;
-    flat.outside_model = !(flat.obliquity <= model_limit);
-    return flat;
-  }
-  return StrikeOf(std::sin(a) * std::cos(s) + std::cos(a) * std::sin(t) * std::sin(s), model_limit);
+  return FromCosine(std::sin(a) * std::cos(s) + std::cos(a) * std::sin(t) * std::sin(s), model_limit);
 }
 
 }  // namespace nbl::trajectory
