@@ -121,6 +121,11 @@ TEST(DragFunctions, NamedWithoutRegardToCase) {
     EXPECT_EQ(DragFunctionNamed(DragFunctionNames()[k]), DragFunctions()[k]);
   }
   EXPECT_EQ(NameOf(kDefaultDrag), "KD8");
+  EXPECT_EQ(DragFunctionOf("kd6").value(), DragFunction::KD6);
+  const auto unknown = DragFunctionOf("KD9");
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_EQ(unknown.fault().kind, FaultKind::UnknownDragFunction);
+  EXPECT_EQ(unknown.fault().name, "KD9");
 }
 
 TEST(Atmospheres, NamedWithoutRegardToCase) {
@@ -133,6 +138,11 @@ TEST(Atmospheres, NamedWithoutRegardToCase) {
     EXPECT_EQ(AtmosphereNamed(AtmosphereNames()[k]), Atmospheres()[k]);
   }
   EXPECT_EQ(NameOf(kDefaultAtmosphere), "US");
+  EXPECT_EQ(AtmosphereOf("British").value(), Atmosphere::British);
+  const auto unknown = AtmosphereOf("Mars");
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_EQ(unknown.fault().kind, FaultKind::UnknownAtmosphere);
+  EXPECT_EQ(unknown.fault().name, "Mars");
 }
 
 TEST(Atmospheres, DensityRatiosAsTheFormulasGiveThem) {

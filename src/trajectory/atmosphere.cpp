@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "trajectory/names.h"
 
@@ -36,6 +37,13 @@ std::string_view NameOf(Atmosphere a) { return kNames.at(static_cast<std::size_t
 
 std::optional<Atmosphere> AtmosphereNamed(std::string_view name) {
   return Named(kNames, kAtmospheres, name);
+}
+
+Result<Atmosphere> AtmosphereOf(std::string_view name) {
+  if (const auto a = AtmosphereNamed(name)) return *a;
+  Fault fault = FaultOf(FaultKind::UnknownAtmosphere);
+  fault.name = std::string(name);
+  return fault;
 }
 
 double DensityRatio(Atmosphere a, double h) {

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string_view>
 
+#include "trajectory/fault.h"
+
 namespace nbl::trajectory {
 
 enum class Atmosphere { US, British, ICAO };
@@ -30,6 +32,9 @@ const std::array<std::string_view, kAtmosphereCount>& AtmosphereNames();
 const std::array<Atmosphere, kAtmosphereCount>& Atmospheres();
 std::string_view NameOf(Atmosphere a);
 std::optional<Atmosphere> AtmosphereNamed(std::string_view name);
+// The same, with the fault UnknownAtmosphere (and the name as given) for any
+// other name.
+Result<Atmosphere> AtmosphereOf(std::string_view name);
 
 // The density ratio to sea level. The ICAO polynomial falls through zero
 // near 25,000 m, far above any shell's path of the period; above its last

@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+#include "trajectory/fault.h"
+
 namespace nbl::trajectory {
 
 enum class DragFunction { KD1, KD2, KD6, KD7, KD8, F1938, F1940 };
@@ -34,6 +36,9 @@ std::string_view NameOf(DragFunction f);
 // The function of a name, matched without regard to case; none for any
 // other name.
 std::optional<DragFunction> DragFunctionNamed(std::string_view name);
+// The same, with the fault UnknownDragFunction (and the name as given) for
+// any other name.
+Result<DragFunction> DragFunctionOf(std::string_view name);
 
 // The highest Mach number a function covers.
 double LastMach(DragFunction f);

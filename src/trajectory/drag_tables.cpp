@@ -8,6 +8,7 @@
 #include "trajectory/drag.h"
 
 #include <cstddef>
+#include <string>
 
 #include "trajectory/names.h"
 
@@ -134,6 +135,13 @@ std::string_view NameOf(DragFunction f) { return kNames.at(IndexOf(f)); }
 
 std::optional<DragFunction> DragFunctionNamed(std::string_view name) {
   return Named(kNames, kFunctions, name);
+}
+
+Result<DragFunction> DragFunctionOf(std::string_view name) {
+  if (const auto f = DragFunctionNamed(name)) return *f;
+  Fault fault = FaultOf(FaultKind::UnknownDragFunction);
+  fault.name = std::string(name);
+  return fault;
 }
 
 double LastMach(DragFunction f) { return DragPoints(f).back().mach; }
