@@ -19,6 +19,7 @@
 #include "state/startup.h"
 #include "table/options.h"
 #include "table/columns.h"
+#include "table/fault_text.h"
 #include "table/output.h"
 #include "table/rows.h"
 #include "table/solve.h"
@@ -69,17 +70,18 @@ val Report(const val& js_args) {
                             ": one value here, not a list or a range"};
       }
     }
-    if (const std::string fault = t::CheckRows(r); !fault.empty()) throw t::TableError{fault};
+    t::CheckRows(r);
     std::string report;
     t::ForEachRow(r, [&](const t::RowEntries& e) {
       nbl::state::RunState s;
-      std::string error;
-      if (!t::EnterRow(e, s, &error)) throw t::TableError{error};
+      t::EnterRow(e, s);
       report = nbl::report::ReportText(nbl::report::Evaluate(s));
     });
     return Result(0, "report", report, "");
   } catch (const t::TableError& e) {
     return Result(2, "report", "", "nbl-table: " + e.message + "\n");
+  } catch (const nbl::input::Fault& f) {
+    return Result(2, "report", "", "nbl-table: " + t::FaultText(f) + "\n");
   }
 }
 
