@@ -507,8 +507,8 @@ std::string FaultText(const input::Fault& f) {
       return Named(f.subject) + ": not a number";
     case FaultKind::Illegal: {
       std::string text =
-          Named(f.subject) + ": legal is " + std::string(input::InfoOf(f.subject.input).Legal(input::Units::Imperial));
-      if (f.diameter) text += "; the diameter is " + table::DiameterText(*f.diameter, input::Units::Imperial);
+          Named(f.subject) + ": legal is " + std::string(input::InfoOf(f.subject.input).Legal(f.subject.units));
+      if (f.diameter) text += "; the diameter is " + table::DiameterText(*f.diameter, f.subject.units);
       return text;
     }
     case FaultKind::Needed:

@@ -118,18 +118,20 @@ def test_a_float32_metric_array_converts_as_its_value(table_program):
     assert not mismatches(got, header, rows)
 
 
-_PLATE = (".001 to 6 calibers as T/D rounded to 3 places (the plate is rounded to 3 places; 6 calibers is taken as "
-          "D x 5.99999)")
+_VELOCITY = "0.1524 to 1066.9524 m/s, taken as the nearest whole ft/sec (1 to 3500)"
 METRIC_FAULTS = [
-    # (keywords in metric units, the module's message)
-    ({"diameter": 0.01}, "diameter=0.01: legal is above 0 once rounded to 3 places"),
-    ({"velocity": 2000}, "velocity=2000: legal is whole, 1 to 3500"),
-    ({"velocity": 0.1}, "velocity=0.1: legal is whole, 1 to 3500"),
-    ({"weight": 0}, "weight=0: legal is above 0 once rounded to 3 places (5 places below 1 pound)"),
-    ({"plate": 500}, "plate=500: legal is " + _PLATE + "; the diameter is 3 inches"),
-    ({"user_nbl": 1100}, "user_nbl=1100: legal is whole, at most 3500 (0 or below = the M79 computation)"),
-    ({"diameter": 0.1, "velocity": 1e5}, "velocity=100000: legal is whole, 1 to 3500"),
-    ({"velocity": 1e5, "diameter": 0.1}, "velocity=100000: legal is whole, 1 to 3500"),
+    # (keywords in metric units, the module's message: the legal values in
+    # those units)
+    ({"diameter": 0.01}, "diameter=0.01: legal is above 0 once converted to inches and rounded to 3 places"),
+    ({"velocity": 2000}, "velocity=2000: legal is " + _VELOCITY),
+    ({"velocity": 0.1}, "velocity=0.1: legal is " + _VELOCITY),
+    ({"weight": 0}, "weight=0: legal is above 0 once converted to pounds and rounded to 3 places (5 places below 1 pound)"),
+    ({"plate": 500}, "plate=500: legal is .001 to 6 calibers as T/D rounded to 3 places (the plate is converted to "
+                     "inches and rounded to 3 places; 6 calibers is taken as D x 5.99999); the diameter is 76.20 mm"),
+    ({"user_nbl": 1100}, "user_nbl=1100: legal is at most 1066.9524 m/s, taken as the nearest whole ft/sec "
+                         "(below 0.1524 m/s = the M79 computation)"),
+    ({"diameter": 0.1, "velocity": 1e5}, "velocity=100000: legal is " + _VELOCITY),
+    ({"velocity": 1e5, "diameter": 0.1}, "velocity=100000: legal is " + _VELOCITY),
     ({"elongation": 5, "plate": 76.2}, "elongation=5: legal is 10 or more, 3 places (above 25 is taken as 25)"),
 ]
 
@@ -142,7 +144,7 @@ def option_args(kw):
 
 
 @pytest.mark.parametrize("kw, want", METRIC_FAULTS)
-def test_a_metric_fault_is_nbl_tables_metric_fault(table_program, kw, want):
+def test_a_metric_fault_gives_the_legal_values_in_metric_units(table_program, kw, want):
     with pytest.raises(ValueError) as e:
         nbl.evaluate(**kw, units="metric")
     assert str(e.value) == want

@@ -4,7 +4,6 @@
 #include "table/columns.h"
 #include "table/options.h"
 #include "table/units.h"
-#include "console/number_form.h"
 
 namespace nbl::table {
 
@@ -12,7 +11,6 @@ using input::FaultKind;
 using input::Given;
 using input::Quantity;
 using input::Units;
-using console::PlainFixed;
 
 namespace {
 
@@ -24,12 +22,7 @@ std::string Named(const Given& g, bool by_option = true) {
   if (g.value.empty()) return text;
   if (!text.empty()) text += ' ';
   text += Shown(g.value);
-  if (g.Metric()) {
-    const Quantity q = input::InfoOf(g.input).quantity;
-    text += " " + std::string(input::UnitsOf(q).metric) + " (" +
-            PlainFixed(FromMetricText(q, g.value), q == Quantity::Velocity ? 0 : 5) + " " +
-            std::string(input::UnitsOf(q).imperial) + ")";
-  }
+  if (g.Metric()) text += " " + std::string(input::InfoOf(g.input).Unit(Units::Metric));
   return text;
 }
 
@@ -52,8 +45,8 @@ std::string Words(const input::Fault& f) {
       return Named(f.subject, !f.cell) + ": not a number";
     case FaultKind::Illegal: {
       std::string text = Named(f.subject, !f.cell) + ": legal is " +
-                         std::string(input::InfoOf(f.subject.input).Legal(Units::Imperial));
-      if (f.diameter) text += "; the diameter is " + DiameterText(*f.diameter, Units::Imperial);
+                         std::string(input::InfoOf(f.subject.input).Legal(f.subject.units));
+      if (f.diameter) text += "; the diameter is " + DiameterText(*f.diameter, f.subject.units);
       return text;
     }
     case FaultKind::Needed:
