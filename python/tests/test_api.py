@@ -329,10 +329,16 @@ def test_help_lists_every_input_with_unit_legal_values_and_start_up_value():
             line = next(line for line in doc.splitlines() if line.strip().startswith(i["keyword"] + " "))
             assert line.split(None, 1)[1].startswith(i["unit"].split()[0]), line
     text = " ".join(doc.split())
-    assert 'diameter inches (mm with units="metric"); legal: above 0 once rounded to 3 places; start-up 3' in text
+    assert ('diameter inches (mm with units="metric"); legal: above 0 once rounded to 3 places (metric: above 0 '
+            'once converted to inches and rounded to 3 places); start-up 3') in text
     assert "decap calibers; legal: 0.0301 to 0.25, 4 places; start-up 0.0805" in text
     assert "cap_type 1 = 6-in Mk 35-5, 2 = Army 76mm M62; legal: 1 or 2; start-up none" in text
-    assert 'velocity ft/sec (m/s with units="metric"); legal: whole, 1 to 3500; start-up 1500' in text
+    assert ('velocity ft/sec (m/s with units="metric"); legal: whole, 1 to 3500 (metric: 0.1524 to 1066.9524 m/s, '
+            'taken as the nearest whole ft/sec (1 to 3500)); start-up 1500') in text
+    # Every legal text is the table's, in both units.
+    for i in nbl._core.inputs():
+        if not i["flag"]:
+            assert i["legal"] in text and i["metric_legal"] in text, i["keyword"]
     assert "cap_type 1 = 6-in Mk 35-5, 2 = Army 76mm M62; legal" in " ".join(nbl.report.__doc__.split())
     for units in ("units:", "units=\"metric\"", "diameter_mm", "true_nbl_mps", "25.4 mm"):
         assert units in doc and units in nbl.solve_plate.__doc__, units
