@@ -1,8 +1,9 @@
-// Checks nbl-table's cells against the console's digit code for every
-// single-precision value (all 2^32 bit patterns) at 0 to 5 places: NumberCell
-// (its own shorter path below 2^23) against PlainFixed, and against the
-// report's exponent form from 10,000,000 on. Run by hand (a few minutes on
-// every core).
+// Checks a table cell's digits against printf for every single-precision
+// value (all 2^32 bit patterns) at 0 to 5 places: NumberCell (PlainFixed, with
+// its short path below 2^23) against printf("%.*f") without trailing zeros,
+// and from 10,000,000 on against the printf formulation of the standard
+// form's exponent form (tests/printf_forms.h). Run by hand (minutes on every
+// core).
 //
 // Usage: cell_digits_check [COUNT [THREADS]]   (the first COUNT bit patterns
 // only; THREADS defaults to the machine's cores)
@@ -18,9 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/number_form.h"
-#include "table/columns.h"
-#include "table/rows.h"
+#include "digits/number_form.h"
+#include "printf_forms.h"
 
 int main(int argc, char** argv) {
   const std::uint64_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 0) : (std::uint64_t{1} << 32);
@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) {
     pool.emplace_back([&, t] {
-      char cell[2 * nbl::table::kMaxCell];
-      char plain[nbl::console::kMaxFixedLength];
+      char cell[nbl::digits::kMaxFixedLength];
       for (std::uint64_t i = t; i < count; i += threads) {
         const auto bits = static_cast<std::uint32_t>(i);
         float x;
@@ -42,16 +41,15 @@ int main(int argc, char** argv) {
         const bool exponent = std::isfinite(x) && std::fabs(x) >= 1e7f;
         std::string form;
         if (exponent) {
-          form = nbl::console::NumberForm(x);
+          form = nbl::printf_forms::NumberForm(x);
           if (form.front() == ' ') form.erase(0, 1);
           form.pop_back();
         }
         for (int places = 0; places <= kPlaces; ++places) {
-          const std::string got(cell, nbl::table::NumberCell(cell, x, places));
-          const std::string want =
-              exponent ? form : std::string(plain, nbl::console::PlainFixed(plain, x, places));
+          const std::string got(cell, nbl::digits::NumberCell(cell, x, places));
+          const std::string want = exponent ? form : nbl::printf_forms::Plain(x, places);
           if (got != want && differences.fetch_add(1) < 20) {
-            std::printf("%08x at %d places: NumberCell '%s', expected '%s'\n", static_cast<unsigned>(bits),
+            std::printf("%08x at %d places: NumberCell '%s', printf gives '%s'\n", static_cast<unsigned>(bits),
                         places, got.c_str(), want.c_str());
           }
         }

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "printf_forms.h"
 
 int main(int argc, char** argv) {
@@ -33,14 +33,14 @@ int main(int argc, char** argv) {
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) {
     pool.emplace_back([&, t] {
-      char text[nbl::console::kMaxFixedLength];
+      char text[nbl::digits::kMaxFixedLength];
       for (std::uint64_t i = t; i < count; i += threads) {
         const auto bits = static_cast<std::uint32_t>(i);
         float x;
         std::memcpy(&x, &bits, sizeof x);
         for (int places = 0; places <= kPlaces; ++places) {
           std::string expected = nbl::printf_forms::Fixed(x, places);
-          const std::string fixed(text, nbl::console::FixedDigits(text, x, places));
+          const std::string fixed(text, nbl::digits::FixedDigits(text, x, places));
           if (fixed != expected && fixed_differences.fetch_add(1) < 20) {
             std::printf("%08x at %d places: FixedDigits '%s', printf gives '%s'\n",
                         static_cast<unsigned>(bits), places, fixed.c_str(), expected.c_str());
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
           } else {
             expected.clear();
           }
-          const std::string plain(text, nbl::console::PlainFixed(text, x, places));
+          const std::string plain(text, nbl::digits::PlainFixed(text, x, places));
           if (plain != expected && plain_differences.fetch_add(1) < 20) {
             std::printf("%08x at %d places: PlainFixed '%s', printf gives '%s'\n",
                         static_cast<unsigned>(bits), places, plain.c_str(), expected.c_str());

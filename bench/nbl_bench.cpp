@@ -14,7 +14,7 @@
 #include "app/driver.h"
 #include "state/run_state.h"
 #include "console/console.h"
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "console/script_console.h"
 #include "input/derivations.h"
 #include "report/engine.h"
@@ -26,6 +26,7 @@
 
 using namespace nbl::state;
 using namespace nbl::console;
+using namespace nbl::digits;
 using namespace nbl::report;
 using namespace nbl::input;
 using namespace nbl::app;

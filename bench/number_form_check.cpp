@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "printf_forms.h"
 
 int main(int argc, char** argv) {
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         float x;
         std::memcpy(&x, &bits, sizeof x);
         const std::string expected = nbl::printf_forms::NumberForm(x);
-        const std::string got = nbl::console::NumberForm(x);
+        const std::string got = nbl::digits::NumberForm(x);
         if (got != expected && differences.fetch_add(1) < 20) {
           std::printf("%08x: '%s', printf gives '%s'\n", static_cast<unsigned>(bits), got.c_str(),
                       expected.c_str());

@@ -10,13 +10,14 @@ src=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}
 allowed() {
   case $1 in
     state) echo "state" ;;
-    console) echo "state console" ;;
-    model) echo "state model" ;;
-    texts) echo "state console model texts" ;;
-    report) echo "state console model report" ;;
-    input) echo "state console model texts report input" ;;
-    app) echo "state console model texts report input app" ;;
-    table) echo "state console model texts report input table" ;;
+    digits) echo "digits" ;;
+    console) echo "state digits console" ;;
+    model) echo "state digits model" ;;
+    texts) echo "state digits console model texts" ;;
+    report) echo "state digits console model report" ;;
+    input) echo "state digits console model texts report input" ;;
+    app) echo "state digits console model texts report input app" ;;
+    table) echo "state digits console model texts report input table" ;;
     *) echo "" ;;
   esac
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # check_layers.sh on small trees: an include that points down passes, one
-# that points up, one into the test doubles and one into no layer fail, each
-# named with its file and line.
+# that points up, one between the two bottom layers, one into the test
+# doubles and one into no layer fail, each named with its file and line.
 set -u
 check="$(dirname "${BASH_SOURCE[0]}")/check_layers.sh"
 tmp=$(mktemp -d)
@@ -33,6 +33,16 @@ tree sideways report/report.cpp texts/screens.h
 expect sideways 1 'the report layer includes "texts/screens.h"'
 tree double console/console.cpp support/fake_console.h
 expect double 1 'the console layer includes "support/fake_console.h"'
+# The digit code is a bottom layer beside state: every layer above may use it,
+# and it uses neither state nor anything above, nor state it.
+tree on_digits console/console.cpp digits/number_form.h
+expect on_digits 0 ""
+tree digits_on_state digits/number_form.cpp state/run_state.h
+expect digits_on_state 1 'digits/number_form.cpp:2: the digits layer includes "state/run_state.h"'
+tree digits_up digits/decimal.cpp console/console.h
+expect digits_up 1 'the digits layer includes "console/console.h"'
+tree state_on_digits state/rounding.cpp digits/number_form.h
+expect state_on_digits 1 'the state layer includes "digits/number_form.h"'
 tree bare table/rows.cpp rows.h
 expect bare 1 'names no layer'
 tree stranger gui/window.cpp state/run_state.h

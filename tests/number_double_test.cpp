@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 
 namespace nbl {
-using namespace console;
+using namespace digits;
 namespace {
 
 std::uint64_t BitsOf(double x) {

@@ -19,11 +19,11 @@
 
 #include <gtest/gtest.h>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "printf_forms.h"
 
 namespace nbl {
-using namespace console;
+using namespace digits;
 namespace {
 
 float FromBits(std::uint32_t bits) {

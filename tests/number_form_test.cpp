@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "state/rounding.h"
 
 using namespace nbl::state;
-using namespace nbl::console;
+using namespace nbl::digits;
 
 namespace nbl {
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "digits/number_form.h"
 #include "table/options.h"
 #include "table/columns.h"
 #include "table/rows.h"
@@ -156,7 +157,7 @@ long long VelocityFor(const Impact& impact, Draw& d) {
 std::string Cells(const Row& row) {
   std::string line;
   for (const Column& c : Columns(true)) line += c.Cell(row) + ",";
-  return line + (row.perforated_to ? Plain(*row.perforated_to, 3) : std::string()) + "|" +
+  return line + (row.perforated_to ? digits::PlainFixed(*row.perforated_to, 3) : std::string()) + "|" +
          (row.solved ? "solved" : "none");
 }
 

@@ -19,10 +19,11 @@
 #include "table/columns.h"
 #include "table/rows.h"
 #include "support/fake_console.h"
-#include "console/number_form.h"
+#include "digits/number_form.h"
 
 using namespace nbl::state;
 using namespace nbl::console;
+using namespace nbl::digits;
 using namespace nbl::app;
 using namespace nbl::input;
 

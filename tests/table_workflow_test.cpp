@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/driver.h"
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "support/fake_console.h"
 #include "table/options.h"
 #include "table/output.h"
@@ -647,7 +647,7 @@ TEST(Reading, ValuesAreReadByTheDialoguesReader) {
     const Values v = ParseValues("velocity", c.text, 1000);
     ASSERT_EQ(v.size(), c.values.size()) << c.text;
     for (std::size_t i = 0; i < v.size(); ++i) {
-      EXPECT_EQ(v.NumberAt(i), console::NumberFromText(c.values[i])) << c.text << " item " << i;
+      EXPECT_EQ(v.NumberAt(i), digits::NumberFromText(c.values[i])) << c.text << " item " << i;
     }
   }
   // The table has the row of the number the dialogue reads.

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
-#include "console/number_form.h"
+#include "digits/decimal.h"
+#include "digits/number_form.h"
 #include "input/derivations.h"
 #include "input/fields.h"
 #include "report/engine.h"
@@ -99,7 +101,7 @@ val Options() {
     item.set("name", std::string(o.option));
     item.set("unit", std::string(o.unit));
     item.set("legal", std::string(o.legal));
-    item.set("startup", o.input == nbl::input::Input::CapType && v == 0.0f ? std::string() : t::Plain(v, 4));
+    item.set("startup", o.input == nbl::input::Input::CapType && v == 0.0f ? std::string() : nbl::digits::PlainFixed(v, 4));
     numeric.call<void>("push", item);
   }
   val flags = val::array();
@@ -124,15 +126,17 @@ val PlateRange(const std::string& diameter) {
   nbl::state::LoadStartUpValues(s);
   val r = val::object();
   if (!diameter.empty() &&
-      !nbl::input::ApplyEntry(s, nbl::input::kDiameter, nbl::console::NumberFromText(diameter))) {
+      !nbl::input::ApplyEntry(s, nbl::input::kDiameter, nbl::digits::NumberFromText(diameter))) {
     return r;
   }
   const long long top = nbl::table::PlateSteps(s.D);
   auto legal = [&s](long long k) {
     nbl::state::RunState p = s;
     // The plate as nbl-table reads the range value k/1000 written out.
-    const std::string text = std::to_string(k / 1000) + "." + std::to_string(1000 + k % 1000).substr(1);
-    return nbl::input::ApplyEntry(p, nbl::input::kThickness, nbl::console::NumberFromText(text));
+    char text[nbl::digits::kMaxScaledLength];
+    const char* end = nbl::digits::WriteScaled(text, k, 3);
+    return nbl::input::ApplyEntry(p, nbl::input::kThickness,
+                                  nbl::digits::NumberFromText(std::string_view(text, static_cast<std::size_t>(end - text))));
   };
   long long lo = 1;
   while (lo <= top && !legal(lo)) ++lo;

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string_view>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "input/fields.h"
 #include "report/engine.h"
 #include "report/report.h"
@@ -312,7 +312,7 @@ float CellValue(float x, int places) {
 }
 
 float ReadCell(std::string_view text) {
-  return text.empty() ? std::numeric_limits<float>::quiet_NaN() : console::NumberFromText(text);
+  return text.empty() ? std::numeric_limits<float>::quiet_NaN() : digits::NumberFromText(text);
 }
 
 std::string OptionText(float x, double wide) {
@@ -445,7 +445,7 @@ float RowWorker::NumberCell(std::size_t column, const table::Row& r, float x) {
   char text[table::kMaxCell];
   // Converted as the table converts the cell, from its text in the
   // dialogue's unit; else the report's exponent form, seven digits.
-  const char* end = c.metric ? c.Write(text, r) : table::NumberCell(text, x, c.places);
+  const char* end = c.metric ? c.Write(text, r) : digits::NumberCell(text, x, c.places);
   const float value = ReadCell(std::string_view(text, static_cast<std::size_t>(end - text)));
   memo_valid_[column] = true;
   memo_bits_[column] = bits;

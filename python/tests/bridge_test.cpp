@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "digits/number_form.h"
 #include "table/columns.h"
 #include "table/rows.h"
 #include "table/units.h"
@@ -20,7 +21,7 @@ namespace {
 
 // What nbl-table's cell of x with the places reads back as.
 float CellReadBack(float x, int places) {
-  const std::string cell = table::Plain(x, places);
+  const std::string cell = digits::PlainFixed(x, places);
   if (cell.empty()) return std::nanf("");
   return std::strtof(cell.c_str(), nullptr);
 }
@@ -33,7 +34,7 @@ void ExpectSameCell(float x, int places) {
     return;
   }
   EXPECT_EQ(std::bit_cast<std::uint32_t>(want), std::bit_cast<std::uint32_t>(got))
-      << "x=" << x << " places=" << places << " cell " << table::Plain(x, places) << " got " << got;
+      << "x=" << x << " places=" << places << " cell " << digits::PlainFixed(x, places) << " got " << got;
 }
 
 TEST(CellValue, EqualsTheCellReadBackForRandomSingles) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "state/rounding.h"
 
 namespace nbl::input {
@@ -73,11 +73,11 @@ Entry RunField(RunState& s, Console& c, const Field& f) {
     }
     // A line too long to hold, and a number that runs on past a comma (2,700
     // would read as 2), are illegal at every field.
-    if (line.too_long || NumberRunsOnPastAComma(text)) {
+    if (line.too_long || digits::NumberRunsOnPastAComma(text)) {
       s.*f.value = f.reset;
       continue;
     }
-    const float entered = NumberFromText(text);
+    const float entered = digits::NumberFromText(text);
     if (!TestAndRound(s, f, entered)) continue;
     if (f.accepted) f.accepted(s, &c, entered);
     return Entry::Typed;

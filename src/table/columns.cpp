@@ -1,6 +1,6 @@
 // nbl-table's columns: the column table over the record of the report's
 // values, and each cell written straight into the output from it by the
-// console's digit code (exact, no printf, no locale).
+// digit code (exact, no printf, no locale).
 #include "table/columns.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "report/values.h"
 #include "table/units.h"
 
@@ -28,131 +28,12 @@ char* WriteText(char* out, std::string_view text) {
   return out + text.size();
 }
 
-// --- The digits of a cell -------------------------------------------------------
-//
-// PlainFixed for the values cells hold most, below 2^23 with at most 5 places,
-// in fewer instructions: the same exact rounding of the single's binary value
-// (m * 10^places / 2^s, ties to even), then the whole part (at most 7 digits)
-// and the fraction two digits at a time, with a constant divisor for each
-// count of places. tests/table_cells_test.cpp compares it with PlainFixed.
-
-constexpr std::uint32_t kTen[] = {1u, 10u, 100u, 1000u, 10000u, 100000u};
-constexpr int kMostFastPlaces = 5;
-
-// "00" to "99".
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Exactly `count` digits of v, leading zeros included, ending at end.
-inline void DigitsBefore(char* end, std::uint32_t v, int count) {
-  for (; count >= 2; count -= 2) {
-    end -= 2;
-    std::memcpy(end, kPairs + std::size_t{2} * (v % 100u), 2);
-    v /= 100;
-  }
-  if (count == 1) end[-1] = static_cast<char>('0' + v);
-}
-
-// The digits of v (below 10^8), no leading zeros.
-inline char* Whole(char* out, std::uint32_t v) {
-  const int count = v < 10u        ? 1
-                    : v < 100u     ? 2
-                    : v < 1000u    ? 3
-                    : v < 10000u   ? 4
-                    : v < 100000u  ? 5
-                    : v < 1000000u ? 6
-                    : v < 10000000u ? 7
-                                    : 8;
-  DigitsBefore(out + count, v, count);
-  return out + count;
-}
-
-// n / 10^kPlaces (n above 0) without trailing zeros in the fraction.
-template <int kPlaces>
-char* Scaled(char* out, std::uint64_t n) {
-  constexpr std::uint64_t kScale = kTen[kPlaces];
-  out = Whole(out, static_cast<std::uint32_t>(n / kScale));
-  if constexpr (kPlaces > 0) {
-    auto fraction = static_cast<std::uint32_t>(n % kScale);
-    if (fraction != 0) {
-      int count = kPlaces;
-      while (fraction % 10u == 0) {
-        fraction /= 10u;
-        --count;
-      }
-      *out++ = '.';
-      DigitsBefore(out + count, fraction, count);
-      out += count;
-    }
-  }
-  return out;
-}
-
-inline char* FastPlain(char* out, float x, int places) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  const int biased = static_cast<int>(bits >> 23 & 0xffu);
-  // At least 2^23 (and no number), or more places: the general code.
-  if (biased >= 150 || places < 0 || places > kMostFastPlaces) return PlainFixed(out, x, places);
-  std::uint64_t m = bits & 0x7fffffu;
-  int e = -149;
-  if (biased != 0) {
-    m |= 0x800000u;
-    e = biased - 150;
-  }
-  const int s = -e;  // 1 to 149
-  std::uint64_t n = 0;
-  if (s < 64) {
-    const std::uint64_t scaled = m * kTen[places];  // below 2^41
-    n = scaled >> s;
-    const std::uint64_t rest = scaled - (n << s);
-    const std::uint64_t half = std::uint64_t{1} << (s - 1);
-    if (rest > half || (rest == half && (n & 1u) != 0)) ++n;
-  }  // else below 2^41 / 2^64: zero
-  if (n == 0) {
-    *out = '0';
-    return out + 1;
-  }
-  if ((bits >> 31) != 0) *out++ = '-';
-  switch (places) {
-    case 0: return Scaled<0>(out, n);
-    case 1: return Scaled<1>(out, n);
-    case 2: return Scaled<2>(out, n);
-    case 3: return Scaled<3>(out, n);
-    case 4: return Scaled<4>(out, n);
-    default: return Scaled<5>(out, n);
-  }
-}
-
-}  // namespace
-
-std::string Plain(float x, int places) { return PlainFixed(x, places); }
-
-char* NumberCell(char* out, float x, int places) {
-  if (std::fabs(x) >= 1e7f && std::isfinite(x)) {
-    // The report's form, without its sign place and trailing blank.
-    const std::string form = NumberForm(x);
-    const std::size_t begin = form.front() == ' ' ? 1 : 0;
-    return WriteText(out, std::string_view(form).substr(begin, form.size() - 1 - begin));
-  }
-  return FastPlain(out, x, places);
-}
-
-std::string CellText(float x, int places) {
-  char text[kMaxCell];
-  return std::string(text, NumberCell(text, x, places));
-}
-
-namespace {
-
 // A number of the column in its units: the cell as the dialogue's unit
 // prints it, converted.
 char* NumberIn(char* out, const Column& c, float x) {
-  if (!c.metric || c.quantity == Quantity::None) return NumberCell(out, x, c.places);
+  if (!c.metric || c.quantity == Quantity::None) return digits::NumberCell(out, x, c.places);
   char imperial[kMaxCell];
-  const char* end = NumberCell(imperial, x, c.places);
+  const char* end = digits::NumberCell(imperial, x, c.places);
   return ToMetric(out, c.quantity, std::string_view(imperial, static_cast<std::size_t>(end - imperial)),
                   c.metric_places, c.metric_fixed);
 }

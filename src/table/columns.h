@@ -51,7 +51,7 @@ struct Column {
   std::string_view Text(const Row& r) const;
   std::string Cell(const Row& r) const;
 };
-// Room for the longest cell: kMaxFixedLength (50) and more.
+// Room for the longest cell: the digits' kMaxFixedLength (50) and more.
 inline constexpr std::size_t kMaxCell = 64;
 
 // The columns of a table of limits, or of a --solve plate table.
@@ -92,17 +92,5 @@ class CellWriter {
 // The text of a fate and of a verdict as the table writes them.
 std::string_view FateName(report::Fate f);
 std::string_view VerdictName(report::Verdict v);
-
-// A value as a plain decimal with at most the given places (0 to 9): the
-// single's exact value rounded to nearest, ties to even, no exponent, no
-// trailing zeros, a zero before the point, "0" for every value that shows as
-// zero (0.9476, 1583, 21.5). Nothing for a NaN or an infinity.
-std::string Plain(float x, int places);
-
-// A number as a cell shows it: Plain, but from 10,000,000 on (beyond 7
-// significant digits) the report's exponent form (1.234568E+07, 1E+24). At
-// most kMaxCell characters.
-char* NumberCell(char* out, float x, int places);
-std::string CellText(float x, int places);
 
 }  // namespace nbl::table

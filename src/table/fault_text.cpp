@@ -1,6 +1,7 @@
 // nbl-table's words for the faults of the inputs.
 #include "table/fault_text.h"
 
+#include "digits/number_form.h"
 #include "table/columns.h"
 #include "table/options.h"
 #include "table/units.h"
@@ -29,7 +30,7 @@ std::string Named(const Given& g, bool by_option = true) {
 }  // namespace
 
 std::string DiameterText(float d, Units units) {
-  const std::string inches = CellText(d, 3);
+  const std::string inches = digits::CellText(d, 3);
   if (units == Units::Metric) {
     return ToMetric(Quantity::Length, inches, input::UnitsOf(Quantity::Length).places_as_used, true) + " " +
            std::string(input::UnitsOf(Quantity::Length).metric);
@@ -59,7 +60,7 @@ std::string Words(const input::Fault& f) {
     case FaultKind::TooManyPlates:
       break;
   }
-  return "--solve plate with --diameter " + CellText(f.diameter.value_or(0.0f), 3) +
+  return "--solve plate with --diameter " + digits::CellText(f.diameter.value_or(0.0f), 3) +
          ": too many plates of .001 inch to scan (legal is a diameter up to 1666 inches)";
 }
 

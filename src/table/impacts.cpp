@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/number_form.h"
+#include "digits/number_form.h"
 #include "input/faults.h"
 #include "input/field.h"
 #include "state/startup.h"
@@ -294,14 +294,14 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
         case Heading::Kind::Number: {
           if (cell.empty()) break;
           if (!IsNumber(cell)) {
-            Fail(where + ": '" + Shown(cell) + (NumberLength(cell) > 0 ? "' has text after its number" : "' is not a number"));
+            Fail(where + ": '" + Shown(cell) + (digits::NumberLength(cell) > 0 ? "' has text after its number" : "' is not a number"));
           }
           const auto i = static_cast<std::size_t>(h.input);
           const Quantity q = InfoOf(h.input).quantity;
           m.given[i] = true;
           m.metric[i] = h.metric;
           m.text[i] = std::string(cell);
-          m.number[i] = h.metric ? FromMetricText(q, cell) : NumberFromText(cell);
+          m.number[i] = h.metric ? FromMetricText(q, cell) : digits::NumberFromText(cell);
           // The plate's legal range depends on the diameter: the row's entry
           // finds it.
           const NumberInput& o = InfoOf(h.input);

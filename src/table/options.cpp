@@ -8,7 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "console/number_form.h"
+#include "digits/decimal.h"
+#include "digits/number_form.h"
 
 #include "input/derivations.h"
 #include "input/faults.h"
@@ -27,93 +28,12 @@ namespace {
 constexpr std::uint64_t kMaxJobs = 1024;
 
 
-// A number as the dialogue reads it (an optional sign, digits with at most
-// one point, an exponent), with no text around it, split into its integer
-// digits at a scale.
-struct Decimal {
-  bool negative = false;
-  std::string digits;  // all digits, without the point, no leading zeros kept
-  int places = 0;      // digits after the point
-};
-
-// The most an exponent may shift a range's value by: beyond it, the range
-// has too many digits in any case.
-constexpr int kMaxRangeExponent = 40;
-
-std::optional<Decimal> ReadDecimal(std::string_view text) {
-  if (!IsNumber(text)) return std::nullopt;
-  Decimal d;
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    d.negative = text[i] == '-';
-    ++i;
-  }
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.' && !point) {
-      point = true;
-    } else if (c >= '0' && c <= '9') {
-      d.digits += c;
-      if (point) ++d.places;
-    } else {
-      break;
-    }
-  }
-  if (i < text.size()) {  // the exponent: IsNumber saw its digits
-    ++i;
-    const bool down = i < text.size() && text[i] == '-';
-    if (down || (i < text.size() && text[i] == '+')) ++i;
-    int exponent = 0;
-    for (; i < text.size(); ++i) {
-      exponent = std::min(exponent * 10 + (text[i] - '0'), kMaxRangeExponent + 1);
-    }
-    d.places += down ? exponent : -exponent;
-    if (d.places < 0) {
-      d.digits.append(static_cast<std::size_t>(std::min(-d.places, kMaxRangeExponent + 1)), '0');
-      d.places = 0;
-    }
-  }
-  return d;
-}
-
 // The dialogue's own reading of a number: the nearest single, in no locale.
-float ToSingle(std::string_view text) { return NumberFromText(text); }
+float ToSingle(std::string_view text) { return digits::NumberFromText(text); }
 
-// A decimal as a whole number of units of 10^-places, if it fits.
-std::optional<long long> Scaled(const Decimal& d, int places) {
-  constexpr long long kMax = std::numeric_limits<long long>::max() / 10;
-  long long v = 0;
-  for (char c : d.digits) {
-    if (v > kMax) return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  for (int i = d.places; i < places; ++i) {
-    if (v > kMax) return std::nullopt;
-    v *= 10;
-  }
-  return d.negative ? -v : v;
-}
-
-// A whole number of units of 10^-places written out as a decimal into out,
-// which holds at least 24 characters; returns the end of the text.
-char* UnscaledTo(char* out, long long v, int places) {
-  const bool negative = v < 0;
-  unsigned long long m = negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  char digits[24];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + m % 10);
-    m /= 10;
-  } while (m != 0);
-  while (n <= places) digits[n++] = '0';  // a zero before the point
-  if (negative) *out++ = '-';
-  for (int i = n - 1; i >= 0; --i) {
-    *out++ = digits[i];
-    if (i == places && places > 0) *out++ = '.';
-  }
-  return out;
-}
+// The most places a range's values may have.
+constexpr int kMostRangePlaces = 15;
+static_assert(kMostRangePlaces <= digits::kMostScaledPlaces);
 
 [[noreturn]] void Fail(std::string message) { throw TableError{std::move(message)}; }
 
@@ -134,21 +54,25 @@ void AddRange(std::string_view option, std::string_view item, Values& out, std::
   }
   const std::string_view parts[3] = {Trimmed(item.substr(0, c1)), Trimmed(item.substr(c1 + 1, c2 - c1 - 1)),
                                      Trimmed(item.substr(c2 + 1))};
-  Decimal d[3];
-  for (int i = 0; i < 3; ++i) {
-    const auto read = ReadDecimal(parts[i]);
-    if (!read) {
-      Fail(Quoted(option, item) + ": '" + Shown(parts[i]) +
-           (NumberLength(parts[i]) > 0 ? "' has text after its number" : "' is not a number") +
+  for (const std::string_view part : parts) {
+    if (!IsNumber(part)) {
+      Fail(Quoted(option, item) + ": '" + Shown(part) +
+           (digits::NumberLength(part) > 0 ? "' has text after its number" : "' is not a number") +
            " (a range is start:stop:step of plain decimals)");
     }
+  }
+  // Each part as written: 0:1:0.10 has the places of 0.10.
+  digits::Decimal d[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<digits::Decimal> read = digits::Decimal::Read(parts[i]);
+    if (!read) Fail(Quoted(option, item) + ": the range has too many digits");
     d[i] = *read;
   }
   int places = 0;
-  for (const Decimal& x : d) places = std::max(places, x.places);
+  for (const digits::Decimal& x : d) places = std::max(places, x.places());
   std::optional<long long> v[3];
   for (int i = 0; i < 3; ++i) {
-    v[i] = places <= 15 ? Scaled(d[i], places) : std::nullopt;
+    v[i] = places <= kMostRangePlaces ? d[i].Units(places) : std::nullopt;
     if (!v[i] || *v[i] > (1LL << 60) || *v[i] < -(1LL << 60)) {
       Fail(Quoted(option, item) + ": the range has too many digits");
     }
@@ -300,8 +224,8 @@ float Values::NumberAt(std::uint64_t i) const {
       return metric == Quantity::None ? static_cast<float>(v) : FromMetric(metric, static_cast<double>(v));
     }
   }
-  char text[32];
-  const char* end = UnscaledTo(text, item.start + static_cast<long long>(i) * item.step, item.places);
+  char text[digits::kMaxScaledLength];
+  const char* end = digits::WriteScaled(text, item.start + static_cast<long long>(i) * item.step, item.places);
   const std::string_view written(text, static_cast<std::size_t>(end - text));
   return metric == Quantity::None ? ToSingle(written) : FromMetricText(metric, written);
 }
@@ -309,8 +233,8 @@ float Values::NumberAt(std::uint64_t i) const {
 std::string Values::TextAt(std::uint64_t i) const {
   const Item& item = ItemAt(i);
   if (!item.range) return item.text;
-  char text[32];
-  const char* end = UnscaledTo(text, item.start + static_cast<long long>(i) * item.step, item.places);
+  char text[digits::kMaxScaledLength];
+  const char* end = digits::WriteScaled(text, item.start + static_cast<long long>(i) * item.step, item.places);
   return std::string(text, static_cast<std::size_t>(end - text));
 }
 
@@ -333,7 +257,7 @@ Values ParseValues(std::string_view option, std::string_view text, std::uint64_t
     } else {
       if (!IsNumber(item)) {
         Fail(Quoted(option, text) + ": '" + Shown(item) +
-             (NumberLength(item) > 0 ? "' has text after its number" : "' is not a number") +
+             (digits::NumberLength(item) > 0 ? "' has text after its number" : "' is not a number") +
              " (give a plain decimal, a list a,b,c or a range start:stop:step)");
       }
       if (out.size() + 1 > max_values) Fail(TooMany(option, text, max_values));
@@ -378,7 +302,7 @@ std::string_view Trimmed(std::string_view text) {
 
 bool IsNumber(std::string_view text) {
   text = Trimmed(text);
-  return !text.empty() && NumberLength(text) == text.size();
+  return !text.empty() && digits::NumberLength(text) == text.size();
 }
 
 

@@ -10,6 +10,7 @@
 
 #include "console/file_input.h"
 #include "console/file_output.h"
+#include "digits/number_form.h"
 #include "input/derivations.h"
 #include "table/blocks.h"
 #include "table/options.h"
@@ -662,7 +663,7 @@ std::string HelpText() {
   LoadStartUpValues(start);
   for (const NumberInput& o : NumberInputs()) {
     const float v = start.*(o.field->value);
-    const std::string startup = o.input == Input::CapType && v == 0.0f ? "none" : Plain(v, 4);
+    const std::string startup = o.input == Input::CapType && v == 0.0f ? "none" : digits::PlainFixed(v, 4);
     entry(o.option, std::string(o.unit) + "; legal: " + std::string(o.legal) + "; start-up " + startup);
   }
   h += kFlagsHeading;

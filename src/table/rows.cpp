@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "console/null_console.h"
+#include "digits/number_form.h"
 #include "input/answers.h"
 #include "input/derivations.h"
 #include "input/entry.h"
@@ -102,7 +103,7 @@ Given RowEntries::GivenOf(Input input) const {
   const auto i = static_cast<std::size_t>(input);
   if (!given.at(i)) return Given::Number(input, "(start-up value)");
   std::string text = written.at(i) != nullptr  ? *written.at(i)
-                     : values.at(i) == nullptr ? Plain(number.at(i), 9)
+                     : values.at(i) == nullptr ? digits::PlainFixed(number.at(i), 9)
                                                : values.at(i)->TextAt(index.at(i));
   return Given::Number(input, std::move(text), metric.at(i) ? Units::Metric : Units::Imperial);
 }

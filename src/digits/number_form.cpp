@@ -1,4 +1,4 @@
-#include "console/number_form.h"
+#include "digits/number_form.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,7 +18,7 @@
 #define NBL_LIBRARY_FLOAT_CHARS 1
 #endif
 
-namespace nbl::console {
+namespace nbl::digits {
 
 namespace {
 
@@ -49,12 +49,14 @@ constexpr char kPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Exactly `count` digits of v (v < 10^count), leading zeros included.
-void WriteDigits(char* out, std::uint64_t v, int count) {
+// Exactly `count` digits of v (v < 10^count), leading zeros included; in 32
+// bits where v fits them, which divides faster.
+template <typename Unsigned>
+void WriteDigits(char* out, Unsigned v, int count) {
   while (count >= 2) {
     count -= 2;
-    std::memcpy(out + count, kPairs + 2 * (v % 100), 2);
-    v /= 100;
+    std::memcpy(out + count, kPairs + std::size_t{2} * (v % 100u), 2);
+    v /= 100u;
   }
   if (count == 1) out[0] = static_cast<char>('0' + v);
 }
@@ -63,6 +65,21 @@ void WriteDigits(char* out, std::uint64_t v, int count) {
 char* WriteInteger(char* out, std::uint64_t v) {
   int count = 1;
   while (count < 20 && v >= kPow10[count]) ++count;
+  WriteDigits(out, v, count);
+  return out + count;
+}
+
+// The digits of v (below 10^8) with no leading zeros ("0" for 0), counted
+// without a loop.
+char* WriteSmallInteger(char* out, std::uint32_t v) {
+  const int count = v < 10u         ? 1
+                    : v < 100u      ? 2
+                    : v < 1000u     ? 3
+                    : v < 10000u    ? 4
+                    : v < 100000u   ? 5
+                    : v < 1000000u  ? 6
+                    : v < 10000000u ? 7
+                                    : 8;
   WriteDigits(out, v, count);
   return out + count;
 }
@@ -110,7 +127,7 @@ class Wide {
 
   int BitLength() const {
     if (used_ == 0) return 0;
-    return 32 * (used_ - 1) + console::BitLength(word_[used_ - 1]);
+    return 32 * (used_ - 1) + digits::BitLength(word_[used_ - 1]);
   }
 
   bool Bit(int i) const {
@@ -389,17 +406,78 @@ std::uint64_t ScaledToPlaces(std::uint64_t m, int e, int places) {
 
 int ClampPlaces(int places) { return std::clamp(places, 0, kMaxFixedPlaces); }
 
-}  // namespace
+// PlainFixed of the values a table cell holds most, below 2^23 with at most
+// kMostShortPlaces places, in fewer instructions: the same exact rounding of
+// the single's binary value (m * 10^places / 2^s, ties to even), then the
+// whole part (at most 7 digits) and the fraction two digits at a time in 32
+// bits, with a constant divisor for each count of places. number_cell_test
+// compares it with the general path (exact::PlainFixed) and with printf.
+constexpr int kMostShortPlaces = 5;
 
-std::string NumberForm(float x) {
-  // The longest text (sign place, 7 digits, point, exponent, blank) is 14
-  // characters: it fits a short string, with no allocation. Digits are laid
-  // out in full and the text then cut after the last one that counts.
-  char text[24];
+// n / 10^kPlaces (n above 0, below 2^41) without trailing zeros in the
+// fraction.
+template <int kPlaces>
+char* WriteShortPlain(char* out, std::uint64_t n) {
+  constexpr std::uint64_t kScale = kPow10[kPlaces];
+  out = WriteSmallInteger(out, static_cast<std::uint32_t>(n / kScale));
+  if constexpr (kPlaces > 0) {
+    auto fraction = static_cast<std::uint32_t>(n % kScale);
+    if (fraction != 0) {
+      int count = kPlaces;
+      while (fraction % 10u == 0) {
+        fraction /= 10u;
+        --count;
+      }
+      *out++ = '.';
+      WriteDigits(out, fraction, count);
+      out += count;
+    }
+  }
+  return out;
+}
+
+// The short path of PlainFixed, for a single of biased exponent below 150
+// (below 2^23) and 0 to kMostShortPlaces places.
+[[gnu::always_inline]] inline char* ShortPlain(char* out, std::uint32_t bits, int biased, int places) {
+  std::uint64_t m = bits & 0x7fffffu;
+  int e = -149;
+  if (biased != 0) {
+    m |= 0x800000u;
+    e = biased - 150;
+  }
+  const int s = -e;  // 1 to 149
+  std::uint64_t n = 0;
+  if (s < 64) {
+    const std::uint64_t scaled = m * kPow10[places];  // below 2^41
+    n = scaled >> s;
+    const std::uint64_t rest = scaled - (n << s);
+    const std::uint64_t half = std::uint64_t{1} << (s - 1);
+    if (rest > half || (rest == half && (n & 1u) != 0)) ++n;
+  }  // else below 2^41 / 2^64: zero
+  if (n == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  if ((bits >> 31) != 0) *out++ = '-';
+  switch (places) {
+    case 0: return WriteShortPlain<0>(out, n);
+    case 1: return WriteShortPlain<1>(out, n);
+    case 2: return WriteShortPlain<2>(out, n);
+    case 3: return WriteShortPlain<3>(out, n);
+    case 4: return WriteShortPlain<4>(out, n);
+    default: return WriteShortPlain<5>(out, n);
+  }
+}
+
+// The standard numeric form into text (room for 24 characters); returns the
+// end. The longest text (sign place, 7 digits, point, exponent, blank) is 14
+// characters. Digits are laid out in full and the text then cut after the
+// last one that counts.
+char* WriteNumberForm(char* text, float x) {
   text[0] = std::signbit(x) && x != 0.0f ? '-' : ' ';
   const auto finish = [&](std::string_view tail) {
     std::memcpy(text + 1, tail.data(), tail.size());
-    return std::string(text, 1 + tail.size());
+    return text + 1 + tail.size();
   };
   if (std::isnan(x)) return finish("NAN ");
   if (std::isinf(x)) return finish("INF ");
@@ -443,7 +521,15 @@ std::string NumberForm(float x) {
     n = static_cast<std::size_t>(length);
   }
   p[n] = ' ';
-  return std::string(text, n + 2);
+  return text + n + 2;
+}
+
+}  // namespace
+
+std::string NumberForm(float x) {
+  // A short string: no allocation.
+  char text[24];
+  return std::string(text, WriteNumberForm(text, x));
 }
 
 namespace {
@@ -565,6 +651,44 @@ std::string FixedDigits(float x, int places) {
 }
 
 char* PlainFixed(char* out, float x, int places) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int biased = static_cast<int>(bits >> 23 & 0xffu);
+  if (biased < 150 && places >= 0 && places <= kMostShortPlaces) return ShortPlain(out, bits, biased, places);
+  return exact::PlainFixed(out, x, places);
+}
+
+std::string PlainFixed(float x, int places) {
+  char text[kMaxFixedLength];
+  return std::string(text, PlainFixed(text, x, places));
+}
+
+char* NumberCell(char* out, float x, int places) {
+  // Below 2^23 first, where most cells lie: never the exponent form.
+  std::uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int biased = static_cast<int>(bits >> 23 & 0xffu);
+  if (biased < 150 && places >= 0 && places <= kMostShortPlaces) return ShortPlain(out, bits, biased, places);
+  if (std::fabs(x) >= 1e7f && std::isfinite(x)) {
+    // The standard form without its sign place and trailing blank.
+    char form[24];
+    const char* end = WriteNumberForm(form, x) - 1;
+    const char* begin = form[0] == ' ' ? form + 1 : form;
+    const auto n = static_cast<std::size_t>(end - begin);
+    std::memcpy(out, begin, n);
+    return out + n;
+  }
+  return exact::PlainFixed(out, x, places);
+}
+
+std::string CellText(float x, int places) {
+  char text[kMaxFixedLength];
+  return std::string(text, NumberCell(text, x, places));
+}
+
+namespace exact {
+
+char* PlainFixed(char* out, float x, int places) {
   const Binary b = Decompose(x);
   if (!b.finite) return out;
   places = ClampPlaces(places);
@@ -586,13 +710,6 @@ char* PlainFixed(char* out, float x, int places) {
     default: return WritePlain<9>(out, n, b.negative);
   }
 }
-
-std::string PlainFixed(float x, int places) {
-  char text[kMaxFixedLength];
-  return std::string(text, PlainFixed(text, x, places));
-}
-
-namespace exact {
 
 int SevenDigits(float magnitude, char digit[7]) {
   const Binary b = Decompose(magnitude);
@@ -831,4 +948,4 @@ double ReadDecimalDouble(std::string_view text) { return ReadExactly<DoubleReadi
 
 }  // namespace exact
 
-}  // namespace nbl::console
+}  // namespace nbl::digits

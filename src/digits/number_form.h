@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace nbl::console {
+namespace nbl::digits {
 
 // A single-precision value in the standard numeric form: a sign place (blank or
 // "-"), the magnitude rounded to 7 significant digits, then one trailing blank.
@@ -56,6 +56,13 @@ std::string FixedDigits(float x, int places);
 char* PlainFixed(char* out, float x, int places);
 std::string PlainFixed(float x, int places);
 
+// A number as a table cell shows it: PlainFixed, but from 10,000,000 on in
+// magnitude (beyond 7 significant digits) the standard form's exponent form
+// without its sign place and trailing blank (1.234568E+07, -1E+24). Nothing
+// for a NaN or an infinity. At most kMaxFixedLength characters.
+char* NumberCell(char* out, float x, int places);
+std::string CellText(float x, int places);
+
 // The digit code behind NumberForm and NumberFromText where the C++ library
 // has no floating-point std::to_chars/std::from_chars (the library's are used
 // where it has them). Callable on their own so that the tests compare them
@@ -77,6 +84,11 @@ float ReadDecimal(std::string_view text);
 // rounding strtod gives in the C locale.
 double ReadDecimalDouble(std::string_view text);
 
+// PlainFixed by its general path alone, for every single and count of places:
+// what its short path for the values below 2^23 at up to 5 places must
+// equal.
+char* PlainFixed(char* out, float x, int places);
+
 }  // namespace exact
 
-}  // namespace nbl::console
+}  // namespace nbl::digits
