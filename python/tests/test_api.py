@@ -334,7 +334,7 @@ def test_help_lists_every_input_with_unit_legal_values_and_start_up_value():
     assert "decap calibers; legal: 0.0301 to 0.25, 4 places; start-up 0.0805" in text
     assert "cap_type 1 = 6-in Mk 35-5, 2 = Army 76mm M62; legal: 1 or 2; start-up none" in text
     assert ('velocity ft/sec (m/s with units="metric"); legal: whole, 1 to 3500 (metric: 0.1524 to 1066.9524 m/s, '
-            'taken as the nearest whole ft/sec (1 to 3500)); start-up 1500') in text
+            'taken as the nearest whole ft/sec); start-up 1500') in text
     # Every legal text is the table's, in both units.
     for i in nbl._core.inputs():
         if not i["flag"]:

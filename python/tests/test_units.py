@@ -118,7 +118,7 @@ def test_a_float32_metric_array_converts_as_its_value(table_program):
     assert not mismatches(got, header, rows)
 
 
-_VELOCITY = "0.1524 to 1066.9524 m/s, taken as the nearest whole ft/sec (1 to 3500)"
+_VELOCITY = "0.1524 to 1066.9524 m/s, taken as the nearest whole ft/sec"
 METRIC_FAULTS = [
     # (keywords in metric units, the module's message: the legal values in
     # those units)
