@@ -17,7 +17,7 @@
 #include "support/fake_console.h"
 #include "table/options.h"
 #include "table/output.h"
-#include "table/units.h"
+#include "input/units.h"
 
 using namespace nbl::input;
 

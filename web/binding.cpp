@@ -25,7 +25,7 @@
 #include "table/output.h"
 #include "table/rows.h"
 #include "table/solve.h"
-#include "table/units.h"
+#include "input/units.h"
 
 namespace {
 
@@ -170,13 +170,13 @@ std::string MetricName(const std::string& column) {
 std::string MetricCell(const std::string& column, const std::string& cell) {
   const nbl::table::Column* c = ColumnNamed(column);
   if (c == nullptr || c->quantity == nbl::input::Quantity::None || cell.empty()) return cell;
-  return nbl::table::ToMetric(c->quantity, cell, c->metric_places, c->metric_fixed);
+  return nbl::input::ToMetric(c->quantity, cell, c->metric_places, c->metric_fixed);
 }
 
 double FromMetric(const std::string& option, const std::string& text) {
   for (const nbl::input::NumberInput& o : nbl::input::NumberInputs()) {
     const nbl::input::Quantity q = nbl::input::InfoOf(o.input).quantity;
-    if (o.option == option && q != nbl::input::Quantity::None) return nbl::table::FromMetricText(q, text);
+    if (o.option == option && q != nbl::input::Quantity::None) return nbl::input::FromMetricText(q, text);
   }
   return std::nan("");
 }

@@ -18,7 +18,7 @@
 #include "table/fault_text.h"
 #include "table/rows.h"
 #include "table/solve.h"
-#include "table/units.h"
+#include "input/units.h"
 
 namespace nbl::python {
 
@@ -339,7 +339,7 @@ std::string InputText(const RowInputs& in, int i) {
   const auto single = static_cast<float>(given);
   if (static_cast<double>(single) == given) {
     std::string text = OptionText(single, given);
-    if (BitsOf(table::FromMetricText(q, text)) == BitsOf(in.number[i])) return text;
+    if (BitsOf(input::FromMetricText(q, text)) == BitsOf(in.number[i])) return text;
   }
   return PlainDecimal(given);
 }

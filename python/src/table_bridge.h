@@ -19,7 +19,7 @@
 #include "table/options.h"
 #include "table/rows.h"
 #include "table/solve.h"
-#include "table/units.h"
+#include "input/units.h"
 
 namespace nbl::python {
 
@@ -77,7 +77,7 @@ struct RowInputs {
 inline void SetInput(RowInputs& in, int i, double given) {
   in.wide[i] = given;
   const input::Quantity q = in.metric ? input::InfoOf(static_cast<input::Input>(i)).quantity : input::Quantity::None;
-  in.number[i] = q == input::Quantity::None ? static_cast<float>(given) : table::FromMetric(q, given);
+  in.number[i] = q == input::Quantity::None ? static_cast<float>(given) : input::FromMetric(q, given);
 }
 // The same for a single.
 inline void SetInput(RowInputs& in, int i, float given) {

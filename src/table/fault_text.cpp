@@ -4,7 +4,7 @@
 #include "digits/number_form.h"
 #include "table/columns.h"
 #include "table/options.h"
-#include "table/units.h"
+#include "input/units.h"
 
 namespace nbl::table {
 

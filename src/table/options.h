@@ -15,7 +15,7 @@
 #include "input/faults.h"
 #include "input/field.h"
 #include "input/inputs.h"
-#include "table/units.h"
+#include "input/units.h"
 
 namespace nbl::table {
 
