@@ -13,6 +13,7 @@
 #include "table/options.h"
 #include "table/output.h"
 #include "table/rows.h"
+#include "table/fault_text.h"
 #include "table/solve.h"
 
 using namespace nbl::state;
@@ -22,6 +23,17 @@ namespace nbl::table {
 namespace {
 
 bool SameState(const RunState& a, const RunState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The fault an entry throws, in nbl-table's words, or an empty text.
+template <typename Enter>
+std::string FaultOf(Enter enter) {
+  try {
+    enter();
+  } catch (const input::Fault& f) {
+    return FaultText(f);
+  }
+  return {};
+}
 
 // Sweeps over every covering path, with inputs changing fastest at every
 // stage of the dialogue, and rows that are faults among them.
@@ -54,14 +66,11 @@ TEST(RowEntering, EachRowIsTheStateOfAWholePass) {
     RowEntering entering;
     do {
       RunState fresh;
-      std::string fresh_error, error;
-      const bool fresh_legal = EnterRow(cursor.entries(), fresh, &fresh_error);
-      const bool legal = entering.Enter(cursor.entries(), cursor.changed(), &error);
-      ASSERT_EQ(legal, fresh_legal) << "row " << cursor.row();
-      if (legal) {
+      const std::string fresh_error = FaultOf([&] { EnterRow(cursor.entries(), fresh); });
+      const std::string error = FaultOf([&] { entering.Enter(cursor.entries(), cursor.changed()); });
+      EXPECT_EQ(error, fresh_error) << "row " << cursor.row();
+      if (error.empty()) {
         EXPECT_TRUE(SameState(entering.state(), fresh)) << "row " << cursor.row();
-      } else {
-        EXPECT_EQ(error, fresh_error) << "row " << cursor.row();
       }
     } while (cursor.Next());
   }
@@ -100,12 +109,12 @@ TEST(PlateEnteredAgain, IsAWholePassWithThatPlate) {
     RowCursor cursor(r);
     do {
       RunState row;
-      ASSERT_TRUE(EnterRow(cursor.entries(), row, nullptr));
+      ASSERT_EQ(FaultOf([&] { EnterRow(cursor.entries(), row); }), "");
       for (const long long k : plates) {
         RowEntries e = cursor.entries();
         e.Type(Input::Plate, PlateOfThousandths(k));
         RunState whole;
-        const bool legal = EnterRow(e, whole, nullptr);
+        const bool legal = FaultOf([&] { EnterRow(e, whole); }).empty();
         RunState again = row;
         EXPECT_EQ(input::EnterPlateAgain(again, PlateOfThousandths(k)), legal) << k;
         if (legal) {

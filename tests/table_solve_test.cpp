@@ -138,12 +138,14 @@ long long VelocityFor(const Impact& impact, Draw& d) {
   const Request gun = ParseArguments(args);
   RowCursor cursor(gun);
   RunState s;
-  EXPECT_TRUE(EnterRow(cursor.entries(), s, nullptr));
+  EnterRow(cursor.entries(), s);
   const long long steps = PlateSteps(s.D);
   for (int attempt = 0; attempt < 20; ++attempt) {
     RowEntries e = cursor.entries();
-    e.Type(Input::Plate, PlateOfThousandths(d.Whole(1, steps)));
-    if (!EnterRow(e, s, nullptr)) continue;
+    const long long k = d.Whole(1, steps);
+    e.Type(Input::Plate, PlateOfThousandths(k));
+    RunState plate = s;
+    if (!input::EnterPlateAgain(plate, PlateOfThousandths(k))) continue;
     const Row row = EvaluateRow(e);
     if (!row.v.true_nbl) continue;
     const long long v = static_cast<long long>(*row.v.true_nbl) + d.Whole(-3, 3);
@@ -194,7 +196,7 @@ TEST_P(SolveAgainstScan, SamePlateAndPerforatedTo) {
       } catch (const TableError& e) {
         FAIL() << e.message;
       }
-      ASSERT_EQ(CheckRows(r), "");
+      ASSERT_NO_THROW(CheckRows(r));
       RowCursor cursor(r);
       const std::string scanned = Cells(ScanPlate(cursor.entries()));
       const Row& solved = fast.Evaluate(cursor.entries(), kAllInputs);

@@ -17,7 +17,7 @@
 #include "support/fake_console.h"
 #include "table/options.h"
 #include "table/output.h"
-#include "table/units.h"
+#include "input/units.h"
 
 using namespace nbl::input;
 
@@ -594,7 +594,11 @@ TEST(Impacts, AMalformedFileIsOneLineNamingFileLineAndColumn) {
       {"name,soft_cap\nx,yes\n", {"--soft-cap"}, {"--soft-cap is given both"}},
       {"name,plate\nx,3\n", {"--solve", "plate"}, {"guns.csv line 1, column 2", "--solve plate with a plate column"}},
       {"name,diameter\nx,3\ny,0\n", {}, {"guns.csv line 3, column 2 (diameter): 0: legal is above 0"}},
-      {"name,diameter_mm\nx,0.01\n", {}, {"guns.csv line 2, column 2 (diameter_mm): 0.01 mm (0.00039 inches): legal"}},
+      {"name,diameter_mm\nx,0.01\n", {},
+       {"guns.csv line 2, column 2 (diameter_mm): 0.01 mm: legal is above 0 once converted to inches and rounded"}},
+      // A metric plate against its diameter, both in millimetres.
+      {"name,diameter_mm,plate_mm\nx,37,300\n", {},
+       {"guns.csv line 2: --plate 300 mm: legal is .001 to 6 calibers", "the diameter is 37.01 mm"}},
       {"name,plate\nx,19\n", {}, {"guns.csv line 2: --plate 19: legal is", "the diameter is 3 inches"}},
       {"name,edge-drop\nx,-5\n", {}, {"guns.csv line 2: --edge-drop without --edge-effect"}},
       {"", {}, {"guns.csv: no header line"}},

@@ -21,10 +21,11 @@
 #include "state/startup.h"
 #include "table/options.h"
 #include "table/columns.h"
+#include "table/fault_text.h"
 #include "table/output.h"
 #include "table/rows.h"
 #include "table/solve.h"
-#include "table/units.h"
+#include "input/units.h"
 
 namespace {
 
@@ -71,17 +72,18 @@ val Report(const val& js_args) {
                             ": one value here, not a list or a range"};
       }
     }
-    if (const std::string fault = t::CheckRows(r); !fault.empty()) throw t::TableError{fault};
+    t::CheckRows(r);
     std::string report;
     t::ForEachRow(r, [&](const t::RowEntries& e) {
       nbl::state::RunState s;
-      std::string error;
-      if (!t::EnterRow(e, s, &error)) throw t::TableError{error};
+      t::EnterRow(e, s);
       report = nbl::report::ReportText(nbl::report::Evaluate(s));
     });
     return Result(0, "report", report, "");
   } catch (const t::TableError& e) {
     return Result(2, "report", "", "nbl-table: " + e.message + "\n");
+  } catch (const nbl::input::Fault& f) {
+    return Result(2, "report", "", "nbl-table: " + t::FaultText(f) + "\n");
   }
 }
 
@@ -168,13 +170,13 @@ std::string MetricName(const std::string& column) {
 std::string MetricCell(const std::string& column, const std::string& cell) {
   const nbl::table::Column* c = ColumnNamed(column);
   if (c == nullptr || c->quantity == nbl::input::Quantity::None || cell.empty()) return cell;
-  return nbl::table::ToMetric(c->quantity, cell, c->metric_places, c->metric_fixed);
+  return nbl::input::ToMetric(c->quantity, cell, c->metric_places, c->metric_fixed);
 }
 
 double FromMetric(const std::string& option, const std::string& text) {
   for (const nbl::input::NumberInput& o : nbl::input::NumberInputs()) {
     const nbl::input::Quantity q = nbl::input::InfoOf(o.input).quantity;
-    if (o.option == option && q != nbl::input::Quantity::None) return nbl::table::FromMetricText(q, text);
+    if (o.option == option && q != nbl::input::Quantity::None) return nbl::input::FromMetricText(q, text);
   }
   return std::nan("");
 }

@@ -320,9 +320,11 @@ def _input_lines(solve):
         start = "none" if i["startup"] is None else _plain(i["startup"], 4)
         head = "    %-*s  " % (width, i["keyword"])
         unit = i["unit"]
+        legal = i["legal"]
         if i["metric_unit"] != i["unit"]:
             unit += " (%s with units=\"metric\")" % i["metric_unit"]
-        lines.append(_wrap(head, "%s; legal: %s; start-up %s" % (unit, i["legal"], start)))
+            legal += " (metric: %s)" % i["metric_legal"]
+        lines.append(_wrap(head, "%s; legal: %s; start-up %s" % (unit, legal, start)))
     lines.append("")
     lines.append("  The yes/no answers of the AP cap dialogue (a bool or a bool array; not")
     lines.append("  given = False):")
@@ -356,14 +358,15 @@ single in nbl's unit, which then takes the dialogue's rounding; a velocity
 becomes the nearest whole ft/sec. So a plate of 305 mm is used as 12.008
 inches and shown as 305.00 mm, 550 m/s is used as 1804 ft/sec and shown as
 549.86 m/s. The inputs as used have 2 places in mm and m/s and 3 in kg, the
-results one place more than in nbl's units; the legal values above are in
-nbl's units, after the conversion.
+results one place more than in nbl's units; the legal values of a metric
+input are given in both units above, and a fault gives those of the call.
 
 An illegal value or a contradiction (a cap without cap_type, a hood and a cap
 in one row, soft_cap with notched_cap, edge_effect, edge_drop or edge_mult,
 intact_mult without intact_cap, edge_drop or edge_mult without edge_effect)
-raises ValueError with nbl-table's message for that row ("at index i: " before
-it when the inputs are arrays), unless keep_going is true: then every row is
+raises ValueError with the fault nbl-table finds for that row, named by its
+keyword and value ("velocity=4000: legal is whole, 1 to 3500"; "at index i: "
+before it when the inputs are arrays), unless keep_going is true: then every row is
 worked out, as nbl-table --keep-going writes it: a faulty row has the verdict
 "fault" (evaluate; solve_plate has no verdict), its message in a last
 column, fault ("" for the other rows), the inputs it gives as given (the

@@ -343,6 +343,7 @@ py::list InputList() {
     d["unit"] = i.unit;
     d["metric_unit"] = i.metric_unit.empty() ? i.unit : i.metric_unit;
     d["legal"] = i.legal;
+    d["metric_legal"] = i.metric_legal;
     d["startup"] = i.startup ? py::object(py::float_(*i.startup)) : py::object(py::none());
     d["meaning"] = i.meaning;
     out.append(d);

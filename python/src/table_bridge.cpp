@@ -15,9 +15,10 @@
 #include "report/values.h"
 #include "state/startup.h"
 #include "table/columns.h"
+#include "table/fault_text.h"
 #include "table/rows.h"
 #include "table/solve.h"
-#include "table/units.h"
+#include "input/units.h"
 
 namespace nbl::python {
 
@@ -40,7 +41,8 @@ std::vector<InputInfo> MakeInputs() {
     i.option = std::string(o.option);
     i.unit = std::string(o.unit);
     i.metric_unit = std::string(input::UnitsOf(o.quantity).metric);
-    i.legal = std::string(o.legal);
+    i.legal = std::string(o.Legal(input::Units::Imperial));
+    i.metric_legal = std::string(o.Legal(input::Units::Metric));
     const float v = start.*(o.field->value);
     // As nbl-table's help: the cap type has none until a cap is chosen.
     if (!(o.input == Input::CapType && v == 0.0f)) i.startup = v;
@@ -165,10 +167,15 @@ void Entries(const RowInputs& in, table::RowEntries& e) {
   for (int f = 0; f < kFlagCount; ++f) e.flags[f] = in.flag[f];
 }
 
-// The contradictions nbl-table finds between its options, for this row
-// (whose answers, unlike the table's, may differ from the other rows').
-bool Contradicts(const table::RowEntries& e, bool solve) {
-  return !table::Contradiction(e.flags, e.given, solve).empty();
+// Whether the answers of the row contradict each other or its inputs
+// (whose answers, unlike a table's, may differ from the other rows').
+bool Contradicts(const table::RowEntries& e) {
+  try {
+    input::CheckAnswers(e.flags, e.given);
+  } catch (const input::Fault&) {
+    return true;
+  }
+  return false;
 }
 
 // The record of a row nbl-table --keep-going cannot evaluate: the inputs and
@@ -232,27 +239,11 @@ double RoundToEven(double v) {
   return v >= 0.0 ? (v + k) - k : (v - k) + k;
 }
 
-// The inputs the dialogue asks for in every run, so that the entry of the
-// row tries their values itself; the others it asks for only in some rows
-// (the windscreen multiplier with a windscreen, the cap and its options with
-// a cap, ...), and nbl-table refuses an illegal value of theirs in any row.
-constexpr bool AlwaysAsked(Input i) {
-  switch (i) {
-    case Input::Diameter:
-    case Input::Weight:
-    case Input::Plate:
-    case Input::Quality:
-    case Input::Elongation:
-    case Input::Obliquity:
-    case Input::Windscreen:
-    case Input::Hood:
-    case Input::UserNbl:
-    case Input::Velocity:
-      return true;
-    default:
-      return false;
-  }
-}
+// The inputs the dialogue asks for in every run: the entry of the row tries
+// their values itself. The others it asks for only in some rows (the
+// windscreen multiplier with a windscreen, the cap and its options with a
+// cap, ...), and nbl-table refuses an illegal value of theirs in any row.
+bool AlwaysAsked(Input i) { return input::InfoOf(i).asked == nullptr; }
 
 }  // namespace
 
@@ -348,7 +339,7 @@ std::string InputText(const RowInputs& in, int i) {
   const auto single = static_cast<float>(given);
   if (static_cast<double>(single) == given) {
     std::string text = OptionText(single, given);
-    if (BitsOf(table::FromMetricText(q, text)) == BitsOf(in.number[i])) return text;
+    if (BitsOf(input::FromMetricText(q, text)) == BitsOf(in.number[i])) return text;
   }
   return PlainDecimal(given);
 }
@@ -395,7 +386,7 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
   if (!pattern_known_ || pattern != pattern_) {
     pattern_known_ = true;
     pattern_ = pattern;
-    pattern_contradicts_ = Contradicts(e, solve_);
+    pattern_contradicts_ = Contradicts(e);
   }
   if (pattern_contradicts_) return false;
   // The inputs that changed since the row last entered; every one where an
@@ -418,14 +409,18 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
   // from but the start.
   constexpr table::InputSet kFromTheStart = table::Bit(Input::Diameter) | table::Bit(Input::Weight);
   const state::RunState* entered = &whole_;
-  if ((changed & kFromTheStart) != 0) {
-    staged_ = false;
-    if (!table::EnterRow(e, whole_, nullptr)) return false;
-  } else {
-    const bool ok = entering_.Enter(e, staged_ ? changed : table::kAllInputs, nullptr);
-    staged_ = true;
-    if (!ok) return false;
-    entered = &entering_.state();
+  try {
+    if ((changed & kFromTheStart) != 0) {
+      staged_ = false;
+      table::EnterRow(e, whole_);
+    } else {
+      const table::InputSet from = staged_ ? changed : table::kAllInputs;
+      staged_ = true;
+      entering_.Enter(e, from);
+      entered = &entering_.state();
+    }
+  } catch (const input::Fault&) {
+    return false;
   }
   const state::RunState& s = *entered;
   if (solve_) {
@@ -480,83 +475,86 @@ void RowWorker::WriteCells(const table::Row& r, const std::vector<void*>& cells,
 
 std::string RowWorker::WriteFault(const RowInputs& in, const std::vector<int>& order,
                                   const std::vector<void*>& cells, std::size_t row) {
-  table::RowEntries e;
-  Entries(in, e);
-  if (Contradicts(e, solve_)) {
-    // Answers that contradict each other or an input: nbl-table refuses them
-    // for the whole table, as they are the same in all its rows; here they
-    // make a faulty row, with the message the table gives for it alone.
-    const table::Row r = GivenOnly(in, solve_, FaultMessage(in, order, solve_));
-    WriteCells(r, cells, row);
-    return r.fault;
+  // As nbl-table --keep-going finds the fault of a row: its values in the
+  // inputs' order.
+  static_cast<void>(order);
+  std::vector<int> inputs(kInputCount);
+  for (int i = 0; i < kInputCount; ++i) inputs[static_cast<std::size_t>(i)] = i;
+  std::string message = FaultMessage(in, inputs, solve_);
+  // Every row found faulty has a fault the table finds too; none would mean
+  // the two disagree.
+  if (message.empty()) message = "internal error: a row the table takes was found faulty";
+  const table::Row r = GivenOnly(in, solve_, std::move(message));
+  WriteCells(r, cells, row);
+  return r.fault;
+}
+
+namespace {
+
+// "velocity=4000", "soft_cap"
+std::string Named(const input::Given& g) {
+  std::string text(g.Name().keyword);
+  if (!g.value.empty()) text += "=" + g.value;
+  return text;
+}
+
+}  // namespace
+
+std::string FaultText(const input::Fault& f) {
+  using input::FaultKind;
+  switch (f.kind) {
+    case FaultKind::NotANumber:
+      return Named(f.subject) + ": not a number";
+    case FaultKind::Illegal: {
+      std::string text =
+          Named(f.subject) + ": legal is " + std::string(input::InfoOf(f.subject.input).Legal(f.subject.units));
+      if (f.diameter) text += "; the diameter is " + table::DiameterText(*f.diameter, f.subject.units);
+      return text;
+    }
+    case FaultKind::Needed:
+      return Named(f.subject) + " needs " + std::string(f.other.Name().keyword) + " " +
+             std::string(input::InfoOf(f.other.input).Legal(f.other.units));
+    case FaultKind::Excludes:
+      return Named(f.subject) + " with " + Named(f.other) + ": " + std::string(f.reason);
+    case FaultKind::Requires:
+      return Named(f.subject) + " without " + Named(f.other) + ": " + std::string(f.reason);
+    case FaultKind::TooManyPlates:
+      break;
   }
-  // The row as nbl-table --keep-going finds it faulty: each value as it is
-  // written into the options, so that the message names it so.
-  std::array<table::Values, kInputCount> values;
-  for (int i = 0; i < kInputCount; ++i) {
-    if (!e.given[i]) continue;
-    const Quantity q = in.metric ? input::InfoOf(static_cast<Input>(i)).quantity : Quantity::None;
-    table::Item item;
-    item.text = InputText(in, i);
-    item.number = in.number[i];
-    values[i].metric = q;
-    values[i].Add(std::move(item));
-    e.values[i] = &values[i];
-    e.index[i] = 0;
-    e.metric[i] = q != Quantity::None;
-  }
-  if (!faults_) faults_ = std::make_unique<table::RowEvaluator>(solve_, true);
-  const table::Row& found = faults_->Evaluate(e, table::kAllInputs);
-  if (found.fault.empty()) {
-    // The module and the table disagree about the row.
-    const table::Row r = GivenOnly(in, solve_, "internal error: a row the table takes was found faulty");
-    WriteCells(r, cells, row);
-    return r.fault;
-  }
-  WriteCells(found, cells, row);
-  return found.fault;
+  return Named(f.subject) + " with solve_plate: too many plates of .001 inch to scan (legal is a diameter up to 1666 "
+                            "inches)";
 }
 
 std::string FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate) {
-  // The row as nbl-table's command line: the table's own checks, in its
-  // order, give the message.
-  std::vector<std::string> args;
-  for (int i : order) {
-    if (i < 0 || i >= kInputCount || std::isnan(in.number[i])) continue;
-    args.push_back("--" + std::string(input::InfoOf(static_cast<Input>(i)).option));
-    args.push_back(InputText(in, i));
+  // The row as nbl-table would take it alone: each value named as given.
+  table::RowEntries e;
+  Entries(in, e);
+  std::array<std::string, kInputCount> texts;
+  for (int i = 0; i < kInputCount; ++i) {
+    if (!e.given[i]) continue;
+    texts[i] = InputText(in, i);
+    e.written[i] = &texts[i];
+    e.metric[i] = in.metric && input::InfoOf(static_cast<Input>(i)).quantity != Quantity::None;
   }
-  if (in.metric) {
-    args.emplace_back("--units");
-    args.emplace_back("metric");
-  }
-  for (int f = 0; f < kFlagCount; ++f)
-    if (in.flag[f]) args.push_back("--" + std::string(input::InfoOf(static_cast<Flag>(f)).option));
-  if (solve_plate) {
-    args.emplace_back("--solve");
-    args.emplace_back("plate");
+  std::vector<Input> inputs;
+  for (const int i : order) {
+    if (i >= 0 && i < kInputCount) inputs.push_back(static_cast<Input>(i));
   }
   try {
-    const table::Request r = table::ParseArguments(args);
-    return table::CheckRows(r);
-  } catch (const table::TableError& e) {
-    return e.message;
+    table::CheckRow(e, inputs, solve_plate);
+  } catch (const input::Fault& f) {
+    return FaultText(f);
   }
+  return {};
 }
 
 std::string ReportText(const RowInputs& in, const std::vector<int>& order, std::string* fault) {
-  RowWorker checks(false, in.metric);
+  *fault = FaultMessage(in, order, false);
+  if (!fault->empty()) return {};
   table::RowEntries e;
   Entries(in, e);
-  bool legal = !Contradicts(e, false);
-  for (int i = 0; legal && i < kInputCount; ++i)
-    if (!std::isnan(in.number[i])) legal = checks.Legal(i, in.number[i]);
   state::RunState s;
-  if (!legal || !table::EnterRow(e, s, nullptr)) {
-    *fault = FaultMessage(in, order, false);
-    if (fault->empty()) *fault = "the row cannot be entered";
-    return {};
-  }
+  table::EnterRow(e, s);
   return report::ReportText(report::Evaluate(s));
 }
 

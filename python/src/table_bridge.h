@@ -1,9 +1,9 @@
 #pragma once
-// The Python module's one view of nbl-table: the inputs and columns it
-// offers, a row entered and worked out into cells as the table does, the
-// message the table gives for a row that cannot be entered, and the report
-// text of one run. Everything the module knows of the table layer goes
-// through here; no Python in it.
+// The Python module's one view of the library: the inputs and columns it
+// offers, a row entered and worked out into cells as nbl-table does, the
+// fault of a row that cannot be entered in the module's own words
+// (keyword=value), and the report text of one run. Everything the module
+// knows of the library goes through here; no Python in it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "input/faults.h"
 #include "report/values.h"
 #include "state/run_state.h"
 #include "table/columns.h"
 #include "table/options.h"
 #include "table/rows.h"
 #include "table/solve.h"
-#include "table/units.h"
+#include "input/units.h"
 
 namespace nbl::python {
 
@@ -34,6 +35,7 @@ struct InputInfo {
   std::string unit;     // numeric inputs
   std::string metric_unit;  // the unit with metric units, where it changes ("mm")
   std::string legal;
+  std::string metric_legal;      // the legal values in metric units
   std::optional<float> startup;  // none for the cap type, which has no start-up value
   std::string meaning;           // yes/no answers
 };
@@ -75,7 +77,7 @@ struct RowInputs {
 inline void SetInput(RowInputs& in, int i, double given) {
   in.wide[i] = given;
   const input::Quantity q = in.metric ? input::InfoOf(static_cast<input::Input>(i)).quantity : input::Quantity::None;
-  in.number[i] = q == input::Quantity::None ? static_cast<float>(given) : table::FromMetric(q, given);
+  in.number[i] = q == input::Quantity::None ? static_cast<float>(given) : input::FromMetric(q, given);
 }
 // The same for a single.
 inline void SetInput(RowInputs& in, int i, float given) {
@@ -103,7 +105,7 @@ class RowWorker {
   bool Work(const RowInputs& in, const std::vector<void*>& cells, std::size_t row);
   // A faulty row as nbl-table --keep-going writes it: the verdict "fault",
   // the inputs the row gives as given, every other cell empty. Returns its
-  // message (order: the numeric inputs in the order the caller gave them).
+  // message (FaultMessage).
   std::string WriteFault(const RowInputs& in, const std::vector<int>& order, const std::vector<void*>& cells,
                          std::size_t row);
 
@@ -138,8 +140,6 @@ class RowWorker {
   state::RunState work_{};
   table::Row row_{};
   std::unique_ptr<table::PlateSolver> solver_;
-  // For faulty rows, with --keep-going's rules (made when first needed).
-  std::unique_ptr<table::RowEvaluator> faults_;
   state::RunState probe_{};
   std::array<std::uint32_t, kInputCount> seen_bits_{};
   std::array<bool, kInputCount> seen_{};
@@ -150,11 +150,15 @@ class RowWorker {
   std::vector<bool> memo_valid_;
 };
 
-// The text nbl-table prints after "nbl-table: " for this row given as
-// options (the numeric ones in the order given by order, indices of the
-// numeric inputs; with --units metric when the row is metric), or an empty
-// text when the table takes the row.
+// The fault nbl-table finds in a table of this row alone (the numeric inputs
+// checked in the order given by order, indices of the numeric inputs), in
+// the module's words, or an empty text when the row is taken.
 std::string FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate);
+
+// A fault in the module's words: the keyword and the value as given
+// ("velocity=4000: legal is whole, 1 to 3500"), the legal values in the
+// units of the call.
+std::string FaultText(const input::Fault& f);
 
 // A value as it is written into nbl-table's options: the shortest decimal
 // that reads back as the single (no exponent).

@@ -13,7 +13,7 @@
 #include "digits/number_form.h"
 #include "table/columns.h"
 #include "table/rows.h"
-#include "table/units.h"
+#include "input/units.h"
 #include "table_bridge.h"
 
 namespace nbl::python {
@@ -110,7 +110,7 @@ TEST(InputText, AMetricValueConvertsBackToTheSameSingle) {
       }
       const std::string text = InputText(in, i);
       ASSERT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << text;
-      const float back = table::FromMetricText(input::InfoOf(static_cast<input::Input>(i)).quantity, text);
+      const float back = input::FromMetricText(input::InfoOf(static_cast<input::Input>(i)).quantity, text);
       ASSERT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(in.number[i])) << text;
     }
   }

@@ -48,6 +48,14 @@ def table_error(program, args):
     return done.stderr[len("nbl-table: "):-1]
 
 
+def same_fault(table_message, message):
+    """The module's message says what nbl-table's does, in the module's terms:
+    keywords, never options, and the same legal values and reasons."""
+    assert "--" not in message, message
+    if ": " in table_message:
+        assert message.split(": ", 1)[1] == table_message.split(": ", 1)[1], (table_message, message)
+
+
 def plain(x, places):
     """A number as nbl-table writes a cell: at most the places, no trailing
     zeros, "" for NaN."""

@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import nbl
-from conftest import mismatches, run_table, table_error
+from conftest import mismatches, run_table, same_fault, table_error
 
 
 # --- Shapes -------------------------------------------------------------------
@@ -75,7 +75,7 @@ def test_other_number_types_read_as_their_values():
         for name in want.columns:
             assert np.array_equal(got[name], want[name], equal_nan=want[name].dtype.kind == "f"), (plate.dtype, name)
     # An int beyond int64 is a number too, here beyond the single range.
-    with pytest.raises(ValueError, match="^--diameter 1" + "0" * 40 + ": legal is above 0"):
+    with pytest.raises(ValueError, match="^diameter=1" + "0" * 40 + ": legal is above 0"):
         nbl.evaluate(diameter=10**40)
 
 
@@ -123,79 +123,101 @@ def test_threads_must_be_a_whole_number_from_1(threads, error):
 
 # --- Faults ---------------------------------------------------------------------
 
+# The legal values as nbl-table says them (the plate's, a start-up diameter's).
+_PLATE = (".001 to 6 calibers as T/D rounded to 3 places (the plate is rounded to 3 places; "
+          "6 calibers is taken as D x 5.99999)")
 FAULTS = [
-    # (keywords, the same as nbl-table's options)
-    ({"velocity": 0}, ["--velocity", "0"]),
-    ({"velocity": 1800.5}, ["--velocity", "1800.5"]),
-    ({"diameter": 0.0004}, ["--diameter", "0.0004"]),
-    ({"weight": 0}, ["--weight", "0"]),
-    ({"plate": 19}, ["--plate", "19"]),
-    ({"diameter": 0.5, "plate": 3.5}, ["--diameter", "0.5", "--plate", "3.5"]),
-    ({"elongation": 5}, ["--elongation", "5"]),
-    ({"obliquity": 81}, ["--obliquity", "81"]),
-    ({"windscreen_mult": 0}, ["--windscreen-mult", "0"]),
-    ({"cap": 10}, ["--cap", "10"]),
-    ({"cap": 60, "cap_type": 1}, ["--cap", "60", "--cap-type", "1"]),
-    ({"cap": 10, "cap_type": 3}, ["--cap", "10", "--cap-type", "3"]),
-    ({"cap": 10, "cap_type": 1.5}, ["--cap", "10", "--cap-type", "1.5"]),
-    ({"hood": 5, "cap": 10, "cap_type": 1}, ["--hood", "5", "--cap", "10", "--cap-type", "1"]),
-    ({"decap": 0.3}, ["--decap", "0.3"]),
-    ({"shatter_normal": 2}, ["--shatter-normal", "2"]),
-    ({"edge_mult": 3, "edge_effect": True}, ["--edge-mult", "3", "--edge-effect"]),
-    ({"user_nbl": 4000}, ["--user-nbl", "4000"]),
-    ({"soft_cap": True, "notched_cap": True}, ["--soft-cap", "--notched-cap"]),
-    ({"soft_cap": True, "edge_effect": True}, ["--soft-cap", "--edge-effect"]),
-    ({"soft_cap": True, "edge_drop": -5}, ["--soft-cap", "--edge-drop", "-5"]),
-    ({"soft_cap": True, "edge_mult": 1}, ["--soft-cap", "--edge-mult", "1"]),
-    ({"intact_mult": 2}, ["--intact-mult", "2"]),
-    ({"edge_drop": -5}, ["--edge-drop", "-5"]),
-    ({"edge_mult": 1}, ["--edge-mult", "1"]),
+    # (keywords, the same as nbl-table's options, the module's message)
+    ({"velocity": 0}, ["--velocity", "0"], "velocity=0: legal is whole, 1 to 3500"),
+    ({"velocity": 1800.5}, ["--velocity", "1800.5"], "velocity=1800.5: legal is whole, 1 to 3500"),
+    ({"diameter": 0.0004}, ["--diameter", "0.0004"], "diameter=0.0004: legal is above 0 once rounded to 3 places"),
+    ({"weight": 0}, ["--weight", "0"],
+     "weight=0: legal is above 0 once rounded to 3 places (5 places below 1 pound)"),
+    ({"plate": 19}, ["--plate", "19"], "plate=19: legal is " + _PLATE + "; the diameter is 3 inches"),
+    ({"diameter": 0.5, "plate": 3.5}, ["--diameter", "0.5", "--plate", "3.5"],
+     "plate=3.5: legal is " + _PLATE + "; the diameter is 0.5 inch"),
+    ({"elongation": 5}, ["--elongation", "5"], "elongation=5: legal is 10 or more, 3 places (above 25 is taken as 25)"),
+    ({"obliquity": 81}, ["--obliquity", "81"], "obliquity=81: legal is 0 to 80, 3 places (80 is taken as 79.9999)"),
+    ({"windscreen_mult": 0}, ["--windscreen-mult", "0"], "windscreen_mult=0: legal is above 0, 3 places"),
+    ({"cap": 10}, ["--cap", "10"], "cap=10 needs cap_type 1 or 2"),
+    ({"cap": 60, "cap_type": 1}, ["--cap", "60", "--cap-type", "1"], "cap=60: legal is 0 to 50, 3 places (0 = no AP cap)"),
+    ({"cap": 10, "cap_type": 3}, ["--cap", "10", "--cap-type", "3"], "cap_type=3: legal is 1 or 2"),
+    ({"cap": 10, "cap_type": 1.5}, ["--cap", "10", "--cap-type", "1.5"], "cap_type=1.5: legal is 1 or 2"),
+    ({"hood": 5, "cap": 10, "cap_type": 1}, ["--hood", "5", "--cap", "10", "--cap-type", "1"],
+     "hood=5 with cap=10: a hood and an AP cap exclude each other (one of them must be 0)"),
+    ({"decap": 0.3}, ["--decap", "0.3"], "decap=0.3: legal is 0.0301 to 0.25, 4 places"),
+    ({"shatter_normal": 2}, ["--shatter-normal", "2"],
+     "shatter_normal=2: legal is at most 1, 3 places (0 or below = the cap's default: .66 cap 1, .528 cap 2, "
+     ".33 soft/tough)"),
+    ({"edge_mult": 3, "edge_effect": True}, ["--edge-mult", "3", "--edge-effect"],
+     "edge_mult=3: legal is 0.1 to 2, 3 places"),
+    ({"user_nbl": 4000}, ["--user-nbl", "4000"],
+     "user_nbl=4000: legal is whole, at most 3500 (0 or below = the M79 computation)"),
+    ({"soft_cap": True, "notched_cap": True}, ["--soft-cap", "--notched-cap"],
+     "soft_cap with notched_cap: a soft/tough cap is not notched or very hard"),
+    ({"soft_cap": True, "edge_effect": True}, ["--soft-cap", "--edge-effect"],
+     "soft_cap with edge_effect: a soft/tough cap has no edge effect"),
+    ({"soft_cap": True, "edge_drop": -5}, ["--soft-cap", "--edge-drop", "-5"],
+     "soft_cap with edge_drop: a soft/tough cap has no edge effect"),
+    ({"soft_cap": True, "edge_mult": 1}, ["--soft-cap", "--edge-mult", "1"],
+     "soft_cap with edge_mult: a soft/tough cap has no edge effect"),
+    ({"intact_mult": 2}, ["--intact-mult", "2"],
+     "intact_mult without intact_cap: the multiplier applies only to an allowed intact cap effect"),
+    ({"edge_drop": -5}, ["--edge-drop", "-5"], "edge_drop without edge_effect: the drop applies only to an allowed edge effect"),
+    ({"edge_mult": 1}, ["--edge-mult", "1"],
+     "edge_mult without edge_effect: the multiplier applies only to an allowed edge effect"),
     # Two faults: the first in the order given, as on the command line.
-    ({"velocity": 0, "diameter": 0}, ["--velocity", "0", "--diameter", "0"]),
-    ({"diameter": 0, "velocity": 0}, ["--diameter", "0", "--velocity", "0"]),
-    ({"velocity": 0, "soft_cap": True, "notched_cap": True}, ["--velocity", "0", "--soft-cap", "--notched-cap"]),
+    ({"velocity": 0, "diameter": 0}, ["--velocity", "0", "--diameter", "0"], "velocity=0: legal is whole, 1 to 3500"),
+    ({"diameter": 0, "velocity": 0}, ["--diameter", "0", "--velocity", "0"],
+     "diameter=0: legal is above 0 once rounded to 3 places"),
+    ({"velocity": 0, "soft_cap": True, "notched_cap": True}, ["--velocity", "0", "--soft-cap", "--notched-cap"],
+     "velocity=0: legal is whole, 1 to 3500"),
     # Beyond the single range.
-    ({"diameter": 1e39}, ["--diameter", "1" + "0" * 39]),
+    ({"diameter": 1e39}, ["--diameter", "1" + "0" * 39],
+     "diameter=1" + "0" * 39 + ": legal is above 0 once rounded to 3 places"),
 ]
 
 
-@pytest.mark.parametrize("kw, args", FAULTS)
-def test_a_fault_is_a_value_error_with_the_tables_message(table_program, kw, args):
-    want = table_error(table_program, args)
+@pytest.mark.parametrize("kw, args, want", FAULTS)
+def test_a_fault_is_a_value_error_naming_the_keyword(table_program, kw, args, want):
     with pytest.raises(ValueError) as e:
         nbl.evaluate(**kw)
     assert str(e.value) == want
+    same_fault(table_error(table_program, args), str(e.value))
     if "plate" not in kw:
         with pytest.raises(ValueError) as e:
             nbl.solve_plate(**kw)
-        assert str(e.value) == table_error(table_program, args + ["--solve", "plate"])
+        assert str(e.value) == want
+        same_fault(table_error(table_program, args + ["--solve", "plate"]), str(e.value))
 
 
 def test_solve_plate_refuses_a_diameter_with_too_many_plates(table_program):
     with pytest.raises(ValueError) as e:
         nbl.solve_plate(diameter=2000, weight=100000)
-    assert str(e.value) == table_error(table_program, ["--diameter", "2000", "--weight", "100000",
-                                                       "--solve", "plate"])
+    assert str(e.value) == ("diameter=2000 with solve_plate: too many plates of .001 inch to scan "
+                            "(legal is a diameter up to 1666 inches)")
+    table_error(table_program, ["--diameter", "2000", "--weight", "100000", "--solve", "plate"])
 
 
 def test_the_fault_of_an_array_names_its_index(table_program):
     with pytest.raises(ValueError) as e:
         nbl.evaluate(velocity=[1800, 0, 4000])
-    assert str(e.value) == "at index 1: " + table_error(table_program, ["--velocity", "0"])
+    assert str(e.value) == "at index 1: velocity=0: legal is whole, 1 to 3500"
     with pytest.raises(ValueError) as e:
         nbl.evaluate(plate=[[1], [20]], velocity=[1500, 1800])
-    assert str(e.value) == "at index (1, 0): " + table_error(table_program, ["--plate", "20"])
+    assert str(e.value) == "at index (1, 0): plate=20: legal is " + _PLATE + "; the diameter is 3 inches"
+    table_error(table_program, ["--plate", "20"])
     # Only in the rows whose diameter makes it too thick.
     with pytest.raises(ValueError) as e:
         nbl.evaluate(diameter=[3, 1, 3], plate=6.5, threads=3)
-    assert str(e.value).startswith("at index 1: --plate 6.5: legal is")
+    assert str(e.value).startswith("at index 1: plate=6.5: legal is")
 
 
 def test_the_first_fault_is_found_on_any_number_of_threads():
     velocity = np.full(100000, 1800.0)
     velocity[[77777, 12345, 99999]] = [0, 5000, 0.5]
     for threads in (1, 3, 8):
-        with pytest.raises(ValueError, match=r"^at index 12345: --velocity 5000: legal is"):
+        with pytest.raises(ValueError, match=r"^at index 12345: velocity=5000: legal is"):
             nbl.evaluate(velocity=velocity, threads=threads)
 
 
@@ -206,9 +228,9 @@ def test_keep_going_marks_the_faulty_rows_and_works_out_the_others(table_program
     r = nbl.evaluate(velocity=velocity, cap=cap, cap_type=cap_type, keep_going=True)
     assert r.columns[-1] == "fault"
     assert list(r.verdict) == ["nose-first", "fault", "fault", "fault"]
-    assert list(r.fault) == ["", "--velocity 0: legal is whole, 1 to 3500",
-                             "--cap 10 needs --cap-type 1 or 2",
-                             "--velocity 4000: legal is whole, 1 to 3500"]
+    assert list(r.fault) == ["", "velocity=0: legal is whole, 1 to 3500",
+                             "cap=10 needs cap_type 1 or 2",
+                             "velocity=4000: legal is whole, 1 to 3500"]
     good = nbl.evaluate(velocity=1800)
     for name in good.columns:
         a, b = r[name][0], good[name]
@@ -218,8 +240,10 @@ def test_keep_going_marks_the_faulty_rows_and_works_out_the_others(table_program
     for i, args in [(1, ["--velocity", "0", "--cap", "0"]), (2, ["--velocity", "2500", "--cap", "10"]),
                     (3, ["--velocity", "4000", "--cap", "10", "--cap-type", "1"])]:
         header, rows = run_table(table_program, args + ["--keep-going"])
-        row = nbl.Result({name: r[name][i:i + 1] for name in r.columns}, r.units, (1,))
-        assert mismatches(row, header, rows) == [], i
+        assert header[-1] == "fault"
+        row = nbl.Result({name: r[name][i:i + 1] for name in r.columns[:-1]}, r.units, (1,))
+        assert mismatches(row, header[:-1], [cells[:-1] for cells in rows]) == [], i
+        same_fault(rows[0][-1], r.fault[i])
     assert r.velocity[3] == 4000 and r.cap_type[3] == 1 and np.isnan(r.true_nbl[3]) and r.cap_fate[3] == ""
 
 
@@ -227,7 +251,7 @@ def test_keep_going_with_no_fault_has_an_empty_fault_column():
     r = nbl.evaluate(velocity=[1500, 1800], keep_going=True)
     assert list(r.fault) == ["", ""] and "fault" not in r.verdict
     s = nbl.solve_plate(velocity=[0, 2000], keep_going=True)
-    assert s.fault[0] == "--velocity 0: legal is whole, 1 to 3500" and s.fault[1] == ""
+    assert s.fault[0] == "velocity=0: legal is whole, 1 to 3500" and s.fault[1] == ""
     assert np.isnan(s.plate[0]) and s.plate[1] > 0
 
 
@@ -305,10 +329,16 @@ def test_help_lists_every_input_with_unit_legal_values_and_start_up_value():
             line = next(line for line in doc.splitlines() if line.strip().startswith(i["keyword"] + " "))
             assert line.split(None, 1)[1].startswith(i["unit"].split()[0]), line
     text = " ".join(doc.split())
-    assert 'diameter inches (mm with units="metric"); legal: above 0 once rounded to 3 places; start-up 3' in text
+    assert ('diameter inches (mm with units="metric"); legal: above 0 once rounded to 3 places (metric: above 0 '
+            'once converted to inches and rounded to 3 places); start-up 3') in text
     assert "decap calibers; legal: 0.0301 to 0.25, 4 places; start-up 0.0805" in text
     assert "cap_type 1 = 6-in Mk 35-5, 2 = Army 76mm M62; legal: 1 or 2; start-up none" in text
-    assert 'velocity ft/sec (m/s with units="metric"); legal: whole, 1 to 3500; start-up 1500' in text
+    assert ('velocity ft/sec (m/s with units="metric"); legal: whole, 1 to 3500 (metric: 0.1524 to 1066.9524 m/s, '
+            'taken as the nearest whole ft/sec); start-up 1500') in text
+    # Every legal text is the table's, in both units.
+    for i in nbl._core.inputs():
+        if not i["flag"]:
+            assert i["legal"] in text and i["metric_legal"] in text, i["keyword"]
     assert "cap_type 1 = 6-in Mk 35-5, 2 = Army 76mm M62; legal" in " ".join(nbl.report.__doc__.split())
     for units in ("units:", "units=\"metric\"", "diameter_mm", "true_nbl_mps", "25.4 mm"):
         assert units in doc and units in nbl.solve_plate.__doc__, units
@@ -380,6 +410,6 @@ def test_a_decimal_comma_locale_changes_no_cell_and_no_message():
     finally:
         locale.setlocale(locale.LC_ALL, before)
     assert german[1] == plain[1] and german[2] == plain[2] and german[3] == plain[3]
-    assert plain[1][0] == "--velocity 1800.5: legal is whole, 1 to 3500"
+    assert plain[1][0] == "velocity=1800.5: legal is whole, 1 to 3500"
     for name in plain[0].columns:
         assert np.array_equal(german[0][name], plain[0][name], equal_nan=plain[0][name].dtype.kind == "f"), name

@@ -97,6 +97,6 @@ def test_report_takes_single_values_and_refuses_what_the_table_refuses():
         nbl.report(velocity=[1500, 1800])
     with pytest.raises(ValueError) as e:
         nbl.report(cap=10)
-    assert str(e.value) == "--cap 10 needs --cap-type 1 or 2"
+    assert str(e.value) == "cap=10 needs cap_type 1 or 2"
     with pytest.raises(TypeError, match="unexpected keyword argument 'threads'"):
         nbl.report(threads=2)

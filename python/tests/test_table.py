@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import nbl
-from conftest import cells_of, mismatches, run_table
+from conftest import cells_of, mismatches, run_table, same_fault
 
 PLACES = {False: {c["name"]: c["places"] for c in nbl._COLUMNS[False, "imperial"]},
           True: {c["name"]: c["places"] for c in nbl._COLUMNS[True, "imperial"]}}
@@ -194,8 +194,14 @@ def test_keep_going_gives_the_rows_of_nbl_table_keep_going(table_program, name):
     assert header[-1] == "fault" and 0 < len(faults) < len(rows)
     if "--solve" not in args:
         assert all(row[header.index("verdict")] == "fault" for row in faults)
-    bad = mismatches(result, header, rows)
+    # The faults in the module's words (keyword=value), the cells as the table's.
+    cells = nbl.Result({n: result[n] for n in result.columns[:-1]}, result.units, result.shape)
+    bad = mismatches(cells, header[:-1], [row[:-1] for row in rows])
     assert not bad, "%s: (row, column, module, table) %s" % (name, bad[:10])
+    for row, fault in zip(rows, result.fault.reshape(-1)):
+        assert (row[-1] == "") == (fault == ""), (row[-1], fault)
+        if fault:
+            same_fault(row[-1], str(fault))
 
 
 @pytest.mark.parametrize("units", ["imperial", "metric"])

@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 import nbl
-from conftest import mismatches, run_table, table_error
+from conftest import mismatches, run_table, same_fault, table_error
 from test_table import SOLVES, SWEEPS, keywords
 
 # The exact factors from nbl's units to the metric ones, by option.
@@ -118,16 +118,21 @@ def test_a_float32_metric_array_converts_as_its_value(table_program):
     assert not mismatches(got, header, rows)
 
 
+_VELOCITY = "0.1524 to 1066.9524 m/s, taken as the nearest whole ft/sec"
 METRIC_FAULTS = [
-    {"diameter": 0.01},
-    {"velocity": 2000},
-    {"velocity": 0.1},
-    {"weight": 0},
-    {"plate": 500},
-    {"user_nbl": 1100},
-    {"diameter": 0.1, "velocity": 1e5},
-    {"velocity": 1e5, "diameter": 0.1},
-    {"elongation": 5, "plate": 76.2},
+    # (keywords in metric units, the module's message: the legal values in
+    # those units)
+    ({"diameter": 0.01}, "diameter=0.01: legal is above 0 once converted to inches and rounded to 3 places"),
+    ({"velocity": 2000}, "velocity=2000: legal is " + _VELOCITY),
+    ({"velocity": 0.1}, "velocity=0.1: legal is " + _VELOCITY),
+    ({"weight": 0}, "weight=0: legal is above 0 once converted to pounds and rounded to 3 places (5 places below 1 pound)"),
+    ({"plate": 500}, "plate=500: legal is .001 to 6 calibers as T/D rounded to 3 places (the plate is converted to "
+                     "inches and rounded to 3 places; 6 calibers is taken as D x 5.99999); the diameter is 76.20 mm"),
+    ({"user_nbl": 1100}, "user_nbl=1100: legal is at most 1066.9524 m/s, taken as the nearest whole ft/sec "
+                         "(below 0.1524 m/s = the M79 computation)"),
+    ({"diameter": 0.1, "velocity": 1e5}, "velocity=100000: legal is " + _VELOCITY),
+    ({"velocity": 1e5, "diameter": 0.1}, "velocity=100000: legal is " + _VELOCITY),
+    ({"elongation": 5, "plate": 76.2}, "elongation=5: legal is 10 or more, 3 places (above 25 is taken as 25)"),
 ]
 
 
@@ -138,13 +143,12 @@ def option_args(kw):
     return args
 
 
-@pytest.mark.parametrize("kw", METRIC_FAULTS)
-def test_a_metric_fault_is_nbl_tables_metric_message(table_program, kw):
-    want = table_error(table_program, option_args(kw) + ["--units", "metric"])
+@pytest.mark.parametrize("kw, want", METRIC_FAULTS)
+def test_a_metric_fault_gives_the_legal_values_in_metric_units(table_program, kw, want):
     with pytest.raises(ValueError) as e:
         nbl.evaluate(**kw, units="metric")
     assert str(e.value) == want
-    assert " m/s (" in want or " mm (" in want or " kg (" in want or "elongation" in want
+    same_fault(table_error(table_program, option_args(kw) + ["--units", "metric"]), want)
     with pytest.raises(ValueError) as e:
         nbl.report(**kw, units="metric")
     assert str(e.value) == want
@@ -157,7 +161,7 @@ def test_report_takes_metric_inputs_and_reports_in_nbls_units():
     assert metric == imperial and "BEGIN OUTPUTS:" in metric
     # A velocity is the nearest whole ft/sec: 548.7 m/s is 1800.2 ft/sec.
     assert nbl.report(velocity=548.7, units="metric") == nbl.report(velocity=1800)
-    with pytest.raises(ValueError, match="^--velocity 548.7: legal is whole"):
+    with pytest.raises(ValueError, match="^velocity=548.7: legal is whole"):
         nbl.report(velocity=548.7)
 
 

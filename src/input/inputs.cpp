@@ -81,7 +81,7 @@ constexpr std::array<NumberInput, kInputCount> kNumbers{{
            "at most 1066.9524 m/s, taken as the nearest whole ft/sec (below 0.1524 m/s = the M79 computation)"),
     Number({"velocity", "velocity", "Striking velocity", "Striking velocity", S::Velocities}, Input::Velocity,
            &kVelocity, Q::Velocity, "ft/sec", "whole, 1 to 3500",
-           "0.1524 to 1066.9524 m/s, taken as the nearest whole ft/sec (1 to 3500)"),
+           "0.1524 to 1066.9524 m/s, taken as the nearest whole ft/sec"),
 }};
 
 constexpr FlagInput Answer(InputName name, Flag flag, std::string_view meaning) {

@@ -11,7 +11,7 @@
 
 #include "digits/number_form.h"
 #include "report/values.h"
-#include "table/units.h"
+#include "input/units.h"
 
 namespace nbl::table {
 

@@ -11,7 +11,7 @@
 #include "report/values.h"
 #include "table/options.h"
 #include "table/row.h"
-#include "table/units.h"
+#include "input/units.h"
 
 namespace nbl::table {
 

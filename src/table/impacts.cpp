@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "digits/number_form.h"
+#include "input/faults.h"
 #include "input/field.h"
 #include "state/startup.h"
 #include "table/columns.h"
@@ -267,7 +268,7 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
     }
     Impact m;
     m.line = line;
-    std::string fault;
+    std::optional<Fault> fault;
     for (std::size_t k = 0; k < fields.size(); ++k) {
       const Heading& h = headings[k];
       const std::string_view cell = Trimmed(fields[k]);
@@ -305,29 +306,32 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
           // finds it.
           const NumberInput& o = InfoOf(h.input);
           RunState s = start;
-          if (h.input != Input::Plate && !ApplyEntry(s, *o.field, m.number[i]) && fault.empty()) {
-            fault = where + ": " + ValueText(h.input, Shown(cell), m.number[i], h.metric) + ": legal is " +
-                    std::string(o.legal);
+          if (h.input != Input::Plate && !ApplyEntry(s, *o.field, m.number[i]) && !fault) {
+            fault = Fault{};
+            fault->subject = Given::Number(h.input, std::string(cell), h.metric ? Units::Metric : Units::Imperial);
+            fault->where = where;
+            fault->cell = true;
           }
           break;
         }
       }
     }
-    if (fault.empty()) {
+    if (!fault) {
       std::array<bool, kFlagCount> flags{};
       std::array<bool, kInputCount> given{};
       for (std::size_t f = 0; f < flags.size(); ++f) flags[f] = r.flags[f] || m.flags[f];
       for (std::size_t i = 0; i < given.size(); ++i) given[i] = option_given[i] || m.given[i];
-      const std::string c = Contradiction(flags, given, r.solve_plate);
-      if (!c.empty()) {
-        fault = file;
-        fault += " line " + std::to_string(line) + ": ";
-        fault += c;
+      // A plate with --solve plate is refused with the header.
+      try {
+        CheckAnswers(flags, given);
+      } catch (Fault& f) {
+        f.where = file + " line " + std::to_string(line);
+        fault = std::move(f);
       }
     }
-    if (!fault.empty()) {
-      if (!r.keep_going) Fail(fault);
-      m.fault = fault;
+    if (fault) {
+      if (!r.keep_going) throw *fault;
+      m.fault = std::move(fault);
     }
     list->impacts.push_back(std::move(m));
   }

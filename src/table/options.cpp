@@ -12,6 +12,7 @@
 #include "digits/number_form.h"
 
 #include "input/derivations.h"
+#include "input/faults.h"
 #include "input/fields.h"
 #include "table/impacts.h"
 
@@ -101,9 +102,9 @@ void CheckValues(const NumberInput& o, const Values& values) {
     RunState s = start;
     const float number = values.NumberAt(i);
     if (!ApplyEntry(s, *o.field, number)) {
-      Fail("--" + std::string(o.option) + " " +
-           ValueText(o.input, Shown(values.TextAt(i)), number, values.metric != Quantity::None) +
-           ": legal is " + std::string(o.legal));
+      Fault f;
+      f.subject = Given::Number(o.input, values.TextAt(i), values.metric != Quantity::None ? Units::Metric : Units::Imperial);
+      throw f;
     }
   }
 }
@@ -304,13 +305,6 @@ bool IsNumber(std::string_view text) {
   return !text.empty() && digits::NumberLength(text) == text.size();
 }
 
-std::string ValueText(Input input, std::string_view text, float number, bool metric) {
-  std::string shown(text);
-  const Quantity q = InfoOf(input).quantity;
-  if (!metric || q == Quantity::None) return shown;
-  return shown + " " + std::string(UnitsOf(q).metric) + " (" +
-         digits::PlainFixed(number, q == Quantity::Velocity ? 0 : 5) + " " + std::string(UnitsOf(q).imperial) + ")";
-}
 
 namespace {
 
@@ -357,25 +351,12 @@ std::string Nearest(std::string_view name, const std::vector<std::string_view>& 
   return text;
 }
 
-std::string Contradiction(const std::array<bool, kFlagCount>& flags, const std::array<bool, kInputCount>& given,
-                          bool solve_plate) {
-  const auto has = [&](Flag f) { return flags[static_cast<int>(f)]; };
-  const auto in = [&](Input i) { return given[static_cast<int>(i)]; };
-  if (has(Flag::SoftCap)) {
-    if (has(Flag::NotchedCap)) return "--soft-cap with --notched-cap: a soft/tough cap is not notched or very hard";
-    if (has(Flag::EdgeEffect)) return "--soft-cap with --edge-effect: a soft/tough cap has no edge effect";
-    if (in(Input::EdgeDrop)) return "--soft-cap with --edge-drop: a soft/tough cap has no edge effect";
-    if (in(Input::EdgeMult)) return "--soft-cap with --edge-mult: a soft/tough cap has no edge effect";
+void CheckContradictions(const std::array<bool, kFlagCount>& flags, const std::array<bool, kInputCount>& given,
+                         bool solve_plate) {
+  CheckAnswers(flags, given);
+  if (solve_plate && given[static_cast<std::size_t>(Input::Plate)]) {
+    Fail("--solve plate with --plate: the plate is what --solve plate finds");
   }
-  if (in(Input::IntactMult) && !has(Flag::IntactCap)) {
-    return "--intact-mult without --intact-cap: the multiplier applies only to an allowed intact cap effect";
-  }
-  if (!has(Flag::EdgeEffect)) {
-    if (in(Input::EdgeDrop)) return "--edge-drop without --edge-effect: the drop applies only to an allowed edge effect";
-    if (in(Input::EdgeMult)) return "--edge-mult without --edge-effect: the multiplier applies only to an allowed edge effect";
-  }
-  if (solve_plate && in(Input::Plate)) return "--solve plate with --plate: the plate is what --solve plate finds";
-  return {};
 }
 
 namespace {
@@ -560,7 +541,7 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
   // Answers that contradict each other, whatever the rows.
   std::array<bool, kInputCount> given{};
   for (const Sweep& s : r.sweeps) given[static_cast<std::size_t>(s.input)] = true;
-  if (const std::string c = Contradiction(r.flags, given, r.solve_plate); !c.empty()) Fail(c);
+  CheckContradictions(r.flags, given, r.solve_plate);
 
   if (!impacts.empty()) {
     if (!read) Fail("--impacts " + Shown(impacts) + ": no file can be read here");

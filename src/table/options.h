@@ -7,17 +7,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "input/faults.h"
 #include "input/field.h"
 #include "input/inputs.h"
-#include "table/units.h"
+#include "input/units.h"
 
 namespace nbl::table {
 
-// Any fault in the call: one line for standard error, exit status 2.
+// A fault of the call itself (the command line, an --impacts file's form):
+// one line for standard error, exit status 2. A fault of the inputs is an
+// input::Fault, worded by FaultText (table/fault_text.h). The table layer
+// reports both by throwing them.
 struct TableError {
   std::string message;
 };
@@ -83,8 +88,8 @@ struct Impact {
   std::array<bool, input::kInputCount> metric{};       // a value given in metric units
   std::array<bool, input::kFlagCount> flags{};         // yes; no and empty are No
   // With --keep-going: the fault of every row of the impact (an illegal value
-  // in its line, or answers that contradict each other), else empty.
-  std::string fault;
+  // in its line, or answers that contradict each other), else none.
+  std::optional<input::Fault> fault;
 };
 
 struct ImpactList {
@@ -131,7 +136,8 @@ Values ParseValues(std::string_view option, std::string_view text, std::uint64_t
 // value against its field, the contradictions between options and the number
 // of combinations; the checks that depend on a whole row (a plate against the
 // diameter, a hood with a cap, a cap without a cap type) are made by the rows.
-// Throws TableError. An --impacts file is read with `read` (none: an
+// Throws TableError, or the input::Fault of an illegal value or of answers
+// that contradict each other. An --impacts file is read with `read` (none: an
 // --impacts option is an error).
 Request ParseArguments(const std::vector<std::string>& args, const FileReader& read = nullptr);
 
@@ -147,11 +153,6 @@ std::uint64_t SweepRows(const Request& r);
 // and an impact's cell.
 bool IsNumber(std::string_view text);
 
-// A value of an input as a message shows it: as written, and for a metric
-// value its unit and the value in the dialogue's unit ("305 mm (12.00787
-// inches)").
-std::string ValueText(input::Input input, std::string_view text, float number, bool metric);
-
 // The text without its leading and trailing blanks and tabs.
 std::string_view Trimmed(std::string_view text);
 
@@ -162,9 +163,10 @@ std::string Nearest(std::string_view name, const std::vector<std::string_view>& 
                     std::string_view prefix = "--");
 
 // Whether answers and inputs given together contradict each other, whatever
-// the rows: the message, or an empty text.
-std::string Contradiction(const std::array<bool, input::kFlagCount>& flags, const std::array<bool, input::kInputCount>& given,
-                          bool solve_plate);
+// the rows (input::CheckAnswers, which throws the input::Fault), and
+// --solve plate with --plate (a TableError).
+void CheckContradictions(const std::array<bool, input::kFlagCount>& flags,
+                         const std::array<bool, input::kInputCount>& given, bool solve_plate);
 
 // A text from the command line as an error message shows it, on one line
 // and with no escape sequence for the terminal: control characters, a

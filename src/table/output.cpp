@@ -15,6 +15,7 @@
 #include "table/blocks.h"
 #include "table/options.h"
 #include "table/columns.h"
+#include "table/fault_text.h"
 #include "table/rows.h"
 
 namespace nbl::table {
@@ -874,13 +875,12 @@ int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& er
       const std::vector<Column> columns = OutputColumns(r);
       if (!r.keep_going) {
         bool started = false;
-        const std::string fault = CheckRows(r, jobs, [&](std::uint64_t done, std::uint64_t total) {
+        CheckRows(r, jobs, [&](std::uint64_t done, std::uint64_t total) {
           if (!started) progress.Start("checked", total);
           started = true;
           progress.Update(done);
         });
         progress.Finish();
-        if (!fault.empty()) throw TableError{fault};
       }
       rows = RowCount(r);
       switch (r.format) {
@@ -898,6 +898,10 @@ int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& er
   } catch (const TableError& e) {
     progress.Finish();
     err << "nbl-table: " << e.message << "\n";
+    return 2;
+  } catch (const input::Fault& f) {
+    progress.Finish();
+    err << "nbl-table: " << FaultText(f) << "\n";
     return 2;
   }
   progress.Finish();

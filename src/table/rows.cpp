@@ -21,6 +21,7 @@
 #include "state/rounding.h"
 #include "table/blocks.h"
 #include "table/columns.h"
+#include "table/fault_text.h"
 #include "table/solve.h"
 
 namespace nbl::table {
@@ -31,11 +32,6 @@ using namespace nbl::input;
 using namespace nbl::report;
 
 namespace {
-
-// A row that cannot be entered: the message for the user.
-struct RowFault {
-  std::string message;
-};
 
 // A single's bits (std::bit_cast is not in every library the program is
 // built with).
@@ -59,15 +55,19 @@ class OptionAnswers final : public Answers {
     const bool given = e_.Given(input);
     if (ApplyEntry(s, f, given ? std::optional<float>(e_.Number(input)) : std::nullopt))
       return given ? Entry::Typed : Entry::Kept;
-    const NumberInput& o = InfoOf(input);
-    if (!given && input == Input::CapType)
-      throw RowFault{"--cap " + Shown(e_.Text(Input::Cap)) + " needs --cap-type 1 or 2"};
-    if (!given) throw RowFault{"--" + std::string(o.option) + " is needed here: legal is " + std::string(o.legal)};
-    if (input == Input::Plate) {
-      throw RowFault{"--plate " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal) + "; the diameter is " +
-                     digits::CellText(s.D, 3) + (s.D <= 1.0f ? " inch" : " inches")};
+    Fault fault;
+    fault.where = e_.Where();
+    if (!given) {
+      // The only field without a value of its own: the cap type of a cap.
+      if (input != Input::CapType) throw std::logic_error("a field without a value");
+      fault.kind = FaultKind::Needed;
+      fault.subject = e_.GivenOf(Input::Cap);
+      fault.other = Given::Number(input);
+      throw fault;
     }
-    throw RowFault{"--" + std::string(o.option) + " " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal)};
+    fault.subject = e_.GivenOf(input);
+    if (input == Input::Plate) fault.diameter = s.D;
+    throw fault;
   }
 
   bool YesNo(Flag q, std::string_view) override { return e_.Has(q); }
@@ -81,8 +81,9 @@ class OptionAnswers final : public Answers {
     if (!e_.Given(Input::Cap)) return;
     RunState probe = s;
     if (ApplyEntry(probe, kCapWeight, e_.Number(Input::Cap)) && probe.CAPPCT > 0.0f) {
-      throw RowFault{"--hood " + Shown(e_.Text(Input::Hood)) + " with --cap " + Shown(e_.Text(Input::Cap)) +
-                     ": a hood and an AP cap exclude each other (one of them must be 0)"};
+      Fault fault = HoodWithCap(e_.GivenOf(Input::Hood), e_.GivenOf(Input::Cap));
+      fault.where = e_.Where();
+      throw fault;
     }
   }
 
@@ -98,30 +99,19 @@ class OptionAnswers final : public Answers {
 
 // --- Entries -------------------------------------------------------------------
 
-std::string RowEntries::Text(Input input) const {
+Given RowEntries::GivenOf(Input input) const {
   const auto i = static_cast<std::size_t>(input);
-  if (!given.at(i)) return "(start-up value)";
+  if (!given.at(i)) return Given::Number(input, "(start-up value)");
   std::string text = written.at(i) != nullptr  ? *written.at(i)
                      : values.at(i) == nullptr ? digits::PlainFixed(number.at(i), 9)
                                                : values.at(i)->TextAt(index.at(i));
-  if (!metric.at(i)) return text;
-  return ValueText(input, text, number.at(i), true);
+  return Given::Number(input, std::move(text), metric.at(i) ? Units::Metric : Units::Imperial);
 }
 
 std::string RowEntries::Where() const {
   if (impact == nullptr || impacts == nullptr) return {};
   return impacts->file + " line " + std::to_string(impact->line);
 }
-
-namespace {
-
-// A fault of a row, with the place of its impact.
-std::string FaultOf(const RowEntries& e, const std::string& message) {
-  const std::string where = e.Where();
-  return where.empty() ? message : where + ": " + message;
-}
-
-}  // namespace
 
 void RowEntries::Type(Input input, float x) {
   const auto i = static_cast<std::size_t>(input);
@@ -217,19 +207,13 @@ void ForEachRow(const Request& r, const std::function<void(const RowEntries&)>& 
   } while (c.Next());
 }
 
-bool EnterRow(const RowEntries& e, RunState& s, std::string* error) {
+void EnterRow(const RowEntries& e, RunState& s) {
   LoadStartUpValues(s);
   OptionAnswers answers(e);
-  try {
-    EnterRun(s, answers);
-  } catch (const RowFault& fault) {
-    if (error) *error = FaultOf(e, fault.message);
-    return false;
-  }
-  return true;
+  EnterRun(s, answers);
 }
 
-bool RowEntering::Enter(const RowEntries& e, InputSet changed, std::string* error) {
+void RowEntering::Enter(const RowEntries& e, InputSet changed) {
   OptionAnswers answers(e);
   Stage stage = Stage::ProjectileAndPlate;
   int first = 0;
@@ -238,22 +222,19 @@ bool RowEntering::Enter(const RowEntries& e, InputSet changed, std::string* erro
     for (int k = 0; k < stages_; ++k) read |= read_[k];
     const InputSet hit = changed & read;
     // The same values read: the same dialogue.
-    if (hit == 0) return true;
+    if (hit == 0) return;
     if ((hit == Bit(Input::Velocity) && last_field_ == &kVelocity) || hit == Bit(Input::Plate)) {
-      try {
-        if (hit == Bit(Input::Plate)) {
-          EnterPlateAgain(state_, answers);
-          // The states kept before the later stages hold the plate before.
-          plate_again_ = true;
-        } else {
-          EnterVelocityAgain(state_, answers);
-        }
-      } catch (const RowFault& fault) {
-        valid_ = false;
-        if (error) *error = FaultOf(e, fault.message);
-        return false;
+      // A fault leaves no state to enter again from.
+      valid_ = false;
+      if (hit == Bit(Input::Plate)) {
+        EnterPlateAgain(state_, answers);
+        // The states kept before the later stages hold the plate before.
+        plate_again_ = true;
+      } else {
+        EnterVelocityAgain(state_, answers);
       }
-      return true;
+      valid_ = true;
+      return;
     }
     while ((read_[first] & hit) == 0) ++first;
     if (plate_again_) first = 0;
@@ -263,24 +244,18 @@ bool RowEntering::Enter(const RowEntries& e, InputSet changed, std::string* erro
     LoadStartUpValues(state_);
   }
   valid_ = false;
-  try {
-    int k = first;
-    for (; stage != Stage::Done; ++k) {
-      stage_[k] = stage;
-      before_[k] = state_;
-      answers.read = 0;
-      stage = EnterStage(stage, state_, answers);
-      read_[k] = answers.read;
-    }
-    stages_ = k;
-  } catch (const RowFault& fault) {
-    if (error) *error = FaultOf(e, fault.message);
-    return false;
+  int k = first;
+  for (; stage != Stage::Done; ++k) {
+    stage_[k] = stage;
+    before_[k] = state_;
+    answers.read = 0;
+    stage = EnterStage(stage, state_, answers);
+    read_[k] = answers.read;
   }
+  stages_ = k;
   last_field_ = answers.last_field;
   plate_again_ = false;
   valid_ = true;
-  return true;
 }
 
 // --- Evaluation ------------------------------------------------------------------
@@ -288,7 +263,7 @@ bool RowEntering::Enter(const RowEntries& e, InputSet changed, std::string* erro
 Row EvaluateRow(const RowEntries& e) {
   Row r;
   RunState s;
-  EnterRow(e, s, nullptr);
+  EnterRow(e, s);
   r.v = Evaluate(s);
   return r;
 }
@@ -296,14 +271,19 @@ Row EvaluateRow(const RowEntries& e) {
 Row ScanPlate(const RowEntries& entries) {
   RowEntries e = entries;
   RunState s;
-  EnterRow(e, s, nullptr);  // the row at the start-up plate
+  EnterRow(e, s);  // the row at the start-up plate
   const RunState row = s;
   const long long steps = PlateSteps(s.D);
   // Whether the plate of k thousandths is perforated, with its record.
   const auto perforated = [&](long long k, bool& legal, ReportValues* v) {
     e.Type(Input::Plate, PlateOfThousandths(k));
-    legal = EnterRow(e, s, nullptr);  // below .001 or above 6 calibers
-    if (!legal) return false;
+    try {
+      EnterRow(e, s);
+      legal = true;
+    } catch (const input::Fault&) {  // below .001 or above 6 calibers
+      legal = false;
+      return false;
+    }
     TrueLimit(s);
     if (!(s.TN <= s.VINT)) return false;
     const ReportValues values = WorkOut(s);
@@ -348,18 +328,19 @@ std::size_t RowEvaluator::plate_evaluations() const { return solver_ ? solver_->
 
 const Row& RowEvaluator::Evaluate(const RowEntries& e, InputSet changed) {
   if (keep_going_) {
-    if (e.impact != nullptr && !e.impact->fault.empty()) return Fault(e, e.impact->fault);
-    if (std::string fault = ValueFault(e, changed); !fault.empty()) return Fault(e, FaultOf(e, fault));
+    if (e.impact != nullptr && e.impact->fault) return Fault(e, *e.impact->fault);
+    if (const input::Fault* fault = ValueFault(e, changed)) return Fault(e, *fault);
     // After a row that was not entered, the state is not the one before.
-    std::string error;
-    const bool entered = entering_.Enter(e, stale_ ? kAllInputs : changed, &error);
+    const InputSet from = stale_ ? kAllInputs : changed;
     stale_ = false;
-    if (!entered) return Fault(e, std::move(error));
-    if (solve_ && PlateSteps(entering_.state().D) > kMaxPlateSteps) {
-      return Fault(e, FaultOf(e, TooManyPlates(entering_.state().D)));
+    try {
+      entering_.Enter(e, from);
+      CheckPlates(entering_.state(), e, solve_);
+    } catch (const input::Fault& fault) {
+      return Fault(e, fault);
     }
-  } else if (!entering_.Enter(e, changed, nullptr)) {
-    throw std::logic_error("an illegal row evaluated");
+  } else {
+    entering_.Enter(e, changed);
   }
   if (solve_) {
     solver_->Solve(entering_.state(), row_);
@@ -414,7 +395,7 @@ Answer ReportValues::*MemberOf(Flag flag) {
 
 }  // namespace
 
-const Row& RowEvaluator::Fault(const RowEntries& e, std::string message) {
+const Row& RowEvaluator::Fault(const RowEntries& e, const input::Fault& fault) {
   ++faults_;
   stale_ = true;
   row_ = Row{};
@@ -426,11 +407,11 @@ const Row& RowEvaluator::Fault(const RowEntries& e, std::string message) {
     if (e.flags[static_cast<std::size_t>(f)]) row_.v.*MemberOf(static_cast<Flag>(f)) = true;
   }
   row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
-  row_.fault = std::move(message);
+  row_.fault = FaultText(fault, e.Where());
   return row_;
 }
 
-std::string RowEvaluator::ValueFault(const RowEntries& e, InputSet changed) {
+const input::Fault* RowEvaluator::ValueFault(const RowEntries& e, InputSet changed) {
   if (!checked_) changed = kAllInputs;
   checked_ = true;
   for (int i = 0; i < kInputCount; ++i) {
@@ -446,47 +427,73 @@ std::string RowEvaluator::ValueFault(const RowEntries& e, InputSet changed) {
       illegal_ &= ~Bit(input);
     } else {
       illegal_ |= Bit(input);
-      illegal_message_[static_cast<std::size_t>(i)] =
-          "--" + std::string(o.option) + " " + Shown(e.Text(input)) + ": legal is " + std::string(o.legal);
+      illegal_fault_[static_cast<std::size_t>(i)].subject = e.GivenOf(input);
     }
   }
-  if (illegal_ == 0) return {};
+  if (illegal_ == 0) return nullptr;
   for (int i = 0; i < kInputCount; ++i) {
-    if ((illegal_ & Bit(static_cast<Input>(i))) != 0) return illegal_message_[static_cast<std::size_t>(i)];
+    if ((illegal_ & Bit(static_cast<Input>(i))) != 0) return &illegal_fault_[static_cast<std::size_t>(i)];
   }
-  return {};
+  return nullptr;
 }
 
-std::string TooManyPlates(float diameter) {
-  return "--solve plate with --diameter " + digits::CellText(diameter, 3) +
-         ": too many plates of .001 inch to scan (legal is a diameter up to 1666 inches)";
+void CheckPlates(const RunState& s, const RowEntries& e, bool solve_plate) {
+  if (!solve_plate || PlateSteps(s.D) <= kMaxPlateSteps) return;
+  input::Fault fault;
+  fault.kind = FaultKind::TooManyPlates;
+  fault.subject = e.GivenOf(Input::Diameter);
+  fault.diameter = s.D;
+  fault.where = e.Where();
+  throw fault;
+}
+
+void CheckRow(const RowEntries& e, const std::vector<Input>& order, bool solve_plate) {
+  RunState start;
+  LoadStartUpValues(start);
+  for (const Input i : order) {
+    // The plate's legal range depends on the diameter: the row's entry
+    // finds it.
+    if (!e.Given(i) || i == Input::Plate) continue;
+    RunState s = start;
+    if (!ApplyEntry(s, *InfoOf(i).field, e.Number(i))) {
+      input::Fault fault;
+      fault.subject = e.GivenOf(i);
+      fault.where = e.Where();
+      throw fault;
+    }
+  }
+  CheckAnswers(e.flags, e.given);
+  RunState s;
+  EnterRow(e, s);
+  CheckPlates(s, e, solve_plate);
 }
 
 // --- The check of every row -------------------------------------------------------
 
 namespace {
 
-// The rows of one thread entered one after another; a block's text is the
-// message of its first fault.
+// The rows of one thread entered one after another. A block with a fault
+// writes a mark, and the fault of its first row that has one is kept by
+// the block's first row.
 class CheckWorker final : public BlockWorker {
  public:
   explicit CheckWorker(const Request& r) : r_(r), cursor_(r) {}
   void Run(std::uint64_t first, std::uint64_t end, Buffer& out) override {
     cursor_.Seek(first);
-    std::string error;
     for (std::uint64_t row = first; row < end; ++row) {
       if (row > first) cursor_.Next();
-      if (!entering_.Enter(cursor_.entries(), cursor_.changed(), &error)) {
-        out.Append(error);
-        return;
-      }
-      const RunState& s = entering_.state();
-      if (r_.solve_plate && PlateSteps(s.D) > kMaxPlateSteps) {
-        out.Append(FaultOf(cursor_.entries(), TooManyPlates(s.D)));
+      try {
+        entering_.Enter(cursor_.entries(), cursor_.changed());
+        CheckPlates(entering_.state(), cursor_.entries(), r_.solve_plate);
+      } catch (const input::Fault& fault) {
+        faults.emplace_back(first, fault);
+        out.Append("fault");
         return;
       }
     }
   }
+
+  std::vector<std::pair<std::uint64_t, input::Fault>> faults;
 
  private:
   const Request& r_;
@@ -496,7 +503,7 @@ class CheckWorker final : public BlockWorker {
 
 }  // namespace
 
-std::string CheckRows(const Request& request, unsigned jobs,
+void CheckRows(const Request& request, unsigned jobs,
                       const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
   // The velocity is the last entry of a pass and its test reads nothing but
   // the value, which every value of the option has passed: rows that differ
@@ -527,14 +534,20 @@ std::string CheckRows(const Request& request, unsigned jobs,
   std::uint64_t block_rows = rows / (8 * static_cast<std::uint64_t>(jobs));
   block_rows = std::clamp<std::uint64_t>(block_rows, 1, 16384);
   if (jobs == 1) block_rows = 65536;
-  std::string fault;
+  std::optional<std::uint64_t> faulty;
   RunBlocks(rows, block_rows, pointers, [&](std::uint64_t block, std::string_view text) {
     if (progress) progress(std::min(rows, (block + 1) * block_rows), rows);
     if (text.empty()) return true;
-    fault = std::string(text);
+    faulty = block * block_rows;
     return false;
   });
-  return fault;
+  if (!faulty) return;
+  for (const auto& w : workers) {
+    for (const auto& [first, fault] : w->faults) {
+      if (first == *faulty) throw fault;
+    }
+  }
+  throw std::logic_error("a faulty block without its fault");
 }
 
 }  // namespace nbl::table

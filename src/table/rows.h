@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "input/entry.h"
+#include "input/faults.h"
 #include "report/values.h"
 #include "state/run_state.h"
 #include "table/options.h"
@@ -40,9 +41,9 @@ struct RowEntries {
 
   bool Given(input::Input input) const { return given.at(static_cast<std::size_t>(input)); }
   float Number(input::Input input) const { return number.at(static_cast<std::size_t>(input)); }
-  // The value as written, for a message, with its unit when it is metric
-  // (ValueText); "(start-up value)" when not given.
-  std::string Text(input::Input input) const;
+  // The value as a fault names it: as written, in the units it was given in;
+  // "(start-up value)" when not given.
+  input::Given GivenOf(input::Input input) const;
   // Where the row's impact is, for a message ("guns.csv line 3"), or an
   // empty text.
   std::string Where() const;
@@ -88,9 +89,9 @@ class RowCursor {
 void ForEachRow(const Request& r, const std::function<void(const RowEntries&)>& visit);
 
 // The dialogue of one run on a fresh state: every entry by its field's rules,
-// every derivation in the dialogue's order. False, with a message for the
-// user, for an illegal value or a contradiction within the row.
-bool EnterRow(const RowEntries& e, state::RunState& s, std::string* error);
+// every derivation in the dialogue's order. Throws the input::Fault of an
+// illegal value or a contradiction within the row (with the row's place).
+void EnterRow(const RowEntries& e, state::RunState& s);
 
 // The dialogue of one row after another. A row is entered again only from
 // the first stage of the dialogue that reads an input which changed (the
@@ -100,9 +101,9 @@ bool EnterRow(const RowEntries& e, state::RunState& s, std::string* error);
 // state is always the one EnterRow gives. One per thread.
 class RowEntering {
  public:
-  // False, with a message for the user, for an illegal value or a
-  // contradiction; the next row is then entered from the start.
-  bool Enter(const RowEntries& e, InputSet changed, std::string* error);
+  // Throws the input::Fault of an illegal value or a contradiction; the next
+  // row is then entered from the start.
+  void Enter(const RowEntries& e, InputSet changed);
   // The state of the last row entered.
   const state::RunState& state() const { return state_; }
 
@@ -140,8 +141,16 @@ Row ScanPlate(const RowEntries& e);
 
 class PlateSolver;
 
-// The fault of a --solve plate row whose diameter has too many plates.
-std::string TooManyPlates(float diameter);
+// --solve plate: a diameter with too many plates to solve for is the row's
+// fault (thrown, with the row's place).
+void CheckPlates(const state::RunState& s, const RowEntries& e, bool solve_plate);
+
+// One row on its own, as nbl-table checks a table of that one row: each value
+// given, in `order`, against its field (the plate with the row), the answers
+// against each other, then the row's entry and, for --solve plate, its
+// plates. Throws the first input::Fault. For the front ends that take one
+// row at a time (the Python module, the web page).
+void CheckRow(const RowEntries& e, const std::vector<input::Input>& order, bool solve_plate);
 
 // The rows of one thread: entered one after another (RowEntering) and
 // evaluated, --solve plate with curves of the True NBL against the plate
@@ -164,10 +173,10 @@ class RowEvaluator {
   std::size_t plate_evaluations() const;
 
  private:
-  const Row& Fault(const RowEntries& e, std::string message);
+  const Row& Fault(const RowEntries& e, const input::Fault& fault);
   // The fault of a value of an option on its own (as --keep-going finds it
-  // in the row), or an empty text.
-  std::string ValueFault(const RowEntries& e, InputSet changed);
+  // in the row), or none.
+  const input::Fault* ValueFault(const RowEntries& e, InputSet changed);
   bool solve_;
   bool keep_going_;
   std::uint64_t faults_ = 0;
@@ -177,17 +186,17 @@ class RowEvaluator {
   state::RunState start_;
   // The values of the options found illegal on their own, by input.
   InputSet illegal_ = 0;
-  std::array<std::string, input::kInputCount> illegal_message_;
+  std::array<input::Fault, input::kInputCount> illegal_fault_;
   RowEntering entering_;
   state::RunState work_;
   Row row_;
   std::unique_ptr<PlateSolver> solver_;
 };
 
-// Every row of the request entered once, without the model: the first row
-// fault found, or an empty text. Uses up to jobs threads; progress, when
-// given, is told the rows checked so far and the rows to check in all.
-std::string CheckRows(const Request& r, unsigned jobs = 1,
+// Every row of the request entered once, without the model: throws the
+// input::Fault of the first faulty row. Uses up to jobs threads; progress,
+// when given, is told the rows checked so far and the rows to check in all.
+void CheckRows(const Request& r, unsigned jobs = 1,
                       const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
 
 }  // namespace nbl::table

@@ -1,8 +1,8 @@
 #pragma once
-// Metric units for nbl-table and the front ends over it (the web page, the
-// Python module): millimetres, kilograms and metres per second, and the KE
-// densities in J/cm^3. Percentages, calibers, multipliers and angles have no
-// unit to change.
+// Metric units for every front end (nbl-table, the web page, the Python
+// module): millimetres, kilograms and metres per second, and the KE densities
+// in J/cm^3. Percentages, calibers, multipliers and angles have no unit to
+// change; which input measures what is the table of inputs' (input/inputs.h).
 //
 // A metric input converts in double with the exact factors (25.4 mm to the
 // inch, 0.45359237 kg to the pound, 0.3048 m to the foot) to the dialogue's
@@ -17,16 +17,16 @@
 
 #include "input/inputs.h"
 
-namespace nbl::table {
+namespace nbl::input {
 
 // A metric value as the single the dialogue is given in its own unit: the
 // value divided by the factor in double, then the nearest single; for a
 // velocity the nearest whole number of ft/sec (halves away from zero).
-float FromMetric(input::Quantity q, double metric);
+float FromMetric(Quantity q, double metric);
 
 // The same for a number written as the dialogue reads it (NumberFromText),
 // read to the nearest double first.
-float FromMetricText(input::Quantity q, std::string_view text);
+float FromMetricText(Quantity q, std::string_view text);
 
 // The longest text ToMetric writes.
 inline constexpr std::size_t kMaxMetricLength = 64;
@@ -38,7 +38,7 @@ inline constexpr std::size_t kMaxMetricLength = 64;
 // is written in it, with 7 significant digits (1E+24 ft/sec is 3.048E+23 m/s).
 // Nothing for a text that is not such a decimal. Writes at most
 // kMaxMetricLength characters.
-char* ToMetric(char* out, input::Quantity q, std::string_view imperial, int places, bool all_places);
-std::string ToMetric(input::Quantity q, std::string_view imperial, int places, bool all_places);
+char* ToMetric(char* out, Quantity q, std::string_view imperial, int places, bool all_places);
+std::string ToMetric(Quantity q, std::string_view imperial, int places, bool all_places);
 
-}  // namespace nbl::table
+}  // namespace nbl::input

@@ -1,6 +1,6 @@
 // Metric units: the conversions of inputs into the dialogue's units, in
 // double, and of printed values out of them, in exact decimal arithmetic.
-#include "table/units.h"
+#include "input/units.h"
 
 #include <cmath>
 #include <cstdint>
@@ -8,9 +8,7 @@
 #include "digits/decimal.h"
 #include "digits/number_form.h"
 
-namespace nbl::table {
-
-using input::Quantity;
+namespace nbl::input {
 
 namespace {
 
@@ -74,4 +72,4 @@ std::string ToMetric(Quantity q, std::string_view imperial, int places, bool all
   return std::string(text, ToMetric(text, q, imperial, places, all_places));
 }
 
-}  // namespace nbl::table
+}  // namespace nbl::input
