@@ -686,6 +686,7 @@ std::string CellText(float x, int places) {
   return std::string(text, NumberCell(text, x, places));
 }
 
+
 namespace exact {
 
 char* PlainFixed(char* out, float x, int places) {
