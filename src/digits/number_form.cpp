@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "digits/digit_pairs.h"
+
 // The C++ library's floating-point to_chars and from_chars where it has them
 // (the WebAssembly toolchain's has neither); the project's exact fallbacks
 // otherwise, and also when NBL_NO_LIBRARY_FLOAT_CHARS is defined, so that the
@@ -22,49 +24,12 @@ namespace nbl::digits {
 
 namespace {
 
-constexpr std::uint64_t kPow10[] = {1u,
-                                    10u,
-                                    100u,
-                                    1000u,
-                                    10000u,
-                                    100000u,
-                                    1000000u,
-                                    10000000u,
-                                    100000000u,
-                                    1000000000u,
-                                    10000000000u,
-                                    100000000000u,
-                                    1000000000000u,
-                                    10000000000000u,
-                                    100000000000000u,
-                                    1000000000000000u,
-                                    10000000000000000u,
-                                    100000000000000000u,
-                                    1000000000000000000u,
-                                    10000000000000000000u};
-
-// "00" to "99": decimal digits are written two at a time.
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Exactly `count` digits of v (v < 10^count), leading zeros included; in 32
-// bits where v fits them, which divides faster.
-template <typename Unsigned>
-void WriteDigits(char* out, Unsigned v, int count) {
-  while (count >= 2) {
-    count -= 2;
-    std::memcpy(out + count, kPairs + std::size_t{2} * (v % 100u), 2);
-    v /= 100u;
-  }
-  if (count == 1) out[0] = static_cast<char>('0' + v);
-}
+using pieces::kPow10;
+using pieces::WriteDigits;
 
 // The digits of v with no leading zeros ("0" for 0).
 char* WriteInteger(char* out, std::uint64_t v) {
-  int count = 1;
-  while (count < 20 && v >= kPow10[count]) ++count;
+  const int count = pieces::DigitCount(v);
   WriteDigits(out, v, count);
   return out + count;
 }
@@ -417,7 +382,7 @@ constexpr int kMostShortPlaces = 5;
 // n / 10^kPlaces (n above 0, below 2^41) without trailing zeros in the
 // fraction.
 template <int kPlaces>
-char* WriteShortPlain(char* out, std::uint64_t n) {
+[[gnu::always_inline]] inline char* WriteShortPlain(char* out, std::uint64_t n) {
   constexpr std::uint64_t kScale = kPow10[kPlaces];
   out = WriteSmallInteger(out, static_cast<std::uint32_t>(n / kScale));
   if constexpr (kPlaces > 0) {
