@@ -698,17 +698,27 @@ int SevenDigits(float magnitude, char digit[7]) {
 
 namespace {
 
-// The single nearest to (q + f) * 2^b, q above 0, f a fraction that is
-// not zero when `more` is set; ties to even, an infinity above the range.
-float RoundToSingle(std::uint64_t q, int b, bool more, bool negative) {
-  // The lowest bit the single keeps: 24 significant bits, or 2^-149 for a
-  // subnormal.
-  int lowest = b + BitLength(q) - 24;
-  if (lowest < -149) lowest = -149;
+// The Real (float or double, Bits its unsigned integer of the same size)
+// nearest to (q + f) * 2^b, q above 0, f a fraction that is not zero when
+// `more` is set; ties to even, an infinity above the range.
+template <typename Real, typename Bits>
+Real RoundToNearest(std::uint64_t q, int b, bool more, bool negative) {
+  static_assert(sizeof(Real) == sizeof(Bits) && std::numeric_limits<Real>::is_iec559);
+  // The significant bits (24, 53), the bits of the fraction field (23, 52),
+  // the weight of a subnormal's last bit (2^-149, 2^-1074) and the biased
+  // exponent of an infinity (255, 2047).
+  constexpr int kPrecision = std::numeric_limits<Real>::digits;
+  constexpr int kFraction = kPrecision - 1;
+  constexpr int kLowest = std::numeric_limits<Real>::min_exponent - kPrecision;
+  constexpr int kInfinite = 2 * std::numeric_limits<Real>::max_exponent - 1;
+  // The lowest bit the type keeps: kPrecision significant bits, or 2^kLowest
+  // for a subnormal.
+  int lowest = b + BitLength(q) - kPrecision;
+  if (lowest < kLowest) lowest = kLowest;
   const int shift = lowest - b;
   std::uint64_t m = 0;
   if (shift <= 0) {
-    m = q << -shift;  // q has at most 24 bits and no fraction
+    m = q << -shift;  // q has at most kPrecision bits and no fraction
   } else if (shift < 64) {
     m = q >> shift;
     const std::uint64_t rest = q - (m << shift);
@@ -716,63 +726,21 @@ float RoundToSingle(std::uint64_t q, int b, bool more, bool negative) {
     m = RoundedUp(m, rest > half || (rest == half && more) ? Half::Above
                      : rest == half                        ? Half::At
                                                            : Half::Below);
-  }  // else: q * 2^b is below half of 2^-149 (q < 2^63 <= 2^(shift - 1))
-  if (m == std::uint64_t{1} << 24) {  // rounded up to the next power of two
+  }  // else: q * 2^b is below half of 2^kLowest (q < 2^63 <= 2^(shift - 1))
+  if (m == std::uint64_t{1} << kPrecision) {  // rounded up to the next power of two
     m >>= 1;
     ++lowest;
   }
-  std::uint32_t bits = negative ? 0x80000000u : 0u;
-  if (m >= 0x800000u) {
-    const int biased = lowest + 150;
-    bits |= biased >= 255 ? 0x7f800000u
-                          : static_cast<std::uint32_t>(biased) << 23 |
-                                static_cast<std::uint32_t>(m & 0x7fffffu);
+  Bits bits = negative ? Bits{1} << (8 * sizeof(Bits) - 1) : Bits{0};
+  if (m >= std::uint64_t{1} << kFraction) {
+    const int biased = lowest - kLowest + 1;  // lowest + 150 for a single, + 1075 for a double
+    bits |= biased >= kInfinite ? Bits{kInfinite} << kFraction
+                                : static_cast<Bits>(biased) << kFraction |
+                                      static_cast<Bits>(m & ((std::uint64_t{1} << kFraction) - 1));
   } else {
-    bits |= static_cast<std::uint32_t>(m);  // a subnormal or zero, at 2^-149
+    bits |= static_cast<Bits>(m);  // a subnormal or zero, at 2^kLowest
   }
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-}  // namespace
-
-
-
-namespace {
-
-// The double nearest to (q + f) * 2^b, q above 0, f a fraction that is not
-// zero when `more` is set; ties to even, an infinity above the range.
-double RoundToDouble(std::uint64_t q, int b, bool more, bool negative) {
-  // The lowest bit the double keeps: 53 significant bits, or 2^-1074 for a
-  // subnormal.
-  int lowest = b + BitLength(q) - 53;
-  if (lowest < -1074) lowest = -1074;
-  const int shift = lowest - b;
-  std::uint64_t m = 0;
-  if (shift <= 0) {
-    m = q << -shift;  // q has at most 53 bits and no fraction
-  } else if (shift < 64) {
-    m = q >> shift;
-    const std::uint64_t rest = q - (m << shift);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    m = RoundedUp(m, rest > half || (rest == half && more) ? Half::Above
-                     : rest == half                        ? Half::At
-                                                           : Half::Below);
-  }  // else: below half of 2^-1074
-  if (m == std::uint64_t{1} << 53) {  // rounded up to the next power of two
-    m >>= 1;
-    ++lowest;
-  }
-  std::uint64_t bits = negative ? std::uint64_t{1} << 63 : 0u;
-  if (m >= std::uint64_t{1} << 52) {
-    const int biased = lowest + 1075;
-    bits |= biased >= 2047 ? std::uint64_t{0x7ff} << 52
-                           : static_cast<std::uint64_t>(biased) << 52 | (m & ((std::uint64_t{1} << 52) - 1));
-  } else {
-    bits |= m;  // a subnormal or zero, at 2^-1074
-  }
-  double value;
+  Real value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
 }
@@ -796,7 +764,7 @@ struct SingleReading {
   static constexpr long kAbove = 39;
   static constexpr long kBelow = -46;
   static float Round(std::uint64_t q, int b, bool more, bool negative) {
-    return RoundToSingle(q, b, more, negative);
+    return RoundToNearest<float, std::uint32_t>(q, b, more, negative);
   }
 };
 
@@ -807,7 +775,7 @@ struct DoubleReading {
   static constexpr long kAbove = 309;
   static constexpr long kBelow = -324;
   static double Round(std::uint64_t q, int b, bool more, bool negative) {
-    return RoundToDouble(q, b, more, negative);
+    return RoundToNearest<double, std::uint64_t>(q, b, more, negative);
   }
 };
 
