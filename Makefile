@@ -69,8 +69,10 @@ test-long: setup-test build
 install: build
 	DESTDIR="$(DESTDIR)" $(CMAKE) --install $(BUILD) --prefix "$(PREFIX)"
 
-# A Debian package of the same files, installing under /usr, in $(BUILD)/.
-package: setup-package build
+# A Debian package of the same files, installing under /usr, in $(BUILD)/,
+# with the web page built again first, so that it is never older than its
+# sources (cpack run by hand refuses a stale one).
+package: setup-package build web
 	$(CMAKE) --build $(BUILD) --target package
 
 # Benchmarks: an optimised build of their own (see bench/).

@@ -1,37 +1,45 @@
 # Installation (cmake --install, make install) and the Debian package
-# (make package): the two programs, their manual pages, the README and the
-# documents it links to, the licence and nbl-table's example impacts file,
-# nbl-table's bash completion, and the web page when it has been built.
+# (make package): the web page when it has been built, the two programs,
+# their manual pages, the README with the documents it links (docs/ and the
+# READMEs of python/ and web/, installed where its links point) and the
+# licence, and nbl-table's bash completion.
 include(GNUInstallDirs)
-
-install(TARGETS nbl nbl-table RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES man/nbl.1 man/nbl-table.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md LICENSE docs/guns.csv DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The documents README links to, in folders of the same names, so that its
-# links hold in the install too.
-install(FILES docs/nbl-table.md docs/performance.md docs/hacking.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
-install(FILES python/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/python)
-install(FILES web/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/web)
-install(FILES completion/nbl-table.bash
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-  RENAME nbl-table)
 
 # The web page is built apart (make web, into build-web/site) and may not be
 # there: whether it is, is seen at install time, and the install is complete
 # without it. NBL_WEB_SITE in the environment of the install names another
-# built site.
+# built site, which must be there. A folder without a page in it is refused.
+# It comes first, so that a refused page installs nothing.
 set(NBL_WEB_SITE "${PROJECT_SOURCE_DIR}/build-web/site" CACHE PATH
   "The built web page, installed to share/nbl/web when it exists at install time")
 install(CODE "set(NBL_WEB_SITE_DEFAULT [[${NBL_WEB_SITE}]])
 set(NBL_WEB_DESTINATION [[${CMAKE_INSTALL_DATADIR}/nbl/web]])")
 install(SCRIPT cmake/install_web.cmake)
 
-# make package: a .deb that installs the same files under /usr.
+install(TARGETS nbl nbl-table RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES man/nbl.1 man/nbl-table.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The documents link the manual pages' sources (man/ in the tree): a copy
+# stands where those links point.
+install(FILES man/nbl.1 man/nbl-table.1 DESTINATION ${CMAKE_INSTALL_DOCDIR}/man)
+install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES python/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/python)
+install(FILES web/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/web)
+install(FILES completion/nbl-table.bash
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME nbl-table)
+
+# make package: a .deb that installs the same files under /usr, with what a
+# Debian package has besides (see cmake/package_debian.cmake).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME nbl)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the nbl authors")
-set(CPACK_PACKAGE_CONTACT "the nbl authors")
+# The package's maintainer, a name and a mail address: whoever publishes the
+# package sets the address where its users can reach them.
+set(NBL_PACKAGE_CONTACT "the nbl authors <nbl-authors@nbl.invalid>" CACHE STRING
+  "The maintainer of the Debian package, as Name <address>")
+set(CPACK_PACKAGE_CONTACT "${NBL_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "Navy Ballistic Limit of armour-piercing projectiles against steel plates")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -49,6 +57,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}")
+# The copyright file, the changelog, the manual pages compressed, and the
+# refusal of a stale web page (see the script).
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/package_debian.cmake")
+set(CPACK_NBL_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_NBL_CONTACT "${NBL_PACKAGE_CONTACT}")
+set(CPACK_NBL_WEB_SITE_DEFAULT "${NBL_WEB_SITE}")
 include(CPack)
 
 if(BUILD_TESTING)

@@ -44,6 +44,8 @@ class EntryTest : public testing::TestWithParam<Case> {};
 TEST_P(EntryTest, EntersFieldsByTheirRules) {
   const Case& c = GetParam();
   RunState s = StartUp();
+  // The intact cap and edge effect questions follow the entry of an AP cap.
+  if (c.stage == Stage::CapEffects) s.CAPPCT = 20.0f;
   if (c.setup) c.setup(s);
   FakeConsole console(c.keys);
   ConsoleAnswers answers(console);

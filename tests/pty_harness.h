@@ -180,9 +180,11 @@ inline EchoRow ShowEcho(std::string_view echo) {
   return r;
 }
 
-// The terminal's settings as the caller of the program left them.
+// The terminal's settings and the signals as the caller of the program left
+// them.
 struct CallerModes {
   tcflag_t lflag_cleared = 0;  // local flags turned off (stty -isig: ISIG)
+  std::vector<int> ignored;    // signals ignored, as nohup or a shell's trap '' leaves them
 };
 
 // The program on a pseudo-terminal. The test keeps a descriptor of the
@@ -203,7 +205,7 @@ class Pty {
     Launch(rows, columns, {}, start, {});
   }
   // On an 80x43 terminal whose settings the caller changed.
-  explicit Pty(CallerModes caller) { Launch(43, 80, {}, Start::Direct, {}, caller); }
+  explicit Pty(const CallerModes& caller) { Launch(43, 80, {}, Start::Direct, {}, caller); }
 
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
@@ -318,7 +320,7 @@ class Pty {
 
  private:
   void Launch(unsigned short rows, unsigned short columns, std::vector<std::string> env,
-              Start start, Redirect redirect, CallerModes caller = {}) {
+              Start start, Redirect redirect, const CallerModes& caller = {}) {
     struct winsize size {};
     size.ws_row = rows;
     size.ws_col = columns;
@@ -359,6 +361,7 @@ class Pty {
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
       signal(SIGPIPE, SIG_DFL);  // as a shell would leave it
+      for (const int sig : caller.ignored) signal(sig, SIG_IGN);
       if (start == Start::AsJob) JobShell(path.c_str(), argv, envp.data());
       execve(path.c_str(), argv, envp.data());
       _exit(127);

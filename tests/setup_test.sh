@@ -50,7 +50,7 @@ done
 # only prints the commands; the build directory is never made).
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for case in run:run python:python web:web package:package "test:test web" "test-long:test"; do
+for case in run:run python:python web:web "package:package web" "test:test web" "test-long:test"; do
   target=${case%%:*}
   want=${case#*:}
   got=$(make -n -C "$root" "$target" BUILD="$scratch/build" WEB="$scratch/web" 2>/dev/null |

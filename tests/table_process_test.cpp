@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -31,11 +32,17 @@ struct Child {
   int signal = 0;
   std::string err;
   std::uint64_t lines = 0;  // lines of standard output, when it is read
+  std::string out;          // standard output, when it is kept
   long max_rss_kib = 0;
   double seconds = 0;
 };
 
-enum class Stdout { DevNull, DevFull, ClosedPipe, Counted };
+// Counted: a pipe, read as fast as it fills, its lines counted. Kept: the
+// same, every byte kept. SlowNonBlocking: a non-blocking pipe (as a caller
+// may leave one), read a little at a time with pauses between, so that the
+// program meets it full again and again; every byte kept.
+enum class Stdout { DevNull, DevFull, ClosedPipe, Counted, Kept, SlowNonBlocking };
+bool Piped(Stdout where) { return where != Stdout::DevNull && where != Stdout::DevFull; }
 
 // Runs nbl-table with its standard error read here, its standard output as
 // asked, and at most `memory` bytes of address space when that is not 0.
@@ -49,7 +56,7 @@ Child Start(const std::vector<std::string>& args, Stdout where, rlim_t memory = 
     int out = -1;
     if (where == Stdout::DevNull) out = open("/dev/null", O_WRONLY);
     if (where == Stdout::DevFull) out = open("/dev/full", O_WRONLY);
-    if (where == Stdout::ClosedPipe || where == Stdout::Counted) out = out_pipe[1];
+    if (Piped(where)) out = out_pipe[1];
     dup2(out, STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
     close(err_pipe[0]);
@@ -68,6 +75,8 @@ Child Start(const std::vector<std::string>& args, Stdout where, rlim_t memory = 
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  // File status flags belong to the open file, which the program shares.
+  if (where == Stdout::SlowNonBlocking) fcntl(out_pipe[1], F_SETFL, fcntl(out_pipe[1], F_GETFL) | O_NONBLOCK);
   close(err_pipe[1]);
   close(out_pipe[1]);
   Child c;
@@ -81,11 +90,21 @@ Child Start(const std::vector<std::string>& args, Stdout where, rlim_t memory = 
       for (ssize_t i = 0; i < n; ++i) c.lines += buffer[i] == '\n';
     close(out_pipe[0]);
   }
+  if (where == Stdout::Kept || where == Stdout::SlowNonBlocking) {
+    const bool slow = where == Stdout::SlowNonBlocking;
+    char buffer[1 << 16];
+    ssize_t n;
+    while ((n = read(out_pipe[0], buffer, slow ? 4096 : sizeof buffer)) > 0) {
+      c.out.append(buffer, static_cast<std::size_t>(n));
+      if (slow) poll(nullptr, 0, 2);
+    }
+    close(out_pipe[0]);
+  }
   char buffer[4096];
   ssize_t n;
   while ((n = read(err_pipe[0], buffer, sizeof buffer)) > 0) c.err.append(buffer, static_cast<std::size_t>(n));
   close(err_pipe[0]);
-  if (where != Stdout::ClosedPipe && where != Stdout::Counted) close(out_pipe[0]);
+  if (!Piped(where)) close(out_pipe[0]);
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
@@ -105,6 +124,23 @@ TEST(WriteErrors, AFullDiskIsOneLineAndStatusOne) {
   const Child help = Start({"--help"}, Stdout::DevFull);
   EXPECT_EQ(help.status, 1);
   EXPECT_NE(help.err.find("No space left on device"), std::string::npos);
+}
+
+// A standard output left non-blocking by the caller is waited for whenever
+// it is full, never taken as a failed write: the table read slowly is the
+// table read at once, in every format.
+TEST(WriteErrors, ANonBlockingOutputReadSlowlyIsWaitedFor) {
+  for (const char* format : {"csv", "text", "jsonl"}) {
+    const std::vector<std::string> args = {"--plate", "0.5:6:0.25", "--obliquity", "0:70:5", "--velocity",
+                                           "1000:3000:250", "--format", format, "--jobs", "2"};
+    const Child fast = Start(args, Stdout::Kept);
+    ASSERT_EQ(fast.status, 0) << format << ": " << fast.err;
+    ASSERT_GT(fast.out.size(), std::size_t{3} << 16) << "more than a pipe holds, several times over";
+    const Child slow = Start(args, Stdout::SlowNonBlocking);
+    EXPECT_EQ(slow.status, 0) << format;
+    EXPECT_EQ(slow.err, "") << format;
+    EXPECT_TRUE(slow.out == fast.out) << format << ": " << slow.out.size() << " bytes of " << fast.out.size();
+  }
 }
 
 // A reader that goes away ends a run of billions of rows at its first write,

@@ -16,6 +16,7 @@
 #include "table/solve.h"
 
 using namespace nbl::state;
+using namespace nbl::input;
 
 namespace nbl::table {
 namespace {

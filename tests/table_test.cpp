@@ -26,6 +26,7 @@ using namespace nbl::state;
 using namespace nbl::console;
 using namespace nbl::digits;
 using namespace nbl::app;
+using namespace nbl::input;
 
 namespace nbl::table {
 namespace {
@@ -785,14 +786,14 @@ TEST(LegalEdges, RaisedLimitsAndLegalEdgesPass) {
 TEST(Help, DocumentsEveryOptionWithUnitAndRange) {
   const Result r = Table({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const NumericOption& o : NumericOptions()) {
-    const std::size_t at = r.out.find("  --" + std::string(o.name) + " ");
-    ASSERT_NE(at, std::string::npos) << o.name;
+  for (const NumberInput& o : NumberInputs()) {
+    const std::size_t at = r.out.find("  --" + std::string(o.option) + " ");
+    ASSERT_NE(at, std::string::npos) << o.option;
     const std::string entry = r.out.substr(at, r.out.find("\n  --", at + 1) - at);
-    EXPECT_NE(entry.find(std::string(o.unit)), std::string::npos) << o.name;
-    EXPECT_NE(entry.find("legal:"), std::string::npos) << o.name;
+    EXPECT_NE(entry.find(std::string(o.unit)), std::string::npos) << o.option;
+    EXPECT_NE(entry.find("legal:"), std::string::npos) << o.option;
   }
-  for (const FlagOption& f : FlagOptions()) EXPECT_NE(r.out.find("  --" + std::string(f.name) + " "), std::string::npos);
+  for (const FlagInput& f : FlagInputs()) EXPECT_NE(r.out.find("  --" + std::string(f.option) + " "), std::string::npos);
   for (const char* other : {"--format", "--solve plate", "--max-rows"}) EXPECT_NE(r.out.find(other), std::string::npos);
   for (const std::string& line : Split(r.out, '\n')) EXPECT_LE(line.size(), 79u) << line;
 }

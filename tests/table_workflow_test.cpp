@@ -19,6 +19,8 @@
 #include "table/output.h"
 #include "table/units.h"
 
+using namespace nbl::input;
+
 namespace nbl::table {
 namespace {
 

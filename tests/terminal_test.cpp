@@ -249,7 +249,7 @@ TEST(TerminalTest, SignalKeysWorkWhenTheCallerTurnedSignalsOff) {
   for (const EndingSignal& c : kEndingSignals) {
     if (c.key == nullptr) continue;
     SCOPED_TRACE(c.name);
-    Pty p(CallerModes{ISIG});
+    Pty p(CallerModes{ISIG, {}});
     ASSERT_EQ(p.initial_modes().c_lflag & ISIG, 0u);
     ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();
     ASSERT_TRUE(p.WaitUntil([&p] { return (p.Modes().c_lflag & ISIG) != 0; })) << p.ModesNowAndBefore();
@@ -259,6 +259,74 @@ TEST(TerminalTest, SignalKeysWorkWhenTheCallerTurnedSignalsOff) {
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << "status " << *status;
     EXPECT_TRUE(p.RestoredModes()) << p.ModesNowAndBefore();
   }
+}
+
+// Every signal whose default action ends the program and that a program can
+// catch, sent while an entry is being typed and while a question waits: the
+// terminal is restored (its settings, and the colour reset at once after the
+// last output), then the program ends by that same signal, as the shell
+// should see it.
+struct SentSignal {
+  std::string name;
+  int signal;
+};
+
+void PrintTo(const SentSignal& s, std::ostream* os) { *os << s.name; }
+
+std::vector<SentSignal> EndingSignalsSent() {
+  std::vector<SentSignal> signals = {
+      {"SIGINT", SIGINT},     {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},       {"SIGQUIT", SIGQUIT},
+      {"SIGUSR1", SIGUSR1},   {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},     {"SIGVTALRM", SIGVTALRM},
+      {"SIGPROF", SIGPROF},   {"SIGXCPU", SIGXCPU}, {"SIGXFSZ", SIGXFSZ},     {"SIGIO", SIGIO},
+      {"SIGPWR", SIGPWR},     {"SIGSYS", SIGSYS},   {"SIGTRAP", SIGTRAP},     {"SIGABRT", SIGABRT},
+      {"SIGBUS", SIGBUS},     {"SIGFPE", SIGFPE},   {"SIGILL", SIGILL},       {"SIGSEGV", SIGSEGV},
+      {"SIGSTKFLT", SIGSTKFLT}, {"SIGRTMIN", SIGRTMIN}, {"SIGRTMIN_3", SIGRTMIN + 3}, {"SIGRTMAX", SIGRTMAX}};
+  return signals;
+}
+
+class EndingSignals : public testing::TestWithParam<SentSignal> {};
+
+// Sends the signal, then expects the program to die of it with the terminal
+// as it found it and the colour reset at once after the output so far.
+void ExpectEndedByWithTheTerminalRestored(Pty& p, int sig) {
+  kill(p.pid(), sig);
+  const auto status = p.Wait();
+  ASSERT_TRUE(status) << "still running" << p.Tail();
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << "status " << *status;
+  EXPECT_TRUE(p.RestoredModes()) << p.ModesNowAndBefore();
+  const auto between = p.ReadUntil("\x1b[0m", 1000);
+  EXPECT_TRUE(between && between->empty()) << "colour reset" << p.Tail();
+}
+
+TEST_P(EndingSignals, DuringAnEntryRestoreTheTerminalAndEndTheProgram) {
+  Pty p;
+  BeginInputs(p);
+  p.Send("12");
+  ASSERT_TRUE(p.ReadUntil("12")) << p.Tail();
+  ExpectEndedByWithTheTerminalRestored(p, GetParam().signal);
+}
+
+TEST_P(EndingSignals, AtAQuestionRestoreTheTerminalAndEndTheProgram) {
+  Pty p;
+  ASSERT_TRUE(p.ReadUntil(kQuestion)) << p.Tail();
+  ExpectEndedByWithTheTerminalRestored(p, GetParam().signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalTest, EndingSignals, testing::ValuesIn(EndingSignalsSent()),
+                         [](const testing::TestParamInfo<SentSignal>& info) { return info.param.name; });
+
+// A signal the caller left ignored stays ignored: the entry goes on as typed.
+TEST(TerminalTest, SignalsFoundIgnoredStayIgnored) {
+  const std::vector<int> ignored = {SIGUSR1, SIGALRM, SIGTERM, SIGRTMIN};
+  Pty p(CallerModes{0, ignored});
+  BeginInputs(p);
+  p.Send("4");
+  ASSERT_TRUE(p.ReadUntil("4")) << p.Tail();
+  for (const int sig : ignored) kill(p.pid(), sig);
+  p.Send("5\r");
+  ASSERT_TRUE(p.ReadUntil("5\r\n")) << p.Tail();
+  ASSERT_TRUE(p.ReadUntil("Projectile Total Weight (Pounds): ")) << "the entry 45 taken" << p.Tail();
+  EXPECT_FALSE(p.Wait(200)) << "ended by an ignored signal";
 }
 
 TEST(TerminalTest, CtrlZStopsWithTheTerminalRestoredAndContinueGoesOn) {

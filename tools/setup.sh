@@ -118,10 +118,14 @@ needs_test() {
   # make lint
   need_cmd clang-tidy clang-tidy
   need_cmd cppcheck cppcheck
-  # The install tests: the manual pages' lint and lookup, the completion's test.
+  # The install tests: the manual pages' lint and lookup, the completion's
+  # test, Debian's checker of packages (lintian), and the reader of the
+  # installed documents' links (CommonMark).
   need_cmd groff groff-base
   need_cmd man man-db
   need_file /usr/share/bash-completion/bash_completion bash-completion
+  need_cmd lintian lintian
+  need_py markdown_it python3-markdown-it
   # The page's tests: Chromium to test the page in a real browser, and a font
   # for its screenshot.
   need_cmd chromium chromium

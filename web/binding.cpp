@@ -67,7 +67,7 @@ val Report(const val& js_args) {
     }
     for (const t::Sweep& s : r.sweeps) {
       if (s.values.size() != 1) {
-        throw t::TableError{"--" + std::string(t::OptionOf(s.input).name) +
+        throw t::TableError{"--" + std::string(nbl::input::InfoOf(s.input).option) +
                             ": one value here, not a list or a range"};
       }
     }
@@ -93,19 +93,19 @@ val Options() {
   nbl::state::RunState start;
   nbl::state::LoadStartUpValues(start);
   val numeric = val::array();
-  for (const t::NumericOption& o : t::NumericOptions()) {
+  for (const nbl::input::NumberInput& o : nbl::input::NumberInputs()) {
     const float v = start.*(o.field->value);
     val item = val::object();
-    item.set("name", std::string(o.name));
+    item.set("name", std::string(o.option));
     item.set("unit", std::string(o.unit));
     item.set("legal", std::string(o.legal));
-    item.set("startup", o.input == t::Input::CapType && v == 0.0f ? std::string() : nbl::digits::PlainFixed(v, 4));
+    item.set("startup", o.input == nbl::input::Input::CapType && v == 0.0f ? std::string() : nbl::digits::PlainFixed(v, 4));
     numeric.call<void>("push", item);
   }
   val flags = val::array();
-  for (const t::FlagOption& f : t::FlagOptions()) {
+  for (const nbl::input::FlagInput& f : nbl::input::FlagInputs()) {
     val item = val::object();
-    item.set("name", std::string(f.name));
+    item.set("name", std::string(f.option));
     item.set("meaning", std::string(f.meaning));
     flags.call<void>("push", item);
   }
@@ -167,14 +167,14 @@ std::string MetricName(const std::string& column) {
 
 std::string MetricCell(const std::string& column, const std::string& cell) {
   const nbl::table::Column* c = ColumnNamed(column);
-  if (c == nullptr || c->quantity == nbl::table::Quantity::None || cell.empty()) return cell;
+  if (c == nullptr || c->quantity == nbl::input::Quantity::None || cell.empty()) return cell;
   return nbl::table::ToMetric(c->quantity, cell, c->metric_places, c->metric_fixed);
 }
 
 double FromMetric(const std::string& option, const std::string& text) {
-  for (const nbl::table::NumericOption& o : nbl::table::NumericOptions()) {
-    const nbl::table::Quantity q = nbl::table::QuantityOf(o.input);
-    if (o.name == option && q != nbl::table::Quantity::None) return nbl::table::FromMetricText(q, text);
+  for (const nbl::input::NumberInput& o : nbl::input::NumberInputs()) {
+    const nbl::input::Quantity q = nbl::input::InfoOf(o.input).quantity;
+    if (o.option == option && q != nbl::input::Quantity::None) return nbl::table::FromMetricText(q, text);
   }
   return std::nan("");
 }

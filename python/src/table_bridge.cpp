@@ -23,41 +23,34 @@
 namespace nbl::python {
 
 using table::Column;
-using table::Flag;
-using table::Input;
-using table::Quantity;
+using input::Flag;
+using input::Input;
+using input::Quantity;
 
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-std::string Snake(std::string_view option) {
-  std::string s(option);
-  for (char& c : s)
-    if (c == '-') c = '_';
-  return s;
-}
-
 std::vector<InputInfo> MakeInputs() {
   std::vector<InputInfo> out;
   state::RunState start;
   state::LoadStartUpValues(start);
-  for (const table::NumericOption& o : table::NumericOptions()) {
+  for (const input::NumberInput& o : input::NumberInputs()) {
     InputInfo i;
-    i.keyword = Snake(o.name);
-    i.option = std::string(o.name);
+    i.keyword = std::string(o.keyword);
+    i.option = std::string(o.option);
     i.unit = std::string(o.unit);
-    i.metric_unit = std::string(table::UnitsOf(table::QuantityOf(o.input)).metric);
+    i.metric_unit = std::string(input::UnitsOf(o.quantity).metric);
     i.legal = std::string(o.legal);
     const float v = start.*(o.field->value);
     // As nbl-table's help: the cap type has none until a cap is chosen.
     if (!(o.input == Input::CapType && v == 0.0f)) i.startup = v;
     out.push_back(std::move(i));
   }
-  for (const table::FlagOption& f : table::FlagOptions()) {
+  for (const input::FlagInput& f : input::FlagInputs()) {
     InputInfo i;
-    i.keyword = Snake(f.name);
-    i.option = std::string(f.name);
+    i.keyword = std::string(f.keyword);
+    i.option = std::string(f.option);
     i.flag = true;
     i.meaning = std::string(f.meaning);
     out.push_back(std::move(i));
@@ -114,7 +107,7 @@ bool NumberColumn(const Column& c) { return c.kind == Column::Kind::Number || c.
 std::vector<Column> TableColumns(bool solve, bool metric) {
   table::Request r;
   r.solve_plate = solve;
-  r.units = metric ? table::Units::Metric : table::Units::Imperial;
+  r.units = metric ? input::Units::Metric : input::Units::Imperial;
   return table::OutputColumns(r);
 }
 
@@ -123,7 +116,7 @@ std::vector<ColumnInfo> MakeColumns(bool solve, bool metric) {
   for (const Column& c : TableColumns(solve, metric)) {
     ColumnInfo i;
     i.name = std::string(c.name);
-    i.unit = std::string(c.metric ? table::UnitsOf(c.quantity).metric : c.unit);
+    i.unit = std::string(c.metric ? input::UnitsOf(c.quantity).metric : c.unit);
     i.text = !NumberColumn(c);
     i.places = c.metric ? c.metric_places : c.places;
     i.fixed = c.metric && c.metric_fixed;
@@ -186,13 +179,13 @@ table::Row GivenOnly(const RowInputs& in, bool solve, std::string message) {
   for (const Column& c : table::Columns(solve)) {
     if (c.kind == Column::Kind::Number) {
       for (int i = 0; i < kInputCount; ++i) {
-        if (!std::isnan(in.number[i]) && c.name == Snake(table::OptionOf(static_cast<Input>(i)).name)) {
+        if (!std::isnan(in.number[i]) && c.name == input::InfoOf(static_cast<Input>(i)).keyword) {
           r.v.*c.number = in.number[i];
         }
       }
     } else if (c.kind == Column::Kind::Answer) {
       for (int f = 0; f < kFlagCount; ++f) {
-        if (in.flag[f] && c.name == Snake(table::NameOf(static_cast<Flag>(f)))) r.v.*c.answer = true;
+        if (in.flag[f] && c.name == input::InfoOf(static_cast<Flag>(f)).keyword) r.v.*c.answer = true;
       }
     }
   }
@@ -290,7 +283,7 @@ std::string OptionText(float x, double wide) {
 }
 
 std::string InputText(const RowInputs& in, int i) {
-  const Quantity q = in.metric ? table::QuantityOf(static_cast<Input>(i)) : Quantity::None;
+  const Quantity q = in.metric ? input::InfoOf(static_cast<Input>(i)).quantity : Quantity::None;
   if (q == Quantity::None) return OptionText(in.number[i], in.wide[i]);
   const double given = in.wide[i];
   if (!std::isfinite(given)) return OptionText(static_cast<float>(given), given);
@@ -325,7 +318,7 @@ bool RowWorker::Legal(int input, float x) {
   if (input == static_cast<int>(Input::Plate)) return true;
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
   if (seen_[input] && seen_bits_[input] == bits) return seen_legal_[input];
-  const bool legal = input::ApplyEntry(probe_, *table::OptionOf(static_cast<Input>(input)).field, x);
+  const bool legal = input::ApplyEntry(probe_, *input::InfoOf(static_cast<Input>(input)).field, x);
   seen_[input] = true;
   seen_bits_[input] = bits;
   seen_legal_[input] = legal;
@@ -447,7 +440,7 @@ std::string RowWorker::WriteFault(const RowInputs& in, const std::vector<int>& o
   std::array<table::Values, kInputCount> values;
   for (int i = 0; i < kInputCount; ++i) {
     if (!e.given[i]) continue;
-    const Quantity q = in.metric ? table::QuantityOf(static_cast<Input>(i)) : Quantity::None;
+    const Quantity q = in.metric ? input::InfoOf(static_cast<Input>(i)).quantity : Quantity::None;
     table::Item item;
     item.text = InputText(in, i);
     item.number = in.number[i];
@@ -475,7 +468,7 @@ std::string FaultMessage(const RowInputs& in, const std::vector<int>& order, boo
   std::vector<std::string> args;
   for (int i : order) {
     if (i < 0 || i >= kInputCount || std::isnan(in.number[i])) continue;
-    args.push_back("--" + std::string(table::OptionOf(static_cast<Input>(i)).name));
+    args.push_back("--" + std::string(input::InfoOf(static_cast<Input>(i)).option));
     args.push_back(InputText(in, i));
   }
   if (in.metric) {
@@ -483,7 +476,7 @@ std::string FaultMessage(const RowInputs& in, const std::vector<int>& order, boo
     args.emplace_back("metric");
   }
   for (int f = 0; f < kFlagCount; ++f)
-    if (in.flag[f]) args.push_back("--" + std::string(table::NameOf(static_cast<Flag>(f))));
+    if (in.flag[f]) args.push_back("--" + std::string(input::InfoOf(static_cast<Flag>(f)).option));
   if (solve_plate) {
     args.emplace_back("--solve");
     args.emplace_back("plate");

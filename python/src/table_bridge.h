@@ -22,8 +22,8 @@
 
 namespace nbl::python {
 
-inline constexpr int kInputCount = table::kInputCount;
-inline constexpr int kFlagCount = table::kFlagCount;
+inline constexpr int kInputCount = input::kInputCount;
+inline constexpr int kFlagCount = input::kFlagCount;
 static_assert(kInputCount + kFlagCount <= 32, "a row's inputs and answers given fit a pattern of 32 bits");
 
 // An input as the table describes it, with the keyword the module gives it.
@@ -74,8 +74,8 @@ struct RowInputs {
 // nbl-table converts an option's value (FromMetric), else the nearest single.
 inline void SetInput(RowInputs& in, int i, double given) {
   in.wide[i] = given;
-  const table::Quantity q = in.metric ? table::QuantityOf(static_cast<table::Input>(i)) : table::Quantity::None;
-  in.number[i] = q == table::Quantity::None ? static_cast<float>(given) : table::FromMetric(q, given);
+  const input::Quantity q = in.metric ? input::InfoOf(static_cast<input::Input>(i)).quantity : input::Quantity::None;
+  in.number[i] = q == input::Quantity::None ? static_cast<float>(given) : table::FromMetric(q, given);
 }
 // The same for a single.
 inline void SetInput(RowInputs& in, int i, float given) {

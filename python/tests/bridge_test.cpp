@@ -48,8 +48,8 @@ TEST(InputText, AMetricValueConvertsBackToTheSameSingle) {
   // the table converts it, to the single the row uses.
   std::mt19937 rng(18);
   std::uniform_real_distribution<double> wide(0.0, 5000.0);
-  const int metric_inputs[] = {static_cast<int>(table::Input::Diameter), static_cast<int>(table::Input::Weight),
-                               static_cast<int>(table::Input::Plate), static_cast<int>(table::Input::Velocity)};
+  const int metric_inputs[] = {static_cast<int>(input::Input::Diameter), static_cast<int>(input::Input::Weight),
+                               static_cast<int>(input::Input::Plate), static_cast<int>(input::Input::Velocity)};
   for (int n = 0; n < 100000; ++n) {
     for (const int i : metric_inputs) {
       RowInputs in;
@@ -62,26 +62,26 @@ TEST(InputText, AMetricValueConvertsBackToTheSameSingle) {
       }
       const std::string text = InputText(in, i);
       ASSERT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << text;
-      const float back = table::FromMetricText(table::QuantityOf(static_cast<table::Input>(i)), text);
+      const float back = table::FromMetricText(input::InfoOf(static_cast<input::Input>(i)).quantity, text);
       ASSERT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(in.number[i])) << text;
     }
   }
   RowInputs in;
   in.metric = true;
-  SetInput(in, static_cast<int>(table::Input::Plate), 305.0);
-  EXPECT_EQ(InputText(in, static_cast<int>(table::Input::Plate)), "305");
-  SetInput(in, static_cast<int>(table::Input::Plate), 0.1);
-  EXPECT_EQ(InputText(in, static_cast<int>(table::Input::Plate)), "0.1");
+  SetInput(in, static_cast<int>(input::Input::Plate), 305.0);
+  EXPECT_EQ(InputText(in, static_cast<int>(input::Input::Plate)), "305");
+  SetInput(in, static_cast<int>(input::Input::Plate), 0.1);
+  EXPECT_EQ(InputText(in, static_cast<int>(input::Input::Plate)), "0.1");
   // A single by its own digits where they convert the same (50.8 mm and the
   // single nearest it are both 2 inches), else by the double's: the single
   // nearest 76.2 is used as 2.9999998 inches, 76.2 as 3.
-  SetInput(in, static_cast<int>(table::Input::Plate), 50.8f);
-  EXPECT_EQ(InputText(in, static_cast<int>(table::Input::Plate)), "50.8");
-  SetInput(in, static_cast<int>(table::Input::Plate), 76.2f);
-  EXPECT_EQ(InputText(in, static_cast<int>(table::Input::Plate)), "76.19999694824219");
+  SetInput(in, static_cast<int>(input::Input::Plate), 50.8f);
+  EXPECT_EQ(InputText(in, static_cast<int>(input::Input::Plate)), "50.8");
+  SetInput(in, static_cast<int>(input::Input::Plate), 76.2f);
+  EXPECT_EQ(InputText(in, static_cast<int>(input::Input::Plate)), "76.19999694824219");
   // An input without a unit to change is named as in nbl's units.
-  SetInput(in, static_cast<int>(table::Input::Obliquity), 30.5);
-  EXPECT_EQ(InputText(in, static_cast<int>(table::Input::Obliquity)), "30.5");
+  SetInput(in, static_cast<int>(input::Input::Obliquity), 30.5);
+  EXPECT_EQ(InputText(in, static_cast<int>(input::Input::Obliquity)), "30.5");
 }
 
 TEST(ReadCell, ReadsTheTablesCellsIncludingTheExponentForm) {

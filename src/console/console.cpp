@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <poll.h>
 #include <unistd.h>
 
+#include "console/file_output.h"
 #include "digits/number_form.h"
 
 namespace nbl::console {
@@ -21,23 +21,9 @@ OutputMode DetectOutputMode() {
 }
 
 void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        // A descriptor someone left non-blocking: wait until it takes more.
-        struct pollfd p {};
-        p.fd = fd;
-        p.events = POLLOUT;
-        if (::poll(&p, 1, -1) < 0 && errno != EINTR) throw OutputFailed{errno};
-        continue;
-      }
-      if (errno == EPIPE) throw OutputClosed{};
-      throw OutputFailed{errno};
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  const int error = WriteAllOrError(fd, bytes);
+  if (error == EPIPE) throw OutputClosed{};
+  if (error != 0) throw OutputFailed{error};
 }
 
 namespace {

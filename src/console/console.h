@@ -141,9 +141,9 @@ class Console {
   void* number_context_ = nullptr;
 };
 
-// Writes every byte to a file descriptor, retrying on EINTR and short writes,
-// and waiting with poll while a non-blocking descriptor is full. Throws
-// OutputClosed on EPIPE, OutputFailed on any other write failure.
+// Writes every byte to a file descriptor by WriteAllOrError (file_output.h),
+// the write of both programs. Throws OutputClosed on EPIPE, OutputFailed on
+// any other write failure.
 void WriteAll(int fd, std::string_view bytes);
 
 }  // namespace nbl::console

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace nbl::console {
@@ -11,6 +12,14 @@ int WriteAllOrError(int fd, std::string_view bytes) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // A descriptor someone left non-blocking: wait until it takes more.
+        struct pollfd p {};
+        p.fd = fd;
+        p.events = POLLOUT;
+        if (::poll(&p, 1, -1) < 0 && errno != EINTR) return errno;
+        continue;
+      }
       return errno;
     }
     if (n == 0) return EIO;

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <iterator>
-#include <type_traits>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -21,12 +21,48 @@ std::atomic<const TerminalModes*> g_active_modes{nullptr};
 static_assert(std::atomic<const TerminalModes*>::is_always_lock_free,
               "the signal handlers read the pointer");
 
-constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+// The signals whose default action ends the program and that can be caught,
+// beside the stop and the continue; the real-time signals, whose numbers are
+// known only at run time, are added to them (HandledSignals).
+constexpr int kEnding[] = {
+    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+    SIGPIPE, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV, SIGSYS,  SIGTRAP,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#if defined(SIGPOLL) && (!defined(SIGIO) || SIGPOLL != SIGIO)
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+
+std::vector<int> HandledSignals() {
+  std::vector<int> signals(std::begin(kEnding), std::end(kEnding));
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+#endif
+  signals.push_back(SIGTSTP);
+  signals.push_back(SIGCONT);
+  return signals;
+}
+
 constexpr char kColour[] = "\x1b[95m";
 constexpr char kColourReset[] = "\x1b[0m";
 
 // The handlers use only async-signal-safe calls: tcsetattr, write, sigaction,
-// sigprocmask, raise.
+// sigprocmask, raise; and they read nothing but the TerminalModes that
+// g_active_modes points at, which holds the set of handled signals too.
 
 void WriteQuietly(int fd, const char* text, std::size_t size) {
   if (::write(fd, text, size) < 0) {
@@ -46,19 +82,20 @@ void SetDefaultAction(int sig) {
   sigaction(sig, &action, nullptr);
 }
 
-struct sigaction HandlerAction(void (*handler)(int)) {
+struct sigaction HandlerAction(void (*handler)(int), const sigset_t& handled) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = SA_RESTART;
   // One handler at a time: a stop must not cut into the re-raise of an end.
-  sigemptyset(&action.sa_mask);
-  for (int sig : kHandled) sigaddset(&action.sa_mask, sig);
+  action.sa_mask = handled;
   return action;
 }
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT: put the terminal back, then die of the
-// signal, so that the shell sees it. The signal stays blocked until the
-// handler returns, and is then taken with its default action.
+// Every signal that would end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGUSR1, SIGALRM, SIGSEGV, a real-time signal and the rest): put the
+// terminal back, then die of the signal, so that the shell sees it. The
+// signal stays blocked until the handler returns, and is then taken with its
+// default action.
 extern "C" void OnEndSignal(int sig) {
   if (const TerminalModes* m = g_active_modes.load()) PutTerminalBack(*m);
   SetDefaultAction(sig);
@@ -93,7 +130,7 @@ extern "C" void OnContinueSignal(int) {
   if (const TerminalModes* m = g_active_modes.load()) {
     tcsetattr(m->in_fd, TCSANOW, &m->keys);
     if (m->colour) WriteQuietly(m->out_fd, kColour, sizeof kColour - 1);
-    const struct sigaction action = HandlerAction(OnStopSignal);
+    const struct sigaction action = HandlerAction(OnStopSignal, m->handled);
     sigaction(SIGTSTP, &action, nullptr);
     // The pipe is non-blocking: a full one already holds a wake-up.
     if (m->wake_fd >= 0) WriteQuietly(m->wake_fd, "c", 1);
@@ -105,13 +142,6 @@ void (*HandlerFor(int sig))(int) {
   if (sig == SIGTSTP) return OnStopSignal;
   if (sig == SIGCONT) return OnContinueSignal;
   return OnEndSignal;
-}
-
-sigset_t HandledSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : kHandled) sigaddset(&set, sig);
-  return set;
 }
 
 }  // namespace
@@ -157,9 +187,8 @@ TerminalConsole::~TerminalConsole() {
   }
   // No handler may run between putting the terminal back and removing the
   // handlers: a SIGCONT would enter the key mode again.
-  const sigset_t handled = HandledSet();
   sigset_t before;
-  sigprocmask(SIG_BLOCK, &handled, &before);
+  sigprocmask(SIG_BLOCK, &modes_.handled, &before);
   Restore();
   RemoveHandlers();
   sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -169,15 +198,20 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::InstallHandlers() {
-  static_assert(std::size(kHandled) == std::extent_v<decltype(previous_)>);
+  const std::vector<int> signals = HandledSignals();
+  sigemptyset(&modes_.handled);
+  for (const int sig : signals) sigaddset(&modes_.handled, sig);
   g_active_modes.store(&modes_);
-  for (std::size_t i = 0; i < std::size(kHandled); ++i) {
-    const int sig = kHandled[i];
-    sigaction(sig, nullptr, &previous_[i]);
+  previous_.clear();
+  previous_.reserve(signals.size());
+  for (const int sig : signals) {
+    struct sigaction found {};
+    if (sigaction(sig, nullptr, &found) != 0) continue;
     // A signal the caller chose to ignore (nohup, a background job) stays
     // ignored.
-    if (previous_[i].sa_handler == SIG_IGN && sig != SIGCONT) continue;
-    const struct sigaction action = HandlerAction(HandlerFor(sig));
+    if (found.sa_handler == SIG_IGN && sig != SIGCONT) continue;
+    previous_.push_back({sig, found});
+    const struct sigaction action = HandlerAction(HandlerFor(sig), modes_.handled);
     sigaction(sig, &action, nullptr);
   }
   handlers_ = true;
@@ -185,9 +219,8 @@ void TerminalConsole::InstallHandlers() {
 
 void TerminalConsole::RemoveHandlers() {
   if (!handlers_) return;
-  for (std::size_t i = 0; i < std::size(kHandled); ++i) {
-    sigaction(kHandled[i], &previous_[i], nullptr);
-  }
+  for (const auto& [sig, found] : previous_) sigaction(sig, &found, nullptr);
+  previous_.clear();
   g_active_modes.store(nullptr);
   handlers_ = false;
 }

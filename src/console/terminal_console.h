@@ -25,9 +25,11 @@
 //
 // A read of 0 bytes or EIO means the terminal is gone: EndOfInput; any other
 // failed read throws InputFailed.
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT restore the terminal (settings and
-// colour) and re-raise, so the program dies of the signal; SIGTSTP restores and
-// stops; SIGCONT re-enters the key mode and the colour, and the read that was
+// Every signal whose default action ends the program and that can be caught
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGSEGV and
+// the other faults, the real-time signals, ...) restores the terminal
+// (settings and colour) and is raised again with its default action, so the
+// program dies of the signal; SIGTSTP restores and stops; SIGCONT re-enters the key mode and the colour, and the read that was
 // waiting redraws its row where the cursor now is (after the shell's own
 // lines): "\r", ESC [ K (erase the row, with escapes only), the prompt and the
 // entry as it stands, or the question or pause. A signal found ignored at
@@ -35,6 +37,8 @@
 #include <csignal>
 #include <string>
 #include <termios.h>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "console/key_decoder.h"
@@ -50,6 +54,7 @@ struct TerminalModes {
   struct termios saved {};  // as found at start-up
   struct termios keys {};   // the key mode
   int wake_fd = -1;         // written to on SIGCONT: a waiting read redraws
+  sigset_t handled {};      // every signal handled, blocked while a handler runs
 };
 
 class TerminalConsole : public Console {
@@ -79,7 +84,8 @@ class TerminalConsole : public Console {
   bool raw_ = false;
   TerminalModes modes_;
   bool handlers_ = false;
-  struct sigaction previous_[6] {};  // the actions found, one per handled signal
+  // The actions found, one per signal handled (a signal found ignored is not).
+  std::vector<std::pair<int, struct sigaction>> previous_;
   KeyDecoder decoder_;
   char in_buf_[256] {};
   std::size_t in_pos_ = 0;

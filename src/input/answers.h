@@ -7,12 +7,10 @@
 
 #include "console/console.h"
 #include "input/field.h"
+#include "input/inputs.h"
 #include "state/run_state.h"
 
 namespace nbl::input {
-// The yes/no questions of the AP cap dialogue.
-enum class Question { SoftCap, NotchedCap, IntactCap, EdgeEffect };
-
 class Answers {
  public:
   virtual ~Answers() = default;
@@ -21,7 +19,7 @@ class Answers {
   // value (nbl-table's options) throws.
   virtual Entry Number(state::RunState& s, const Field& f) = 0;
   // The question's answer; its prompt stands on the open line.
-  virtual bool YesNo(Question q, std::string_view prompt) = 0;
+  virtual bool YesNo(Flag q, std::string_view prompt) = 0;
   // Where the text between the entries goes.
   virtual console::Console& Screen() = 0;
   // A field the dialogue does not ask for in this run because of an earlier
@@ -37,7 +35,7 @@ class ConsoleAnswers final : public Answers {
  public:
   explicit ConsoleAnswers(console::Console& c) : c_(c) {}
   Entry Number(state::RunState& s, const Field& f) override { return RunField(s, c_, f); }
-  bool YesNo(Question, std::string_view prompt) override {
+  bool YesNo(Flag, std::string_view prompt) override {
     c_.PrintText(prompt);
     return c_.AskYesNo();
   }

@@ -24,9 +24,9 @@ void CapIntactAndEdgeEntry(RunState& s, Answers& a) {
   HelpIntactCap(c);
   c.PrintLine();
   s.INTACTCAP = 0.0f;
-  const bool intact = a.YesNo(Question::IntactCap, "Allow Intact Cap Effect (Y or N)? ");
+  const bool intact = a.YesNo(Flag::IntactCap, "Allow Intact Cap Effect (Y or N)? ");
   IntactCapAnswer(s, intact);
-  if (intact) {
+  if (Asked(Input::IntactMult, s)) {
     c.PrintLine();
     HelpIntactMult(c);
     c.PrintLine();
@@ -34,7 +34,7 @@ void CapIntactAndEdgeEntry(RunState& s, Answers& a) {
   }
   c.PrintLine();
 
-  if (s.SOFTCAP == 1.0f) {
+  if (!Asked(Flag::EdgeEffect, s)) {
     c.PrintLine("SOFT/TOUGH CAP HAS NO CAP EDGE EFFECT.");
     c.PrintLine(kRestoringDefaults);
     EdgeEffectOff(s);
@@ -42,7 +42,7 @@ void CapIntactAndEdgeEntry(RunState& s, Answers& a) {
   }
   HelpCapEdge(c);
   c.PrintLine();
-  if (!a.YesNo(Question::EdgeEffect, "Allow Cap Edge Effect? ('Y' or 'N'): ")) {
+  if (!a.YesNo(Flag::EdgeEffect, "Allow Cap Edge Effect? ('Y' or 'N'): ")) {
     EdgeEffectOff(s);
     c.PrintLine(kRestoringDefaults);
     return;

@@ -40,9 +40,9 @@ Next ApCapEntry(RunState& s, Answers& a) {
   HelpCapMult(c);
   s.SOFTCAP = 0.0f;
   c.PrintLine();
-  const bool soft = a.YesNo(Question::SoftCap, "Is AP Cap Soft/Tough = Under 350 Brinell Everywhere? (Y or N) ");
-  bool notched = false;
-  if (soft) {
+  const bool soft = a.YesNo(Flag::SoftCap, "Is AP Cap Soft/Tough = Under 350 Brinell Everywhere? (Y or N) ");
+  CapHardness(s, soft, false);
+  if (!Asked(Flag::NotchedCap, s)) {
     c.PrintLine();
     c.PrintLine("SKIPPING AP CAP NOTCH/HARDNESS LOGIC");
   } else {
@@ -51,9 +51,10 @@ Next ApCapEntry(RunState& s, Answers& a) {
     c.PrintLine("WERE EXTREMELY HARD (650-680 BRINELL ENTIRELY THROUGH).  ACTUAL CAP #2 HAD A");
     c.PrintLine("DEEPLY NOTCHED & THREADED UPPER EDGE, BUT MODERATE HARDNESS.  OTHERS VARIED.");
     c.PrintLine();
-    notched = a.YesNo(Question::NotchedCap, "AP Cap Edge Deeply Notched Or Face Hardness >= 600 Brinell? (Y or N) ");
+    const bool notched =
+        a.YesNo(Flag::NotchedCap, "AP Cap Edge Deeply Notched Or Face Hardness >= 600 Brinell? (Y or N) ");
+    CapHardness(s, soft, notched);
   }
-  CapHardness(s, soft, notched);
 
   c.PrintLine();
   HelpDecapping(c);

@@ -14,7 +14,7 @@ using namespace nbl::texts;
 Next WindscreenAndHoodEntry(RunState& s, Answers& a) {
   Console& c = a.Screen();
   a.Number(s, kWindscreen);
-  if (s.WSPCT == 0.0f) {
+  if (!Asked(Input::WindscreenMult, s)) {
     NoWindscreen(s);
   } else {
     c.PrintLine();
@@ -30,7 +30,7 @@ Next WindscreenAndHoodEntry(RunState& s, Answers& a) {
   c.PrintLine("THESE PLATES IS THUS CAUSED BY THICK RING AT BASE OF NOSE, NOT BY DAMAGE.");
   c.PrintLine();
   a.Number(s, kHood);
-  if (s.HOODPCT > 0.0f) {
+  if (!Asked(Input::Cap, s)) {
     a.NotAsked(s, kCapWeight);
     CapReset(s);
     c.PrintLine("Hood replaces AP Cap, so AP Cap Weight zeroed & cap entries set to defaults.");

@@ -2,6 +2,7 @@
 // The entry stages of a run pass, in dialogue order.
 #include "state/run_state.h"
 #include "input/answers.h"
+#include "input/inputs.h"
 
 namespace nbl::input {
 
@@ -23,12 +24,10 @@ void NblAndVelocityEntry(state::RunState& s, Answers& a);
 // Every entry of one run pass, stage after stage in the dialogue's order.
 void EnterRun(state::RunState& s, Answers& a);
 
-// The stages of a pass, for a front end that enters many passes which differ
-// in a few entries: a stage depends only on the state before it and on its
-// own answers, so a pass may begin again at any stage from the state a
-// previous pass had before that stage.
-enum class Stage { ProjectileAndPlate, WindscreenAndHood, ApCap, IntactAndEdge, Velocities, Done };
-inline constexpr int kStageCount = 5;
+// The stages of a pass (Stage, input/inputs.h), for a front end that enters
+// many passes which differ in a few entries: a stage depends only on the state
+// before it and on its own answers, so a pass may begin again at any stage
+// from the state a previous pass had before that stage.
 // Runs one stage (not Done) and returns the stage that follows it in this pass.
 Stage EnterStage(Stage stage, state::RunState& s, Answers& a);
 

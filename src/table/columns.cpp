@@ -17,6 +17,9 @@ namespace nbl::table {
 
 using namespace nbl::console;
 using namespace nbl::report;
+using input::Quantity;
+using input::Units;
+using input::UnitsOf;
 
 namespace {
 
@@ -162,7 +165,7 @@ constexpr Column Means(Column c, std::string_view meaning, std::string_view valu
 // is printed with.
 constexpr Column Input(Column c, Q q, std::string_view metric_name) {
   c.quantity = q;
-  c.metric_places = q == Q::Weight ? 3 : 2;
+  c.metric_places = UnitsOf(q).places_as_used;
   c.metric_fixed = true;
   c.metric_name = metric_name;
   return c;

@@ -33,7 +33,7 @@ struct Column {
   // In metric units: what the number measures, its places there (every place
   // written for an input as used) and the column's name, which carries the
   // unit.
-  Quantity quantity = Quantity::None;
+  input::Quantity quantity = input::Quantity::None;
   int metric_places = 0;
   bool metric_fixed = false;
   std::string_view metric_name = {};

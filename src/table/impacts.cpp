@@ -137,12 +137,12 @@ std::optional<Heading> HeadingOf(std::string_view name, Units units) {
     h.kind = Heading::Kind::Name;
     return h;
   }
-  for (const NumericOption& o : NumericOptions()) {
-    const std::string column = Underscored(o.name);
-    const Quantity q = QuantityOf(o.input);
+  for (const NumberInput& o : NumberInputs()) {
+    const std::string column = Underscored(o.option);
+    const Quantity q = InfoOf(o.input).quantity;
     h.input = o.input;
     h.kind = Heading::Kind::Number;
-    if (name == o.name || name == column) {
+    if (name == o.option || name == column) {
       h.metric = q != Quantity::None && units == Units::Metric;
       return h;
     }
@@ -151,8 +151,8 @@ std::optional<Heading> HeadingOf(std::string_view name, Units units) {
       return h;
     }
   }
-  for (const FlagOption& f : FlagOptions()) {
-    if (name == f.name || name == Underscored(f.name)) {
+  for (const FlagInput& f : FlagInputs()) {
+    if (name == f.option || name == Underscored(f.option)) {
       h.kind = Heading::Kind::Answer;
       h.flag = f.flag;
       return h;
@@ -171,13 +171,13 @@ std::optional<Heading> HeadingOf(std::string_view name, Units units) {
 // The names a column of the file may have, for a hint.
 std::vector<std::string> KnownNames() {
   std::vector<std::string> names = {"name"};
-  for (const NumericOption& o : NumericOptions()) {
-    names.emplace_back(o.name);
-    if (Underscored(o.name) != o.name) names.push_back(Underscored(o.name));
+  for (const NumberInput& o : NumberInputs()) {
+    names.emplace_back(o.option);
+    if (Underscored(o.option) != o.option) names.push_back(Underscored(o.option));
   }
-  for (const FlagOption& f : FlagOptions()) {
-    names.emplace_back(f.name);
-    names.push_back(Underscored(f.name));
+  for (const FlagInput& f : FlagInputs()) {
+    names.emplace_back(f.option);
+    names.push_back(Underscored(f.option));
   }
   for (const Column& c : AllColumns()) {
     if (std::find(names.begin(), names.end(), c.name) == names.end()) names.emplace_back(c.name);
@@ -237,14 +237,14 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
       option = "the name";
     } else if (h->kind == Heading::Kind::Number) {
       first = &input_column[static_cast<std::size_t>(h->input)];
-      option = "--" + std::string(OptionOf(h->input).name);
+      option = "--" + std::string(InfoOf(h->input).option);
       if (option_given[static_cast<std::size_t>(h->input)]) Fail(OnBoth(option, file, column, name));
       if (r.solve_plate && h->input == Input::Plate) {
         Fail(csv.Where(line, column) + ": --solve plate with a plate column: the plate is what --solve plate finds");
       }
     } else if (h->kind == Heading::Kind::Answer) {
       first = &flag_column[static_cast<std::size_t>(h->flag)];
-      option = "--" + std::string(NameOf(h->flag));
+      option = "--" + std::string(InfoOf(h->flag).option);
       if (r.Has(h->flag)) Fail(OnBoth(option, file, column, name));
     }
     if (first != nullptr) {
@@ -296,14 +296,14 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
             Fail(where + ": '" + Shown(cell) + (digits::NumberLength(cell) > 0 ? "' has text after its number" : "' is not a number"));
           }
           const auto i = static_cast<std::size_t>(h.input);
-          const Quantity q = QuantityOf(h.input);
+          const Quantity q = InfoOf(h.input).quantity;
           m.given[i] = true;
           m.metric[i] = h.metric;
           m.text[i] = std::string(cell);
           m.number[i] = h.metric ? FromMetricText(q, cell) : digits::NumberFromText(cell);
           // The plate's legal range depends on the diameter: the row's entry
           // finds it.
-          const NumericOption& o = OptionOf(h.input);
+          const NumberInput& o = InfoOf(h.input);
           RunState s = start;
           if (h.input != Input::Plate && !ApplyEntry(s, *o.field, m.number[i]) && fault.empty()) {
             fault = where + ": " + ValueText(h.input, Shown(cell), m.number[i], h.metric) + ": legal is " +

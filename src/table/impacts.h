@@ -18,7 +18,7 @@ namespace nbl::table {
 // quoting), a column that an option also gives, and, without --keep-going,
 // an illegal value or answers of a line that contradict each other, throw
 // TableError naming the file, the line and the column.
-std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array<bool, kInputCount>& option_given,
+std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array<bool, input::kInputCount>& option_given,
                                               const std::string& file, std::string_view text);
 
 }  // namespace nbl::table

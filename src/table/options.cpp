@@ -23,56 +23,9 @@ using namespace nbl::input;
 
 namespace {
 
-constexpr std::array<NumericOption, kInputCount> kNumericOptions{{
-    {"diameter", Input::Diameter, &kDiameter, "inches",
-     "above 0 once rounded to 3 places"},
-    {"weight", Input::Weight, &kWeight, "pounds",
-     "above 0 once rounded to 3 places (5 places below 1 pound)"},
-    {"plate", Input::Plate, &kThickness, "inches",
-     ".001 to 6 calibers as T/D rounded to 3 places (the plate is rounded to 3 places; 6 calibers is taken as D x 5.99999)"},
-    {"quality", Input::Quality, &kQuality, "T(STS)/T(plate)",
-     "above 0 once rounded to 3 places"},
-    {"elongation", Input::Elongation, &kElongation, "percent",
-     "10 or more, 3 places (above 25 is taken as 25)"},
-    {"obliquity", Input::Obliquity, &kObliquity, "degrees",
-     "0 to 80, 3 places (80 is taken as 79.9999)"},
-    {"windscreen", Input::Windscreen, &kWindscreen, "percent of the weight",
-     "0 to 25 once rounded to 3 places (0 = no windscreen)"},
-    {"windscreen-mult", Input::WindscreenMult, &kWindscreenMultiplier, "multiplier",
-     "above 0, 3 places"},
-    {"hood", Input::Hood, &kHood, "percent of the weight",
-     "0 to 50, 3 places (0 = no hood)"},
-    {"cap", Input::Cap, &kCapWeight, "percent of the weight",
-     "0 to 50, 3 places (0 = no AP cap)"},
-    {"cap-type", Input::CapType, &kCapNumber, "1 = 6-in Mk 35-5, 2 = Army 76mm M62",
-     "1 or 2"},
-    {"decap", Input::Decap, &kDecapping, "calibers",
-     "0.0301 to 0.25, 4 places"},
-    {"shatter-mult", Input::ShatterMult, &kShatterMultiplier, "multiplier",
-     "above 0, 3 places"},
-    {"shatter-normal", Input::ShatterNormal, &kShatterNormal, "calibers",
-     "at most 1, 3 places (0 or below = the cap's default: .66 cap 1, .528 cap 2, .33 soft/tough)"},
-    {"intact-mult", Input::IntactMult, &kIntactMultiplier, "multiplier",
-     "above 0, 3 places"},
-    {"edge-drop", Input::EdgeDrop, &kEdgeDrop, "percent NBL change",
-     "below 0, 3 places"},
-    {"edge-mult", Input::EdgeMult, &kEdgeMultiplier, "multiplier",
-     "0.1 to 2, 3 places"},
-    {"user-nbl", Input::UserNbl, &kUserNbl, "ft/sec",
-     "whole, at most 3500 (0 or below = the M79 computation)"},
-    {"velocity", Input::Velocity, &kVelocity, "ft/sec",
-     "whole, 1 to 3500"},
-}};
 
 constexpr std::uint64_t kMaxJobs = 1024;
 
-constexpr std::array<FlagOption, kFlagCount> kFlagOptions{{
-    {"soft-cap", Flag::SoftCap, "the AP cap is soft/tough (under 350 Brinell everywhere)"},
-    {"notched-cap", Flag::NotchedCap,
-     "the hard cap's edge is deeply notched or its face is 600 Brinell or more"},
-    {"intact-cap", Flag::IntactCap, "allow the intact (tilted) cap effect"},
-    {"edge-effect", Flag::EdgeEffect, "allow the cap edge effect (hard caps)"},
-}};
 
 // The dialogue's own reading of a number: the nearest single, in no locale.
 float ToSingle(std::string_view text) { return digits::NumberFromText(text); }
@@ -139,7 +92,7 @@ void AddRange(std::string_view option, std::string_view item, Values& out, std::
 
 // Every value of an option against its field, each on a fresh run from the
 // start-up values, in the order of the list; the first illegal one is the fault.
-void CheckValues(const NumericOption& o, const Values& values) {
+void CheckValues(const NumberInput& o, const Values& values) {
   // The plate's legal range depends on the diameter of the row.
   if (o.input == Input::Plate) return;
   RunState start;
@@ -148,7 +101,7 @@ void CheckValues(const NumericOption& o, const Values& values) {
     RunState s = start;
     const float number = values.NumberAt(i);
     if (!ApplyEntry(s, *o.field, number)) {
-      Fail("--" + std::string(o.name) + " " +
+      Fail("--" + std::string(o.option) + " " +
            ValueText(o.input, Shown(values.TextAt(i)), number, values.metric != Quantity::None) +
            ": legal is " + std::string(o.legal));
     }
@@ -199,12 +152,8 @@ constexpr std::size_t kShownCharacters = 60;
 
 }  // namespace
 
-const std::array<NumericOption, kInputCount>& NumericOptions() { return kNumericOptions; }
-const std::array<FlagOption, kFlagCount>& FlagOptions() { return kFlagOptions; }
 
-const NumericOption& OptionOf(Input input) { return kNumericOptions[static_cast<int>(input)]; }
 
-std::string_view NameOf(Flag flag) { return kFlagOptions[static_cast<int>(flag)].name; }
 
 std::string Shown(std::string_view text) {
   std::string out;
@@ -342,20 +291,6 @@ std::uint64_t RowCount(const Request& r) {
   return n * k;
 }
 
-Quantity QuantityOf(Input input) {
-  switch (input) {
-    case Input::Diameter:
-    case Input::Plate:
-      return Quantity::Length;
-    case Input::Weight:
-      return Quantity::Weight;
-    case Input::UserNbl:
-    case Input::Velocity:
-      return Quantity::Velocity;
-    default:
-      return Quantity::None;
-  }
-}
 
 std::string_view Trimmed(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -371,7 +306,7 @@ bool IsNumber(std::string_view text) {
 
 std::string ValueText(Input input, std::string_view text, float number, bool metric) {
   std::string shown(text);
-  const Quantity q = QuantityOf(input);
+  const Quantity q = InfoOf(input).quantity;
   if (!metric || q == Quantity::None) return shown;
   return shown + " " + std::string(UnitsOf(q).metric) + " (" +
          digits::PlainFixed(number, q == Quantity::Velocity ? 0 : 5) + " " + std::string(UnitsOf(q).imperial) + ")";
@@ -449,8 +384,8 @@ namespace {
 std::vector<std::string_view> OptionNames() {
   std::vector<std::string_view> names = {"format", "solve",   "max-rows",     "jobs",    "units",  "impacts",
                                          "columns", "keep-going", "list-columns", "help", "version"};
-  for (const NumericOption& o : kNumericOptions) names.push_back(o.name);
-  for (const FlagOption& f : kFlagOptions) names.push_back(f.name);
+  for (const NumberInput& o : NumberInputs()) names.push_back(o.option);
+  for (const FlagInput& f : FlagInputs()) names.push_back(f.option);
   return names;
 }
 
@@ -461,7 +396,7 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
   // The values are read after --max-rows and --units are known, wherever
   // they stand.
   struct Pending {
-    const NumericOption* option;
+    const NumberInput* option;
     std::string text;
   };
   std::vector<Pending> pending;
@@ -589,8 +524,8 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
       continue;
     }
     bool matched = false;
-    for (const FlagOption& f : kFlagOptions) {
-      if (name != f.name) continue;
+    for (const FlagInput& f : FlagInputs()) {
+      if (name != f.option) continue;
       no_value();
       bool& flag = r.flags[static_cast<int>(f.flag)];
       once(flag);
@@ -598,8 +533,8 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
       break;
     }
     if (matched) continue;
-    for (const NumericOption& o : kNumericOptions) {
-      if (name != o.name) continue;
+    for (const NumberInput& o : NumberInputs()) {
+      if (name != o.option) continue;
       once(seen[static_cast<int>(o.input)]);
       pending.push_back({&o, take_value()});
       matched = true;
@@ -615,8 +550,8 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
   if (r.help || r.version || r.list_columns) return r;
 
   for (const Pending& p : pending) {
-    const Quantity metric = r.units == Units::Metric ? QuantityOf(p.option->input) : Quantity::None;
-    Sweep sweep{p.option->input, ParseValues(p.option->name, p.text, r.max_rows, metric)};
+    const Quantity metric = r.units == Units::Metric ? InfoOf(p.option->input).quantity : Quantity::None;
+    Sweep sweep{p.option->input, ParseValues(p.option->option, p.text, r.max_rows, metric)};
     // With --keep-going an illegal value makes faulty rows instead.
     if (!r.keep_going) CheckValues(*p.option, sweep.values);
     r.sweeps.push_back(std::move(sweep));

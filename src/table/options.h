@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "input/field.h"
+#include "input/inputs.h"
 #include "table/units.h"
 
 namespace nbl::table {
@@ -20,57 +21,6 @@ namespace nbl::table {
 struct TableError {
   std::string message;
 };
-
-// The numeric inputs, in dialogue order.
-enum class Input {
-  Diameter,
-  Weight,
-  Plate,
-  Quality,
-  Elongation,
-  Obliquity,
-  Windscreen,
-  WindscreenMult,
-  Hood,
-  Cap,
-  CapType,
-  Decap,
-  ShatterMult,
-  ShatterNormal,
-  IntactMult,
-  EdgeDrop,
-  EdgeMult,
-  UserNbl,
-  Velocity,
-};
-inline constexpr int kInputCount = 19;
-
-// The yes/no answers; an option given means Yes.
-enum class Flag { SoftCap, NotchedCap, IntactCap, EdgeEffect };
-inline constexpr int kFlagCount = 4;
-
-struct NumericOption {
-  std::string_view name;  // without the leading "--"
-  Input input;
-  const input::Field* field;     // the dialogue's own description of the field
-  std::string_view unit;
-  std::string_view legal;  // what the field accepts, for --help and errors
-};
-
-struct FlagOption {
-  std::string_view name;
-  Flag flag;
-  std::string_view meaning;
-};
-
-const std::array<NumericOption, kInputCount>& NumericOptions();
-const std::array<FlagOption, kFlagCount>& FlagOptions();
-const NumericOption& OptionOf(Input input);
-std::string_view NameOf(Flag flag);
-
-// What an input measures, for the units: the diameter and the plate are
-// lengths, the weight a weight, the user NBL and the velocity velocities.
-Quantity QuantityOf(Input input);
 
 // One value of an option as the user wrote it (a range value is written out
 // as a decimal) and the single it reads as.
@@ -98,7 +48,7 @@ class Values {
  public:
   // The values are metric ones of this quantity, each converted to the
   // dialogue's unit (FromMetricText) as it is read.
-  Quantity metric = Quantity::None;
+  input::Quantity metric = input::Quantity::None;
 
   void Add(Item item);
   std::uint64_t size() const { return size_; }
@@ -116,7 +66,7 @@ class Values {
 
 // The values of one numeric option.
 struct Sweep {
-  Input input;
+  input::Input input;
   Values values;
 };
 
@@ -127,11 +77,11 @@ enum class Format { Csv, Text, Jsonl };
 struct Impact {
   std::string name;
   std::size_t line = 0;  // the line of the file its record starts on
-  std::array<bool, kInputCount> given{};
-  std::array<float, kInputCount> number{};
-  std::array<std::string, kInputCount> text{};  // each value as written
-  std::array<bool, kInputCount> metric{};       // a value given in metric units
-  std::array<bool, kFlagCount> flags{};         // yes; no and empty are No
+  std::array<bool, input::kInputCount> given{};
+  std::array<float, input::kInputCount> number{};
+  std::array<std::string, input::kInputCount> text{};  // each value as written
+  std::array<bool, input::kInputCount> metric{};       // a value given in metric units
+  std::array<bool, input::kFlagCount> flags{};         // yes; no and empty are No
   // With --keep-going: the fault of every row of the impact (an illegal value
   // in its line, or answers that contradict each other), else empty.
   std::string fault;
@@ -145,12 +95,12 @@ struct ImpactList {
 
 struct Request {
   std::vector<Sweep> sweeps;  // in the order given: the last varies fastest
-  std::array<bool, kFlagCount> flags{};
+  std::array<bool, input::kFlagCount> flags{};
   Format format = Format::Csv;
   bool solve_plate = false;
   std::uint64_t max_rows = 1000000;
   unsigned jobs = 0;  // threads to evaluate rows on; 0 = one per core
-  Units units = Units::Imperial;
+  input::Units units = input::Units::Imperial;
   bool keep_going = false;  // a faulty row is written with its fault
   std::vector<std::string> columns;  // --columns: the names, in order
   bool columns_given = false;
@@ -161,8 +111,8 @@ struct Request {
   bool list_columns = false;
   bool format_given = false;
 
-  bool Has(Flag f) const { return flags[static_cast<int>(f)]; }
-  const Sweep* Find(Input input) const;
+  bool Has(input::Flag f) const { return flags[static_cast<int>(f)]; }
+  const Sweep* Find(input::Input input) const;
 };
 
 // Reads an --impacts file ("-" for standard input): its whole text, or a
@@ -175,7 +125,7 @@ using FileReader = std::function<std::string(const std::string& path)>;
 // ends on 1. More than max_values values is a fault, found before any value
 // is worked out. Throws TableError naming the option.
 Values ParseValues(std::string_view option, std::string_view text, std::uint64_t max_values,
-                   Quantity metric = Quantity::None);
+                   input::Quantity metric = input::Quantity::None);
 
 // The whole command line (without the program name). Checks the syntax, every
 // value against its field, the contradictions between options and the number
@@ -200,7 +150,7 @@ bool IsNumber(std::string_view text);
 // A value of an input as a message shows it: as written, and for a metric
 // value its unit and the value in the dialogue's unit ("305 mm (12.00787
 // inches)").
-std::string ValueText(Input input, std::string_view text, float number, bool metric);
+std::string ValueText(input::Input input, std::string_view text, float number, bool metric);
 
 // The text without its leading and trailing blanks and tabs.
 std::string_view Trimmed(std::string_view text);
@@ -213,7 +163,7 @@ std::string Nearest(std::string_view name, const std::vector<std::string_view>& 
 
 // Whether answers and inputs given together contradict each other, whatever
 // the rows: the message, or an empty text.
-std::string Contradiction(const std::array<bool, kFlagCount>& flags, const std::array<bool, kInputCount>& given,
+std::string Contradiction(const std::array<bool, input::kFlagCount>& flags, const std::array<bool, input::kInputCount>& given,
                           bool solve_plate);
 
 // A text from the command line as an error message shows it, on one line

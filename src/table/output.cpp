@@ -633,8 +633,8 @@ bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jo
 std::string HelpText() {
   std::string h = kIntro;
   std::size_t width = 0;
-  for (const NumericOption& o : NumericOptions()) width = std::max(width, o.name.size());
-  for (const FlagOption& f : FlagOptions()) width = std::max(width, f.name.size());
+  for (const NumberInput& o : NumberInputs()) width = std::max(width, o.option.size());
+  for (const FlagInput& f : FlagInputs()) width = std::max(width, f.option.size());
   // "  --name  text", the text wrapped to 79 columns under its first word.
   auto entry = [&](std::string_view name, const std::string& text) {
     std::string line = "  --" + std::string(name);
@@ -660,13 +660,13 @@ std::string HelpText() {
   };
   RunState start;
   LoadStartUpValues(start);
-  for (const NumericOption& o : NumericOptions()) {
+  for (const NumberInput& o : NumberInputs()) {
     const float v = start.*(o.field->value);
     const std::string startup = o.input == Input::CapType && v == 0.0f ? "none" : digits::PlainFixed(v, 4);
-    entry(o.name, std::string(o.unit) + "; legal: " + std::string(o.legal) + "; start-up " + startup);
+    entry(o.option, std::string(o.unit) + "; legal: " + std::string(o.legal) + "; start-up " + startup);
   }
   h += kFlagsHeading;
-  for (const FlagOption& f : FlagOptions()) entry(f.name, std::string(f.meaning));
+  for (const FlagInput& f : FlagInputs()) entry(f.option, std::string(f.meaning));
   h += kRules;
   return h;
 }

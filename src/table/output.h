@@ -76,7 +76,7 @@ std::string HelpText();
 // The text of --list-columns: every column's name, unit and meaning in the
 // units given, and the texts a text column takes; aligned text, or CSV or
 // JSON Lines under the keys name, unit, meaning and values.
-std::string ColumnList(Units units, Format format);
+std::string ColumnList(input::Units units, Format format);
 
 // The progress of a long run on a terminal: "nbl-table: 120000 of 1200000
 // rows, 3 s left" on one line, redrawn at most four times a second, and

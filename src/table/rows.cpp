@@ -45,28 +45,6 @@ std::uint32_t BitsOf(float x) {
   return bits;
 }
 
-Input InputOf(const Field& f) {
-  // The velocity first: rows that differ in it alone enter it alone.
-  if (&f == &kVelocity) return Input::Velocity;
-  for (const NumericOption& o : NumericOptions())
-    if (o.field == &f) return o.input;
-  throw std::logic_error("a field without an option");
-}
-
-Flag FlagOf(Question q) {
-  switch (q) {
-    case Question::SoftCap:
-      return Flag::SoftCap;
-    case Question::NotchedCap:
-      return Flag::NotchedCap;
-    case Question::IntactCap:
-      return Flag::IntactCap;
-    case Question::EdgeEffect:
-      break;
-  }
-  return Flag::EdgeEffect;
-}
-
 // The dialogue answered from the row's options: each field takes the option's
 // value, or ENTER alone when it is not given; an illegal value is the row's
 // fault. Keeps which inputs it read, and the last field.
@@ -81,18 +59,18 @@ class OptionAnswers final : public Answers {
     const bool given = e_.Given(input);
     if (ApplyEntry(s, f, given ? std::optional<float>(e_.Number(input)) : std::nullopt))
       return given ? Entry::Typed : Entry::Kept;
-    const NumericOption& o = OptionOf(input);
+    const NumberInput& o = InfoOf(input);
     if (!given && input == Input::CapType)
       throw RowFault{"--cap " + Shown(e_.Text(Input::Cap)) + " needs --cap-type 1 or 2"};
-    if (!given) throw RowFault{"--" + std::string(o.name) + " is needed here: legal is " + std::string(o.legal)};
+    if (!given) throw RowFault{"--" + std::string(o.option) + " is needed here: legal is " + std::string(o.legal)};
     if (input == Input::Plate) {
       throw RowFault{"--plate " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal) + "; the diameter is " +
                      digits::CellText(s.D, 3) + (s.D <= 1.0f ? " inch" : " inches")};
     }
-    throw RowFault{"--" + std::string(o.name) + " " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal)};
+    throw RowFault{"--" + std::string(o.option) + " " + Shown(e_.Text(input)) + ": legal is " + std::string(o.legal)};
   }
 
-  bool YesNo(Question q, std::string_view) override { return e_.Has(FlagOf(q)); }
+  bool YesNo(Flag q, std::string_view) override { return e_.Has(q); }
 
   Console& Screen() override { return screen_; }
 
@@ -462,14 +440,14 @@ std::string RowEvaluator::ValueFault(const RowEntries& e, InputSet changed) {
     if ((changed & Bit(input)) == 0 || e.values[static_cast<std::size_t>(i)] == nullptr || input == Input::Plate) {
       continue;
     }
-    const NumericOption& o = OptionOf(input);
+    const NumberInput& o = InfoOf(input);
     RunState s = start_;
     if (ApplyEntry(s, *o.field, e.Number(input))) {
       illegal_ &= ~Bit(input);
     } else {
       illegal_ |= Bit(input);
       illegal_message_[static_cast<std::size_t>(i)] =
-          "--" + std::string(o.name) + " " + Shown(e.Text(input)) + ": legal is " + std::string(o.legal);
+          "--" + std::string(o.option) + " " + Shown(e.Text(input)) + ": legal is " + std::string(o.legal);
     }
   }
   if (illegal_ == 0) return {};

@@ -25,36 +25,36 @@ namespace nbl::table {
 // in the request (the request outlives the entries), or none for a value the
 // tool types itself.
 struct RowEntries {
-  std::array<float, kInputCount> number{};
-  std::array<bool, kInputCount> given{};
-  std::array<const Values*, kInputCount> values{};
-  std::array<std::uint64_t, kInputCount> index{};
+  std::array<float, input::kInputCount> number{};
+  std::array<bool, input::kInputCount> given{};
+  std::array<const Values*, input::kInputCount> values{};
+  std::array<std::uint64_t, input::kInputCount> index{};
   // A value of an impact: its text as written (values is then none), and
   // whether it was given in metric units.
-  std::array<const std::string*, kInputCount> written{};
-  std::array<bool, kInputCount> metric{};
-  std::array<bool, kFlagCount> flags{};
+  std::array<const std::string*, input::kInputCount> written{};
+  std::array<bool, input::kInputCount> metric{};
+  std::array<bool, input::kFlagCount> flags{};
   // The impact of an --impacts file the row is made for, if any.
   const ImpactList* impacts = nullptr;
   const Impact* impact = nullptr;
 
-  bool Given(Input input) const { return given.at(static_cast<std::size_t>(input)); }
-  float Number(Input input) const { return number.at(static_cast<std::size_t>(input)); }
+  bool Given(input::Input input) const { return given.at(static_cast<std::size_t>(input)); }
+  float Number(input::Input input) const { return number.at(static_cast<std::size_t>(input)); }
   // The value as written, for a message, with its unit when it is metric
   // (ValueText); "(start-up value)" when not given.
-  std::string Text(Input input) const;
+  std::string Text(input::Input input) const;
   // Where the row's impact is, for a message ("guns.csv line 3"), or an
   // empty text.
   std::string Where() const;
-  bool Has(Flag f) const { return flags.at(static_cast<std::size_t>(f)); }
+  bool Has(input::Flag f) const { return flags.at(static_cast<std::size_t>(f)); }
   // A value the tool types itself (a plate of the solve).
-  void Type(Input input, float x);
+  void Type(input::Input input, float x);
 };
 
 // A set of inputs, one bit each.
 using InputSet = std::uint32_t;
-constexpr InputSet Bit(Input input) { return InputSet{1} << static_cast<int>(input); }
-inline constexpr InputSet kAllInputs = (InputSet{1} << kInputCount) - 1;
+constexpr InputSet Bit(input::Input input) { return InputSet{1} << static_cast<int>(input); }
+inline constexpr InputSet kAllInputs = (InputSet{1} << input::kInputCount) - 1;
 
 // The rows of a request from any row on, in order (the last sweep varying
 // fastest), and which inputs changed from one row to the next.
@@ -177,7 +177,7 @@ class RowEvaluator {
   state::RunState start_;
   // The values of the options found illegal on their own, by input.
   InputSet illegal_ = 0;
-  std::array<std::string, kInputCount> illegal_message_;
+  std::array<std::string, input::kInputCount> illegal_message_;
   RowEntering entering_;
   state::RunState work_;
   Row row_;

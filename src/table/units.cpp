@@ -10,6 +10,8 @@
 
 namespace nbl::table {
 
+using input::Quantity;
+
 namespace {
 
 // The exact factor from the dialogue's unit to the metric one, as whole
@@ -45,29 +47,6 @@ const Factor* FactorOf(Quantity q) {
 }
 
 }  // namespace
-
-const QuantityUnits& UnitsOf(Quantity q) {
-  static constexpr QuantityUnits kNone{"", "", ""};
-  static constexpr QuantityUnits kUnits[] = {
-      {"inches", "mm", "_mm"},
-      {"pounds", "kg", "_kg"},
-      {"ft/sec", "m/s", "_mps"},
-      {"ft-lbs/in^3", "J/cm^3", "_jcm3"},
-  };
-  switch (q) {
-    case Quantity::Length:
-      return kUnits[0];
-    case Quantity::Weight:
-      return kUnits[1];
-    case Quantity::Velocity:
-      return kUnits[2];
-    case Quantity::KeDensity:
-      return kUnits[3];
-    case Quantity::None:
-      break;
-  }
-  return kNone;
-}
 
 float FromMetric(Quantity q, double metric) {
   const Factor* f = FactorOf(q);

@@ -15,29 +15,18 @@
 #include <string>
 #include <string_view>
 
+#include "input/inputs.h"
+
 namespace nbl::table {
-
-enum class Units { Imperial, Metric };
-
-// What a number measures, as far as its unit changes with the units.
-enum class Quantity { None, Length, Weight, Velocity, KeDensity };
-
-struct QuantityUnits {
-  std::string_view imperial;  // the dialogue's unit: "inches"
-  std::string_view metric;    // "mm"
-  std::string_view suffix;    // of a column name in metric: "_mm"
-};
-
-const QuantityUnits& UnitsOf(Quantity q);
 
 // A metric value as the single the dialogue is given in its own unit: the
 // value divided by the factor in double, then the nearest single; for a
 // velocity the nearest whole number of ft/sec (halves away from zero).
-float FromMetric(Quantity q, double metric);
+float FromMetric(input::Quantity q, double metric);
 
 // The same for a number written as the dialogue reads it (NumberFromText),
 // read to the nearest double first.
-float FromMetricText(Quantity q, std::string_view text);
+float FromMetricText(input::Quantity q, std::string_view text);
 
 // The longest text ToMetric writes.
 inline constexpr std::size_t kMaxMetricLength = 64;
@@ -49,7 +38,7 @@ inline constexpr std::size_t kMaxMetricLength = 64;
 // is written in it, with 7 significant digits (1E+24 ft/sec is 3.048E+23 m/s).
 // Nothing for a text that is not such a decimal. Writes at most
 // kMaxMetricLength characters.
-char* ToMetric(char* out, Quantity q, std::string_view imperial, int places, bool all_places);
-std::string ToMetric(Quantity q, std::string_view imperial, int places, bool all_places);
+char* ToMetric(char* out, input::Quantity q, std::string_view imperial, int places, bool all_places);
+std::string ToMetric(input::Quantity q, std::string_view imperial, int places, bool all_places);
 
 }  // namespace nbl::table

@@ -2,8 +2,11 @@
 # Installs into temporary DESTDIRs, by make install (default and given
 # PREFIX) and by cmake --install, with and without a built web page, and
 # checks that each lists exactly the expected files with their modes, that
-# they are the files of the tree and the build, and that the installed
-# programs and manual pages work from there.
+# they are the files of the tree and the build, that every relative link of
+# the installed documents leads to an installed file, and that the installed
+# programs and manual pages work from there. A web page that is named but
+# missing, or a folder that holds no page, is refused before anything is
+# installed.
 #
 # Usage: install_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -37,10 +40,11 @@ expected() {
     printf -- '-rw-r--r-- %s\n' \
       "$prefix/share/man/man1/nbl.1" "$prefix/share/man/man1/nbl-table.1" \
       "$prefix/share/doc/nbl/README.md" "$prefix/share/doc/nbl/LICENSE" \
-      "$prefix/share/doc/nbl/guns.csv" "$prefix/share/bash-completion/completions/nbl-table" \
-      "$prefix/share/doc/nbl/docs/nbl-table.md" "$prefix/share/doc/nbl/docs/performance.md" \
-      "$prefix/share/doc/nbl/docs/hacking.md" "$prefix/share/doc/nbl/python/README.md" \
-      "$prefix/share/doc/nbl/web/README.md"
+      "$prefix/share/bash-completion/completions/nbl-table" \
+      "$prefix/share/doc/nbl/python/README.md" "$prefix/share/doc/nbl/web/README.md" \
+      "$prefix/share/doc/nbl/man/nbl.1" "$prefix/share/doc/nbl/man/nbl-table.1"
+    # The documents folder, where the README's links point.
+    (cd "$src/docs" && find . -type f -printf "-rw-r--r-- $prefix/share/doc/nbl/docs/%P\n")
     if [ -d "$site" ]; then
       (cd "$site" && find . -type f -printf "-rw-r--r-- $prefix/share/nbl/web/%P\n")
     fi
@@ -73,28 +77,50 @@ check_install() {
   cmp -s "$p/bin/nbl-table" "$build/nbl-table" || fail "$name: bin/nbl-table is not the built nbl-table"
   local pair
   for pair in man/nbl.1:share/man/man1/nbl.1 man/nbl-table.1:share/man/man1/nbl-table.1 \
-    README.md:share/doc/nbl/README.md LICENSE:share/doc/nbl/LICENSE docs/guns.csv:share/doc/nbl/guns.csv \
-    docs/nbl-table.md:share/doc/nbl/docs/nbl-table.md docs/performance.md:share/doc/nbl/docs/performance.md \
-    docs/hacking.md:share/doc/nbl/docs/hacking.md python/README.md:share/doc/nbl/python/README.md \
-    web/README.md:share/doc/nbl/web/README.md \
+    README.md:share/doc/nbl/README.md LICENSE:share/doc/nbl/LICENSE \
+    python/README.md:share/doc/nbl/python/README.md web/README.md:share/doc/nbl/web/README.md \
+    man/nbl.1:share/doc/nbl/man/nbl.1 man/nbl-table.1:share/doc/nbl/man/nbl-table.1 \
     completion/nbl-table.bash:share/bash-completion/completions/nbl-table; do
     cmp -s "$src/${pair%%:*}" "$p/${pair#*:}" || fail "$name: ${pair#*:} is not ${pair%%:*}"
   done
+  diff -r "$src/docs" "$p/share/doc/nbl/docs" >&2 || fail "$name: share/doc/nbl/docs is not docs/"
+  /usr/bin/python3 "$src/tests/install/check_links.py" "$root" >"$tmp/$name.links" 2>&1 ||
+    { fail "$name: links of the installed documents lead nowhere:"; cat "$tmp/$name.links" >&2; }
   if [ -d "$site" ]; then
     diff -r "$site" "$p/share/nbl/web" >&2 || fail "$name: share/nbl/web is not the web page"
   fi
 }
 
-check_install make-default "$tmp/a" /usr/local "$tmp/no-site" \
-  env NBL_WEB_SITE="$tmp/no-site" make -C "$src" --no-print-directory BUILD="$build" DESTDIR="$tmp/a" install
+# Without NBL_WEB_SITE, the web page where the build looks for it by
+# default, which is installed if it is there (make web) and is left out,
+# the install complete, if not.
+default_site=$(sed -n 's/^NBL_WEB_SITE:PATH=//p' "$build/CMakeCache.txt")
+check_install make-default "$tmp/a" /usr/local "$default_site" \
+  env -u NBL_WEB_SITE make -C "$src" --no-print-directory BUILD="$build" DESTDIR="$tmp/a" install
 check_install make-prefix "$tmp/b" /opt/nbl "$site" \
   env NBL_WEB_SITE="$site" make -C "$src" --no-print-directory BUILD="$build" PREFIX=/opt/nbl DESTDIR="$tmp/b" install
-# cmake --install, with the prefix the build was configured with, and the
-# web page where the build looks for it by default.
+# cmake --install, with the prefix the build was configured with.
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
-default_site=$(sed -n 's/^NBL_WEB_SITE:PATH=//p' "$build/CMakeCache.txt")
 check_install cmake-install "$tmp/c" "$prefix" "$default_site" \
   env -u NBL_WEB_SITE DESTDIR="$tmp/c" cmake --install "$build"
+
+# A web page named but not there, and a folder without a page in it (empty,
+# or holding no index.html): the install stops with a message naming the
+# folder, before it has installed anything.
+mkdir -p "$tmp/empty-site" "$tmp/no-index/img"
+echo '<svg/>' >"$tmp/no-index/img/mark.svg"
+for bad in "$tmp/nonexistent" "$tmp/empty-site" "$tmp/no-index"; do
+  root="$tmp/refused-$(basename "$bad")"
+  status=0
+  env NBL_WEB_SITE="$bad" make -C "$src" --no-print-directory BUILD="$build" DESTDIR="$root" install \
+    >"$tmp/refused.log" 2>&1 || status=$?
+  [ "$status" -ne 0 ] || fail "NBL_WEB_SITE=$bad: make install succeeded"
+  grep -qF "NBL_WEB_SITE=$bad" "$tmp/refused.log" ||
+    { fail "NBL_WEB_SITE=$bad: the refusal does not name the folder:"; cat "$tmp/refused.log" >&2; }
+  if [ -e "$root" ] && [ -n "$(find "$root" ! -type d)" ]; then
+    fail "NBL_WEB_SITE=$bad: files were installed before the refusal: $(cd "$root" && find . ! -type d)"
+  fi
+done
 
 # The installed programs run from their place, with nothing of the build.
 bin="$tmp/b/opt/nbl/bin"
@@ -124,4 +150,4 @@ if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)" >&2
   exit 1
 fi
-echo "install: make install (default and given PREFIX) and cmake --install hold exactly the expected files, and run"
+echo "install: make install (default and given PREFIX) and cmake --install hold exactly the expected files, their documents' links lead to installed files, they run, and a missing or empty web page is refused"

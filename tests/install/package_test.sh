@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The Debian package (what make package builds, here into a temporary
 # directory): named nbl, the project's version, dependencies worked out from
-# the programs, and exactly the files, with their modes, of an install under
-# /usr; its programs run once unpacked.
+# the programs, exactly the files, with their modes, of an install under
+# /usr with what Debian asks beside (the manual pages compressed, the
+# copyright file, the changelog), and no error from lintian, Debian's checker
+# of packages; its programs run once unpacked. A web page older than its
+# sources is refused.
 #
-# Usage: package_test.sh BUILD_DIR
+# Usage: package_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
+src=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # cpack builds the preinstall target with make: no job server from a make
@@ -49,19 +53,65 @@ field() { dpkg-deb -f "$deb" "$1"; }
 grep -Eq '(^|, )libc6 \(>= [0-9.]+\)' <<<"$(field Depends)" ||
   fail "Depends is '$(field Depends)', without a versioned libc6"
 
-# The package's files against an install under /usr.
+# The package's files against an install under /usr: the same, but for the
+# manual pages, compressed, and the copyright file and the changelog.
 DESTDIR="$tmp/root" cmake --install "$build" --prefix /usr >"$tmp/install.log" 2>&1 || {
   cat "$tmp/install.log" >&2
   fail "cmake --install failed"
 }
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $1, $6 }' | sort -k2 >"$tmp/package.list"
-(cd "$tmp/root" && find . ! -type d -printf '%M %P\n' | sort -k2) >"$tmp/install.list"
-grep -q ' usr/share/nbl/web/index.html$' "$tmp/install.list" || fail "the install has no web page"
-diff -u --label "cmake --install --prefix /usr" --label "$(basename "$deb")" \
-  "$tmp/install.list" "$tmp/package.list" >&2 || fail "the package's files are not the install's"
+{
+  (cd "$tmp/root" && find . ! -type d -printf '%M %P\n') | sed 's|^\(.* usr/share/man/.*\)$|\1.gz|'
+  printf -- '-rw-r--r-- %s\n' usr/share/doc/nbl/copyright usr/share/doc/nbl/changelog.gz
+} | sort -k2 >"$tmp/expected.list"
+grep -q ' usr/share/nbl/web/index.html$' "$tmp/expected.list" || fail "the install has no web page"
+grep -q ' usr/share/man/man1/nbl.1.gz$' "$tmp/expected.list" || fail "the install has no nbl(1)"
+diff -u --label "cmake --install --prefix /usr, and Debian's files" --label "$(basename "$deb")" \
+  "$tmp/expected.list" "$tmp/package.list" >&2 || fail "the package's files are not the install's"
+
+dpkg-deb -x "$deb" "$tmp/unpacked"
+doc="$tmp/unpacked/usr/share/doc/nbl"
+# The manual pages, whole, compressed without a name or a time stamp.
+for page in nbl nbl-table; do
+  gz="$tmp/unpacked/usr/share/man/man1/$page.1.gz"
+  cmp -s <(gzip -dc "$gz") "$tmp/root/usr/share/man/man1/$page.1" || fail "$page.1.gz is not $page.1"
+  [ "$(od -An -tx1 -j4 -N4 "$gz" | tr -d ' ')" = 00000000 ] || fail "$page.1.gz has a time stamp"
+done
+# The copyright file: Debian's machine-readable form, with the copyright and
+# every line of the licence's text, as LICENSE has them.
+copyright="$doc/copyright"
+head -1 "$copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright: not in Debian's machine-readable form"
+notice=$(sed -n 's/^Copyright (c) //p' "$src/LICENSE")
+grep -qxF "Copyright: $notice" "$copyright" || fail "copyright: no 'Copyright: $notice'"
+sed -n '/^Copyright (c) /,$p' "$src/LICENSE" | tail -n +2 | grep -v '^$' | while IFS= read -r line; do
+  grep -qxF " $line" "$copyright" || echo "$line"
+done >"$tmp/missing"
+[ ! -s "$tmp/missing" ] || fail "copyright: lines of LICENSE missing: $(cat "$tmp/missing")"
+# The changelog of a native package, its one entry for this version.
+[ "$(gzip -dc "$doc/changelog.gz" | head -1)" = "nbl ($version) unstable; urgency=medium" ] ||
+  fail "changelog.gz: the first line is '$(gzip -dc "$doc/changelog.gz" | head -1)'"
+
+# lintian finds no error (its warnings, if any, are shown).
+status=0
+lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 || status=$?
+grep -v 'running with root privileges' "$tmp/lintian.log" >&2 || true
+[ "$status" -eq 0 ] || fail "lintian: status $status"
+grep -q '^E: ' "$tmp/lintian.log" && fail "lintian reports errors"
+
+# A web page older than its sources is not packaged.
+stale="$tmp/stale-site"
+mkdir -p "$stale"
+echo '<!doctype html><title>nbl</title>' >"$stale/index.html"
+touch -d '2000-01-01 00:00:00 UTC' "$stale/index.html"
+status=0
+NBL_WEB_SITE="$stale" cpack --config "$build/CPackConfig.cmake" -B "$tmp/stale" >"$tmp/stale.log" 2>&1 || status=$?
+[ "$status" -ne 0 ] || fail "a stale web page was packaged"
+grep -q "The web page in $stale is older than" "$tmp/stale.log" ||
+  { fail "the stale web page is not named:"; cat "$tmp/stale.log" >&2; }
+compgen -G "$tmp/stale/*.deb" >/dev/null && fail "a package was made of a stale web page"
 
 # Unpacked, the programs run (the package's copies are stripped).
-dpkg-deb -x "$deb" "$tmp/unpacked"
 [ "$(env -i "$tmp/unpacked/usr/bin/nbl" --version)" = "nbl $version" ] || fail "the packaged nbl does not run"
 [ "$(env -i "$tmp/unpacked/usr/bin/nbl-table" --velocity 1800 | wc -l)" -eq 2 ] ||
   fail "the packaged nbl-table does not write a table"
@@ -70,4 +120,4 @@ if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)" >&2
   exit 1
 fi
-echo "package: $(basename "$deb") (Depends: $(field Depends)) holds the files of the install"
+echo "package: $(basename "$deb") (Depends: $(field Depends)) holds the files of the install, and lintian finds no error"

@@ -1,0 +1,147 @@
+// The table of inputs, one row each, in the dialogue's order.
+#include "input/inputs.h"
+
+#include <stdexcept>
+
+#include "input/fields.h"
+
+namespace nbl::input {
+
+using state::RunState;
+
+namespace {
+
+// When the dialogue asks: the state it holds at the input's turn.
+bool WithWindscreen(const RunState& s) { return s.WSPCT != 0.0f; }
+bool WithoutHood(const RunState& s) { return !(s.HOODPCT > 0.0f); }
+bool WithCap(const RunState& s) { return s.CAPPCT != 0.0f && WithoutHood(s); }
+bool WithHardCap(const RunState& s) { return WithCap(s) && s.SOFTCAP != 1.0f; }
+bool WithIntactEffect(const RunState& s) { return WithCap(s) && s.INTACTCAP == 1.0f; }
+bool WithEdgeEffect(const RunState& s) { return WithHardCap(s) && s.EDGEALLOW == 1.0f; }
+
+using Q = Quantity;
+using S = Stage;
+
+constexpr std::string_view kProjectile = "Projectile and plate";
+constexpr std::string_view kCap = "AP cap";
+
+constexpr NumberInput Number(InputName name, Input input, const Field* field, Quantity q, std::string_view unit,
+                             std::string_view legal, std::string_view metric_legal = {}) {
+  NumberInput n{name, input, field, q, unit, legal, metric_legal};
+  return n;
+}
+
+constexpr std::array<NumberInput, kInputCount> kNumbers{{
+    Number({"diameter", "diameter", "Projectile diameter", kProjectile, S::ProjectileAndPlate}, Input::Diameter,
+           &kDiameter, Q::Length, "inches", "above 0 once rounded to 3 places",
+           "above 0 once converted to inches and rounded to 3 places"),
+    Number({"weight", "weight", "Projectile total weight", kProjectile, S::ProjectileAndPlate}, Input::Weight,
+           &kWeight, Q::Weight, "pounds", "above 0 once rounded to 3 places (5 places below 1 pound)",
+           "above 0 once converted to pounds and rounded to 3 places (5 places below 1 pound)"),
+    Number({"plate", "plate", "Plate thickness", kProjectile, S::ProjectileAndPlate}, Input::Plate, &kThickness,
+           Q::Length, "inches",
+           ".001 to 6 calibers as T/D rounded to 3 places (the plate is rounded to 3 places; 6 calibers is taken "
+           "as D x 5.99999)",
+           ".001 to 6 calibers as T/D rounded to 3 places (the plate is converted to inches and rounded to 3 "
+           "places; 6 calibers is taken as D x 5.99999)"),
+    Number({"quality", "quality", "Plate quality factor", kProjectile, S::ProjectileAndPlate}, Input::Quality,
+           &kQuality, Q::None, "T(STS)/T(plate)", "above 0 once rounded to 3 places"),
+    Number({"elongation", "elongation", "Percent elongation of the armour", kProjectile, S::ProjectileAndPlate},
+           Input::Elongation, &kElongation, Q::None, "percent", "10 or more, 3 places (above 25 is taken as 25)"),
+    Number({"obliquity", "obliquity", "Obliquity angle", kProjectile, S::ProjectileAndPlate}, Input::Obliquity,
+           &kObliquity, Q::None, "degrees", "0 to 80, 3 places (80 is taken as 79.9999)"),
+    Number({"windscreen", "windscreen", "Windscreen weight", "Windscreen", S::WindscreenAndHood}, Input::Windscreen,
+           &kWindscreen, Q::None, "percent of the weight", "0 to 25 once rounded to 3 places (0 = no windscreen)"),
+    Number({"windscreen-mult", "windscreen_mult", "Windscreen effect multiplier", "Windscreen",
+            S::WindscreenAndHood, WithWindscreen},
+           Input::WindscreenMult, &kWindscreenMultiplier, Q::None, "multiplier", "above 0, 3 places"),
+    Number({"hood", "hood", "Hood weight", "Hood", S::WindscreenAndHood}, Input::Hood, &kHood, Q::None,
+           "percent of the weight", "0 to 50, 3 places (0 = no hood)"),
+    Number({"cap", "cap", "AP cap weight", kCap, S::ApCap, WithoutHood}, Input::Cap, &kCapWeight, Q::None,
+           "percent of the weight", "0 to 50, 3 places (0 = no AP cap)"),
+    Number({"cap-type", "cap_type", "AP cap #", kCap, S::ApCap, WithCap}, Input::CapType, &kCapNumber, Q::None,
+           "1 = 6-in Mk 35-5, 2 = Army 76mm M62", "1 or 2"),
+    Number({"decap", "decap", "Decapping plate thickness", kCap, S::ApCap, WithCap}, Input::Decap, &kDecapping,
+           Q::None, "calibers", "0.0301 to 0.25, 4 places"),
+    Number({"shatter-mult", "shatter_mult", "Shattered cap effect multiplier", kCap, S::ApCap, WithCap},
+           Input::ShatterMult, &kShatterMultiplier, Q::None, "multiplier", "above 0, 3 places"),
+    Number({"shatter-normal", "shatter_normal", "Cap shatter plate at normal", kCap, S::ApCap, WithCap},
+           Input::ShatterNormal, &kShatterNormal, Q::None, "calibers",
+           "at most 1, 3 places (0 or below = the cap's default: .66 cap 1, .528 cap 2, .33 soft/tough)"),
+    Number({"intact-mult", "intact_mult", "Intact cap effect multiplier", kCap, S::IntactAndEdge, WithIntactEffect},
+           Input::IntactMult, &kIntactMultiplier, Q::None, "multiplier", "above 0, 3 places"),
+    Number({"edge-drop", "edge_drop", "Edge effect % NBL drop", kCap, S::IntactAndEdge, WithEdgeEffect},
+           Input::EdgeDrop, &kEdgeDrop, Q::None, "percent NBL change", "below 0, 3 places"),
+    Number({"edge-mult", "edge_mult", "Edge effect thickness multiplier", kCap, S::IntactAndEdge, WithEdgeEffect},
+           Input::EdgeMult, &kEdgeMultiplier, Q::None, "multiplier", "0.1 to 2, 3 places"),
+    // A velocity in metres per second becomes the nearest whole ft/sec: 0.1524
+    // m/s is half of one, and 1066.9524 m/s rounds to 3500.
+    Number({"user-nbl", "user_nbl", "Non-M79 bare-nosed NBL", "User NBL", S::Velocities}, Input::UserNbl, &kUserNbl,
+           Q::Velocity, "ft/sec", "whole, at most 3500 (0 or below = the M79 computation)",
+           "at most 1066.9524 m/s, taken as the nearest whole ft/sec (below 0.1524 m/s = the M79 computation)"),
+    Number({"velocity", "velocity", "Striking velocity", "Striking velocity", S::Velocities}, Input::Velocity,
+           &kVelocity, Q::Velocity, "ft/sec", "whole, 1 to 3500",
+           "0.1524 to 1066.9524 m/s, taken as the nearest whole ft/sec (1 to 3500)"),
+}};
+
+constexpr FlagInput Answer(InputName name, Flag flag, std::string_view meaning) {
+  FlagInput f{name, flag, meaning};
+  return f;
+}
+
+constexpr std::array<FlagInput, kFlagCount> kFlags{{
+    Answer({"soft-cap", "soft_cap", "Soft/tough cap", kCap, S::ApCap, WithCap}, Flag::SoftCap,
+           "the AP cap is soft/tough (under 350 Brinell everywhere)"),
+    Answer({"notched-cap", "notched_cap", "Notched or very hard cap", kCap, S::ApCap, WithHardCap}, Flag::NotchedCap,
+           "the hard cap's edge is deeply notched or its face is 600 Brinell or more"),
+    Answer({"intact-cap", "intact_cap", "Intact cap effect", kCap, S::IntactAndEdge, WithCap}, Flag::IntactCap,
+           "allow the intact (tilted) cap effect"),
+    Answer({"edge-effect", "edge_effect", "Cap edge effect", kCap, S::IntactAndEdge, WithHardCap}, Flag::EdgeEffect,
+           "allow the cap edge effect (hard caps)"),
+}};
+
+constexpr InputRef N(Input i) { return {false, static_cast<int>(i)}; }
+constexpr InputRef F(Flag f) { return {true, static_cast<int>(f)}; }
+
+constexpr std::array<InputRef, kAllInputCount> kDialogueOrder{{
+    N(Input::Diameter),    N(Input::Weight),     N(Input::Plate),         N(Input::Quality),
+    N(Input::Elongation),  N(Input::Obliquity),  N(Input::Windscreen),    N(Input::WindscreenMult),
+    N(Input::Hood),        N(Input::Cap),        N(Input::CapType),       F(Flag::SoftCap),
+    F(Flag::NotchedCap),   N(Input::Decap),      N(Input::ShatterMult),   N(Input::ShatterNormal),
+    F(Flag::IntactCap),    N(Input::IntactMult), F(Flag::EdgeEffect),     N(Input::EdgeDrop),
+    N(Input::EdgeMult),    N(Input::UserNbl),    N(Input::Velocity),
+}};
+
+}  // namespace
+
+const std::array<NumberInput, kInputCount>& NumberInputs() { return kNumbers; }
+const std::array<FlagInput, kFlagCount>& FlagInputs() { return kFlags; }
+const NumberInput& InfoOf(Input input) { return kNumbers[static_cast<std::size_t>(input)]; }
+const FlagInput& InfoOf(Flag flag) { return kFlags[static_cast<std::size_t>(flag)]; }
+
+const InputName& InputRef::Name() const {
+  if (flag) return kFlags[static_cast<std::size_t>(index)];
+  return kNumbers[static_cast<std::size_t>(index)];
+}
+
+const std::array<InputRef, kAllInputCount>& DialogueOrder() { return kDialogueOrder; }
+
+bool Asked(Input input, const RunState& s) {
+  const AskedWhen when = InfoOf(input).asked;
+  return when == nullptr || when(s);
+}
+
+bool Asked(Flag flag, const RunState& s) {
+  const AskedWhen when = InfoOf(flag).asked;
+  return when == nullptr || when(s);
+}
+
+Input InputOf(const Field& f) {
+  // The velocity first: rows that differ in it alone enter it alone.
+  if (&f == &kVelocity) return Input::Velocity;
+  for (const NumberInput& n : kNumbers)
+    if (n.field == &f) return n.input;
+  throw std::logic_error("a field without an input");
+}
+
+}  // namespace nbl::input
