@@ -12,7 +12,7 @@
 #include "input/inputs.h"
 #include "page.h"
 #include "table/columns.h"
-#include "table/output.h"
+#include "table/run.h"
 
 namespace {
 
