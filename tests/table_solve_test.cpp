@@ -13,6 +13,7 @@
 #include "digits/number_form.h"
 #include "table/options.h"
 #include "table/columns.h"
+#include "support/table_rows.h"
 #include "table/rows.h"
 #include "table/solve.h"
 

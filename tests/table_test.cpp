@@ -15,7 +15,7 @@
 
 #include "app/driver.h"
 #include "table/options.h"
-#include "table/output.h"
+#include "table/run.h"
 #include "table/columns.h"
 #include "table/rows.h"
 #include "support/fake_console.h"
