@@ -16,6 +16,7 @@
 #include "state/run_state.h"
 #include "table/options.h"
 #include "table/rows.h"
+#include "support/table_rows.h"
 #include "table/solve.h"
 
 namespace nbl {
