@@ -92,13 +92,39 @@ def test_shapes_that_do_not_broadcast_are_named():
     ({"velocity": True}, "evaluate(): velocity must be a number or an array of numbers, not bool"),
     ({"velocity": None, "plate": [1 + 2j]},
      "evaluate(): plate must be a number or an array of numbers, not an array of complex128"),
-    ({"soft_cap": 1}, "evaluate(): soft_cap must be a bool or an array of bools, not int"),
-    ({"edge_effect": [0, 1]}, "evaluate(): edge_effect must be a bool or an array of bools, not an array of int64"),
+    ({"soft_cap": 2}, "evaluate(): soft_cap must be a bool, 0 or 1 (or an array of them), not 2"),
+    ({"soft_cap": -1}, "evaluate(): soft_cap must be a bool, 0 or 1 (or an array of them), not -1"),
+    ({"soft_cap": 0.5}, "evaluate(): soft_cap must be a bool, 0 or 1 (or an array of them), not float"),
+    ({"soft_cap": 1.0}, "evaluate(): soft_cap must be a bool, 0 or 1 (or an array of them), not float"),
+    ({"soft_cap": "yes"}, "evaluate(): soft_cap must be a bool, 0 or 1 (or an array of them), not str"),
+    ({"edge_effect": [0, 1, 2]},
+     "evaluate(): edge_effect must be a bool, 0 or 1 (or an array of them), not an array of int64 holding 2"),
+    ({"edge_effect": np.array([1, 0, 7], dtype=np.uint8)},
+     "evaluate(): edge_effect must be a bool, 0 or 1 (or an array of them), not an array of uint8 holding 7"),
+    ({"intact_cap": [0.0, 1.0]},
+     "evaluate(): intact_cap must be a bool, 0 or 1 (or an array of them), not an array of float64"),
 ])
 def test_a_value_of_a_wrong_type_is_a_type_error(kw, text):
     with pytest.raises(TypeError) as e:
         nbl.evaluate(**kw)
     assert str(e.value) == text
+
+
+@pytest.mark.parametrize("yes, no", [
+    (True, False), (np.True_, np.False_), (1, 0), (np.int8(1), np.uint64(0)),
+    ([True, False], [False, True]), ([1, 0], np.array([0, 1], dtype=np.int16)),
+])
+def test_a_yes_no_answer_is_a_bool_or_the_integer_0_or_1(yes, no):
+    # A cap at 55 degrees on a 2-inch plate: the edge effect and the notch each
+    # change the limit, so an answer read the wrong way shows in the cells.
+    kw = dict(cap=15, cap_type=2, plate=2, obliquity=55, velocity=2000)
+    as_bools = dict(edge_effect=np.asarray(yes).astype(bool), notched_cap=np.asarray(no).astype(bool))
+    want = nbl.evaluate(**kw, **as_bools)
+    got = nbl.evaluate(**kw, edge_effect=yes, notched_cap=no)
+    for name in want.columns:
+        assert np.array_equal(got[name], want[name], equal_nan=want[name].dtype.kind == "f"), name
+    flipped = nbl.evaluate(**kw, edge_effect=~as_bools["edge_effect"], notched_cap=~as_bools["notched_cap"])
+    assert not np.array_equal(flipped.true_nbl, want.true_nbl)
 
 
 def test_an_unknown_keyword_is_a_type_error_with_a_hint():
@@ -346,6 +372,15 @@ def test_help_lists_every_input_with_unit_legal_values_and_start_up_value():
     assert "soft_cap the AP cap is soft/tough" in text
     assert not any(line.strip().startswith("plate ") for line in nbl.solve_plate.__doc__.splitlines())
     assert any(line.strip().startswith("plate ") for line in doc.splitlines())
+
+
+def test_dir_shows_the_interface_only():
+    assert sorted(dir(nbl)) == ["Result", "columns", "evaluate", "report", "solve_plate"]
+    assert sorted(dir(nbl)) == sorted(nbl.__all__)
+    for name in ("np", "os", "inspect", "difflib", "numbers"):
+        assert not hasattr(nbl, name), name
+    for name in nbl.__all__:
+        assert getattr(nbl, name).__module__ == "nbl", name
 
 
 def test_the_signatures_name_every_keyword():

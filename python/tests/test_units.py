@@ -73,8 +73,8 @@ def test_metric_inputs_give_exactly_the_imperial_run(name):
     # zero to its places.
     imperial = call(CASES[name])
     metric = call(metric_args(CASES[name]), units="metric")
-    info = {c["name"]: c for c in nbl._COLUMNS[solve_of(CASES[name]), "metric"]}
-    imperial_info = nbl._COLUMNS[solve_of(CASES[name]), "imperial"]
+    info = {c["name"]: c for c in nbl._api._COLUMNS[solve_of(CASES[name]), "metric"]}
+    imperial_info = nbl._api._COLUMNS[solve_of(CASES[name]), "imperial"]
     assert len(metric.columns) == len(imperial.columns)
     converted = 0
     for (m, i), c in zip(zip(metric.columns, imperial.columns), imperial_info):
@@ -90,7 +90,7 @@ def test_metric_inputs_give_exactly_the_imperial_run(name):
                 assert np.isnan(x), m
                 continue
             # The imperial cell, as the table writes it, converted.
-            cell = Fraction(nbl._plain(float(y), c["places"])) * COLUMN_FACTORS[suffix] * 10**places
+            cell = Fraction(nbl._api._plain(float(y), c["places"])) * COLUMN_FACTORS[suffix] * 10**places
             whole = int(abs(cell) + Fraction(1, 2)) * (1 if cell >= 0 else -1)
             assert x == np.float32(float(Fraction(whole, 10**places))), (m, x, y)
             converted += 1

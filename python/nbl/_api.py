@@ -1,0 +1,428 @@
+"""The package's implementation: the keywords checked and read, the rows
+handed to the extension (_core), the result as named numpy arrays, and the
+signatures and docstrings made from the library's own descriptions of its
+inputs. Only the names that nbl/__init__.py imports are the interface."""
+
+import difflib
+import inspect
+import numbers
+import os
+
+import numpy as np
+
+from . import _core
+
+_INPUTS = _core.inputs()
+_NUMERIC = [i for i in _INPUTS if not i["flag"]]
+_FLAGS = [i for i in _INPUTS if i["flag"]]
+_NUMBER_INDEX = {i["keyword"]: k for k, i in enumerate(_NUMERIC)}
+_FLAG_INDEX = {i["keyword"]: k for k, i in enumerate(_FLAGS)}
+_UNITS = ("imperial", "metric")
+_COLUMNS = {(solve, units): _core.columns(solve, units == "metric") for solve in (False, True) for units in _UNITS}
+_FAULT_VERDICT = _core.fault_verdict
+
+
+class Result:
+    """The table of one call: a numpy array per column, in nbl-table's order.
+
+    A column is an attribute (r.true_nbl) and an item (r["true_nbl"]); r.columns
+    names them in order, r.units gives each one's unit, and r.shape is the
+    broadcast shape of the inputs, which every column has (a 0-d array when
+    every input was a single value).
+
+    Number columns are float32, holding the value as nbl-table prints it
+    (rounded to the column's places; in metric units converted as the table
+    converts it) and NaN where the table leaves the cell empty (a value nbl's
+    report would not show for that row). The verdict, the
+    fates of the coverings and the yes/no answers (soft_cap, notched_cap,
+    intact_cap, edge_effect) are str arrays with the table's words ("yes",
+    "no", "nose-first", "attached", ...) and "" for an empty cell. With
+    keep_going=True there is a last column, fault: the message of a row that
+    could not be entered, "" for the others.
+
+    The columns are named as nbl-table names them in the units of the call:
+    with units="metric", those whose unit changes carry it (diameter_mm,
+    weight_kg, velocity_mps, true_nbl_mps, ked_jcm3, ...).
+    """
+
+    __slots__ = ("_cells", "_units", "shape")
+
+    def __init__(self, cells, units, shape):
+        self._cells = cells
+        self._units = units
+        self.shape = shape
+
+    @property
+    def columns(self):
+        """The column names, in nbl-table's order."""
+        return tuple(self._cells)
+
+    @property
+    def units(self):
+        """The unit of each column, by name."""
+        return dict(self._units)
+
+    def __getattr__(self, name):
+        try:
+            return self._cells[name]
+        except KeyError:
+            raise AttributeError(_unknown_column(name, self._cells)) from None
+
+    def __getitem__(self, name):
+        try:
+            return self._cells[name]
+        except KeyError:
+            raise KeyError(_unknown_column(name, self._cells)) from None
+
+    def __contains__(self, name):
+        return name in self._cells
+
+    def __iter__(self):
+        return iter(self._cells)
+
+    def __len__(self):
+        return len(self._cells)
+
+    def keys(self):
+        return self._cells.keys()
+
+    def values(self):
+        return self._cells.values()
+
+    def items(self):
+        return self._cells.items()
+
+    def __dir__(self):
+        return sorted(set(object.__dir__(self)) | set(self._cells))
+
+    def __repr__(self):
+        return "<nbl.Result: %d columns, shape %s>" % (len(self._cells), self.shape)
+
+    def to_pandas(self):
+        """The table as a pandas DataFrame: one row per impact, in C order of
+        the shape, one column per column of the result."""
+        try:
+            import pandas
+        except ImportError as e:
+            raise ImportError(
+                "nbl.Result.to_pandas() needs pandas, which is not installed "
+                "(on Debian: apt install python3-pandas); the columns are "
+                "numpy arrays without it (result.columns, result[name])"
+            ) from e
+        return pandas.DataFrame({name: a.reshape(-1) for name, a in self._cells.items()})
+
+
+def _unknown_column(name, known):
+    hint = difflib.get_close_matches(name, list(known), n=1)
+    text = "no column %r" % (name,)
+    return text + (" (did you mean %r?)" % hint[0] if hint else "")
+
+
+def columns(solve_plate=False, units="imperial"):
+    """The columns of evaluate() (or of solve_plate() when solve_plate is
+    true) in the units ("imperial" or "metric"): a list of (name, unit) in
+    order."""
+    return [(c["name"], c["unit"]) for c in _COLUMNS[bool(solve_plate), _units("columns", units)]]
+
+
+def _units(caller, units):
+    if not isinstance(units, str) or units not in _UNITS:
+        raise ValueError("%s(): units must be 'imperial' or 'metric', not %r" % (caller, units))
+    return units
+
+
+def _describe(value, a):
+    if a.dtype.kind == "O" or a.ndim == 0:
+        return type(value).__name__
+    return "an array of %s" % a.dtype
+
+
+def _real(value):
+    """A single real number (Decimal is a Number, but not a Real)."""
+    if isinstance(value, bool) or not isinstance(value, numbers.Number):
+        return False
+    return isinstance(value, numbers.Real) or not isinstance(value, numbers.Complex)
+
+
+def _number(caller, name, value):
+    a = np.asarray(value)
+    if a.dtype.kind == "O" and a.ndim == 0 and _real(value):
+        a = np.asarray(float(value))  # an int beyond int64, a Decimal, a Fraction
+    kind = a.dtype.kind
+    if kind in "iu":
+        return a.astype(np.float64)
+    if kind == "f":
+        if a.dtype.itemsize < 4:
+            return a.astype(np.float32)
+        if a.dtype.itemsize > 8:
+            return a.astype(np.float64)
+        if not a.dtype.isnative:
+            return a.astype(a.dtype.newbyteorder("="))
+        return a
+    raise TypeError("%s(): %s must be a number or an array of numbers, not %s"
+                    % (caller, name, _describe(value, a)))
+
+
+def _flag(caller, name, value):
+    """A yes/no answer: Python's and numpy's bools, and the integers 0 and 1
+    (as a notebook's 0/1 columns hold them); any other number is no answer."""
+    a = np.asarray(value)
+    if a.dtype.kind == "b":
+        return a
+    if a.dtype.kind in "iu":
+        if ((a == 0) | (a == 1)).all():
+            return a.astype(bool)
+        if a.ndim == 0:
+            raise TypeError("%s(): %s must be a bool, 0 or 1 (or an array of them), not %s"
+                            % (caller, name, int(a)))
+        raise TypeError("%s(): %s must be a bool, 0 or 1 (or an array of them), not an array of %s "
+                        "holding %s" % (caller, name, a.dtype, int(a[(a != 0) & (a != 1)][0])))
+    raise TypeError("%s(): %s must be a bool, 0 or 1 (or an array of them), not %s"
+                    % (caller, name, _describe(value, a)))
+
+
+def _threads(caller, threads):
+    if threads is None:
+        try:
+            return max(1, len(os.sched_getaffinity(0)))
+        except (AttributeError, OSError):
+            return os.cpu_count() or 1
+    if isinstance(threads, bool) or not isinstance(threads, (int, np.integer)):
+        raise TypeError("%s(): threads must be a whole number, not %s" % (caller, type(threads).__name__))
+    if threads < 1:
+        raise ValueError("%s(): threads must be 1 or more, not %d" % (caller, threads))
+    return int(threads)
+
+
+def _inputs(caller, inputs, allowed):
+    """The keywords checked and read: (numbers by index, flags by index, the
+    numeric indices in the order given)."""
+    numbers, flags, order = {}, {}, []
+    for name, value in inputs.items():
+        if name not in allowed:
+            hint = difflib.get_close_matches(name, allowed, n=1)
+            raise TypeError("%s() got an unexpected keyword argument %r%s"
+                            % (caller, name, " (did you mean %r?)" % hint[0] if hint else ""))
+        if value is None:
+            continue
+        if name in _NUMBER_INDEX:
+            numbers[_NUMBER_INDEX[name]] = (name, _number(caller, name, value))
+            order.append(_NUMBER_INDEX[name])
+        else:
+            flags[_FLAG_INDEX[name]] = (name, _flag(caller, name, value))
+    return numbers, flags, order
+
+
+def _table(caller, solve, inputs, keep_going, threads, units):
+    allowed = [i["keyword"] for i in _INPUTS if not (solve and i["keyword"] == "plate")]
+    units = _units(caller, units)
+    numbers, flags, order = _inputs(caller, inputs, allowed)
+    threads = _threads(caller, threads)
+    given = list(numbers.values()) + list(flags.values())
+    try:
+        shape = np.broadcast_shapes(*(a.shape for _, a in given)) if given else ()
+    except ValueError:
+        shapes = ", ".join("%s %s" % (name, a.shape) for name, a in given if a.ndim)
+        raise ValueError("%s(): the inputs' shapes do not broadcast together: %s" % (caller, shapes)) from None
+    shape = tuple(int(n) for n in shape)
+
+    def view(entry):
+        return None if entry is None else np.broadcast_to(entry[1], shape)
+
+    number_views = [view(numbers.get(k)) for k in range(len(_NUMERIC))]
+    flag_views = [view(flags.get(k)) for k in range(len(_FLAGS))]
+    arrays, faults = _core.run(solve, bool(keep_going), units == "metric", threads, list(shape), number_views,
+                               flag_views, order)
+
+    if faults and not keep_going:
+        row, message = faults[0]
+        if shape == ():
+            raise ValueError(message)
+        index = tuple(int(i) for i in np.unravel_index(row, shape))
+        raise ValueError("at index %s: %s" % (index[0] if len(index) == 1 else index, message))
+
+    cells, unit_of = {}, {}
+    for c, a in zip(_COLUMNS[solve, units], arrays):
+        cells[c["name"]] = a.reshape(shape)
+        unit_of[c["name"]] = c["unit"]
+    if keep_going:
+        width = max([len(m) for _, m in faults] + [1])
+        fault = np.full(int(np.prod(shape, dtype=np.int64)), "", dtype="<U%d" % width)
+        if faults:
+            fault[[r for r, _ in faults]] = [m for _, m in faults]
+        cells["fault"] = fault.reshape(shape)
+        unit_of["fault"] = "message"
+    return Result(cells, unit_of, shape)
+
+
+def evaluate(**inputs):
+    keep_going = inputs.pop("keep_going", False)
+    threads = inputs.pop("threads", None)
+    units = inputs.pop("units", "imperial")
+    return _table("evaluate", False, inputs, keep_going, threads, units)
+
+
+def solve_plate(**inputs):
+    keep_going = inputs.pop("keep_going", False)
+    threads = inputs.pop("threads", None)
+    units = inputs.pop("units", "imperial")
+    return _table("solve_plate", True, inputs, keep_going, threads, units)
+
+
+def report(**inputs):
+    units = _units("report", inputs.pop("units", "imperial"))
+    allowed = [i["keyword"] for i in _INPUTS]
+    numbers, flags, order = _inputs("report", inputs, allowed)
+    for name, a in list(numbers.values()) + list(flags.values()):
+        if a.ndim:
+            raise ValueError("report(): takes one value per input; %s has the shape %s" % (name, a.shape))
+    return _core.report([float(numbers[k][1]) if k in numbers else None for k in range(len(_NUMERIC))],
+                        [bool(flags[k][1]) if k in flags else False for k in range(len(_FLAGS))],
+                        order, units == "metric")
+
+
+# --- Signatures and docstrings, from the table's own descriptions of its inputs.
+
+def _plain(x, places):
+    text = "%.*f" % (places, x)
+    if "." in text:
+        text = text.rstrip("0").rstrip(".")
+    return "0" if text == "-0" else text
+
+
+def _wrap(head, text, width=75):
+    """head, then the words of text, wrapped under the first word."""
+    lines, line = [], head
+    for word in text.split():
+        if line != head and len(line) + 1 + len(word) > width:
+            lines.append(line)
+            line = " " * len(head) + word
+        else:
+            line += ("" if line == head else " ") + word
+    lines.append(line)
+    return "\n".join(lines)
+
+
+def _input_lines(solve):
+    shown = [i for i in _NUMERIC if not (solve and i["keyword"] == "plate")]
+    width = max(len(i["keyword"]) for i in _INPUTS)
+    lines = []
+    for i in shown:
+        start = "none" if i["startup"] is None else _plain(i["startup"], 4)
+        head = "    %-*s  " % (width, i["keyword"])
+        unit = i["unit"]
+        legal = i["legal"]
+        if i["metric_unit"] != i["unit"]:
+            unit += " (%s with units=\"metric\")" % i["metric_unit"]
+            legal += " (metric: %s)" % i["metric_legal"]
+        lines.append(_wrap(head, "%s; legal: %s; start-up %s" % (unit, legal, start)))
+    lines.append("")
+    lines.append("  The yes/no answers of the AP cap dialogue (a bool, 0 or 1, or an array")
+    lines.append("  of them; not given = False):")
+    for i in _FLAGS:
+        head = "    %-*s  " % (width, i["keyword"])
+        lines.append(_wrap(head, i["meaning"]))
+    return "\n".join(lines)
+
+
+_COMMON = """
+Every input is a keyword named as nbl-table's option in snake case, a single
+value or an array; the arrays broadcast by numpy's rules and every element of
+the broadcast shape is one impact, a fresh run from nbl's start-up values with
+the dialogue's entry rules (a value is tested, rounded and replaced as nbl
+does). An input not given keeps its start-up value, as ENTER alone does, and
+so does a NaN element of a numeric input (so an edge_drop array may hold NaN
+where the row has no edge effect). The windscreen multiplier is ignored where
+the windscreen is 0, and the AP cap inputs where the cap is 0.
+
+  Numeric inputs (unit; legal values; start-up value):
+%s
+
+units: "imperial" (the default: nbl's own units, as above) or "metric": the
+diameter and the plate in millimetres, the weight in kilograms, the user NBL
+and the velocity in metres per second, and so are the columns, with the
+KE densities in J/cm^3 and the unit in the names of these columns
+(diameter_mm, weight_kg, plate_mm, velocity_mps, true_nbl_mps, ked_jcm3, ...),
+as nbl-table --units metric. A metric value is converted as the table
+converts it, with the exact factors (25.4 mm, 0.45359237 kg, 0.3048 m), to a
+single in nbl's unit, which then takes the dialogue's rounding; a velocity
+becomes the nearest whole ft/sec. So a plate of 305 mm is used as 12.008
+inches and shown as 305.00 mm, 550 m/s is used as 1804 ft/sec and shown as
+549.86 m/s. The inputs as used have 2 places in mm and m/s and 3 in kg, the
+results one place more than in nbl's units; the legal values of a metric
+input are given in both units above, and a fault gives those of the call.
+
+An illegal value or a contradiction (a cap without cap_type, a hood and a cap
+in one row, soft_cap with notched_cap, edge_effect, edge_drop or edge_mult,
+intact_mult without intact_cap, edge_drop or edge_mult without edge_effect)
+raises ValueError with the fault nbl-table finds for that row, named by its
+keyword and value ("velocity=4000: legal is whole, 1 to 3500"; "at index i: "
+before it when the inputs are arrays), unless keep_going is true: then every row is
+worked out, as nbl-table --keep-going writes it: a faulty row has the verdict
+"fault" (evaluate; solve_plate has no verdict), its message in a last
+column, fault ("" for the other rows), the inputs it gives as given (the
+yes/no answers given as "yes") and every other cell empty.
+A value of a wrong type raises TypeError (a yes/no answer is a bool, or the
+integer 0 or 1), shapes that do not broadcast ValueError.
+
+threads: the threads to work on (default: the cores this process may use);
+large tables are shared among them, with the GIL released. The cells are the
+same for any number of threads.
+
+Returns a Result: one numpy array per column, named as nbl-table's columns
+in the units,
+of the broadcast shape (0-d arrays when every input is a single value); see
+help(nbl.Result).
+"""
+
+_EVALUATE_DOC = """nbl-table's columns for every impact: the inputs as used, the ballistic
+limits, the fates of the coverings, the verdict and the outcome at the
+striking velocity.
+""" + _COMMON
+
+_SOLVE_DOC = """The columns of nbl-table --solve plate for every impact: the thickest plate,
+in steps of .001 inch up to 6 calibers, that the shot perforates at its
+striking velocity (its True NBL at or below the velocity), with its T/D
+(plate_cal) and True NBL, the plate a trial of every plate finds (the
+covering effects change with the plate); and perforated_to, the thickest one
+up to which every plate from the thinnest is perforated, below the plate
+found where a thinner plate holds. They are NaN where even the thinnest one
+has a higher limit (perforated_to also where the thinnest one holds). There
+is no plate input: the plate is what is found.
+""" + _COMMON
+
+_REPORT_DOC = """The report nbl prints for one run with these inputs, from "BEGIN OUTPUTS:" to
+its last line, as the scripted nbl prints it: a run from the start-up values
+in which each input given is typed, every other one kept with ENTER, and
+each question answered Y where its answer is true. Takes the inputs of
+evaluate(), each a single value; an illegal value or a contradiction raises
+ValueError with nbl-table's message. With units="metric" the inputs are in
+millimetres, kilograms and metres per second, converted as evaluate()
+converts them; the report is nbl's own, in nbl's units.
+
+  Numeric inputs (unit; legal values; start-up value):
+%s
+"""
+
+
+def _signature(solve, table):
+    params = [inspect.Parameter(i["keyword"], inspect.Parameter.KEYWORD_ONLY, default=None)
+              for i in _INPUTS if not (solve and i["keyword"] == "plate")]
+    if table:
+        params.append(inspect.Parameter("keep_going", inspect.Parameter.KEYWORD_ONLY, default=False))
+        params.append(inspect.Parameter("threads", inspect.Parameter.KEYWORD_ONLY, default=None))
+    params.append(inspect.Parameter("units", inspect.Parameter.KEYWORD_ONLY, default="imperial"))
+    return inspect.Signature(params, return_annotation=Result if table else str)
+
+
+# The interface is the package's (nbl.evaluate, nbl.Result), wherever it is
+# written.
+for _name in (Result, columns, evaluate, solve_plate, report):
+    _name.__module__ = "nbl"
+
+evaluate.__doc__ = _EVALUATE_DOC % _input_lines(False)
+evaluate.__signature__ = _signature(False, True)
+solve_plate.__doc__ = _SOLVE_DOC % _input_lines(True)
+solve_plate.__signature__ = _signature(True, True)
+report.__doc__ = _REPORT_DOC % _input_lines(False)
+report.__signature__ = _signature(False, False)
