@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # The layers of src/ include only downward. Each folder may include itself
 # and the folders listed for it; the test doubles of tests/support/ are never
-# included from src/. Prints every include that points the wrong way and
-# fails; prints nothing and succeeds when all point down.
-#   check_layers.sh [SRC_DIR]   (default: the src/ beside this script)
+# included from src/. The front ends outside src/ (the web page's C++ and the
+# Python module's) sit beside nbl's and nbl-table's on top: they may include
+# every layer of src/ that nbl-table may and their own folder's files by their
+# bare names, and nothing of app/ (nbl's own), of another front end or of the
+# tests. Prints every include that points the wrong way and fails; prints
+# nothing and succeeds when all point down.
+#   check_layers.sh [SRC_DIR [FRONT_END_DIR...]]
+#   (default: the src/ beside this script, and no front end)
 set -u
 src=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}
+shift $(($# > 0 ? 1 : 0))
 
 allowed() {
   case $1 in
@@ -51,4 +57,30 @@ if ((found == 0)); then
   echo "check_layers.sh: no sources under $src"
   exit 1
 fi
+
+front=" $(allowed table) table "
+for dir in "$@"; do
+  found=0
+  while IFS= read -r file; do
+    found=1
+    while IFS= read -r line; do
+      target=$(sed -E 's/^[0-9]+:#include "([^"]*)".*/\1/' <<<"$line")
+      number=${line%%:*}
+      to=${target%%/*}
+      if [[ $target != */* ]]; then
+        if [[ ! -f $(dirname "$file")/$target ]]; then
+          echo "$file:$number: includes \"$target\", which is neither in its folder nor in a layer"
+          status=1
+        fi
+      elif [[ $front != *" $to "* ]]; then
+        echo "$file:$number: a front end includes \"$target\""
+        status=1
+      fi
+    done < <(grep -n -E '^#include "' "$file")
+  done < <(find "$dir" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+  if ((found == 0)); then
+    echo "check_layers.sh: no sources in $dir"
+    status=1
+  fi
+done
 exit "$status"
