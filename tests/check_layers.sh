@@ -28,7 +28,27 @@ allowed() {
   esac
 }
 
+# check FILE OK WHO: every include of FILE names a folder of OK (" state
+# digits "), or, with WHO "a front end", a file of FILE's own folder; WHO
+# names the includer in a message.
 status=0
+check() {
+  local file=$1 ok=$2 who=$3 line target number
+  while IFS= read -r line; do
+    target=$(sed -E 's/^[0-9]+:#include "([^"]*)".*/\1/' <<<"$line")
+    number=${line%%:*}
+    if [[ $target != */* ]]; then
+      if [[ $who != "a front end" || ! -f $(dirname "$file")/$target ]]; then
+        echo "$file:$number: includes \"$target\", which names no layer"
+        status=1
+      fi
+    elif [[ $ok != *" ${target%%/*} "* ]]; then
+      echo "$file:$number: $who includes \"$target\""
+      status=1
+    fi
+  done < <(grep -n -E '^#include "' "$file")
+}
+
 found=0
 while IFS= read -r file; do
   found=1
@@ -40,18 +60,7 @@ while IFS= read -r file; do
     status=1
     continue
   fi
-  while IFS= read -r line; do
-    target=$(sed -E 's/^[0-9]+:#include "([^"]*)".*/\1/' <<<"$line")
-    number=${line%%:*}
-    to=${target%%/*}
-    if [[ $target != */* ]]; then
-      echo "$file:$number: includes \"$target\", which names no layer"
-      status=1
-    elif [[ $ok != *" $to "* ]]; then
-      echo "$file:$number: the $layer layer includes \"$target\""
-      status=1
-    fi
-  done < <(grep -n -E '^#include "' "$file")
+  check "$file" "$ok" "the $layer layer"
 done < <(find "$src" -mindepth 2 -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 if ((found == 0)); then
   echo "check_layers.sh: no sources under $src"
@@ -63,20 +72,7 @@ for dir in "$@"; do
   found=0
   while IFS= read -r file; do
     found=1
-    while IFS= read -r line; do
-      target=$(sed -E 's/^[0-9]+:#include "([^"]*)".*/\1/' <<<"$line")
-      number=${line%%:*}
-      to=${target%%/*}
-      if [[ $target != */* ]]; then
-        if [[ ! -f $(dirname "$file")/$target ]]; then
-          echo "$file:$number: includes \"$target\", which is neither in its folder nor in a layer"
-          status=1
-        fi
-      elif [[ $front != *" $to "* ]]; then
-        echo "$file:$number: a front end includes \"$target\""
-        status=1
-      fi
-    done < <(grep -n -E '^#include "' "$file")
+    check "$file" "$front" "a front end"
   done < <(find "$dir" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
   if ((found == 0)); then
     echo "check_layers.sh: no sources in $dir"

@@ -80,5 +80,5 @@ expect_front web_up 1 'binding.cpp:2: a front end includes "../python/src/table_
 front web_tests binding.cpp support/fake_console.h
 expect_front web_tests 1 'a front end includes "support/fake_console.h"'
 front web_stranger binding.cpp table_bridge.h
-expect_front web_stranger 1 'includes "table_bridge.h", which is neither in its folder nor in a layer'
+expect_front web_stranger 1 'binding.cpp:2: includes "table_bridge.h", which names no layer'
 exit $((failures > 0))

@@ -371,6 +371,21 @@ std::vector<std::string_view> OptionNames() {
   return names;
 }
 
+// The value of an option that takes one of a few words: what the word given
+// stands for, or the fault "--format xml: legal is csv, text or jsonl".
+template <typename T, std::size_t N>
+T Choice(std::string_view option, std::string_view v, const std::array<std::pair<std::string_view, T>, N>& words) {
+  for (const auto& [word, meaning] : words) {
+    if (v == word) return meaning;
+  }
+  std::string legal;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) legal += i + 1 == N ? " or " : ", ";
+    legal += words[i].first;
+  }
+  Fail("--" + std::string(option) + " " + Shown(v) + ": legal is " + legal);
+}
+
 const ToolOption* ToolOptionNamed(std::string_view name) {
   for (const ToolOption& t : ToolOptions()) {
     if (t.name == name) return &t;
@@ -432,29 +447,15 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
           r.list_columns = true;
           break;
         case ToolOptionId::Format:
-          if (v == "csv") {
-            r.format = Format::Csv;
-          } else if (v == "text") {
-            r.format = Format::Text;
-          } else if (v == "jsonl") {
-            r.format = Format::Jsonl;
-          } else {
-            Fail("--format " + Shown(v) + ": legal is csv, text or jsonl");
-          }
+          r.format = Choice<Format, 3>(tool->name, v,
+                                       {{{"csv", Format::Csv}, {"text", Format::Text}, {"jsonl", Format::Jsonl}}});
           r.format_given = true;
           break;
         case ToolOptionId::Units:
-          if (v == "imperial") {
-            r.units = Units::Imperial;
-          } else if (v == "metric") {
-            r.units = Units::Metric;
-          } else {
-            Fail("--units " + Shown(v) + ": legal is imperial or metric");
-          }
+          r.units = Choice<Units, 2>(tool->name, v, {{{"imperial", Units::Imperial}, {"metric", Units::Metric}}});
           break;
         case ToolOptionId::Solve:
-          if (v != "plate") Fail("--solve " + Shown(v) + ": legal is plate");
-          r.solve_plate = true;
+          r.solve_plate = Choice<bool, 1>(tool->name, v, {{{"plate", true}}});
           break;
         case ToolOptionId::MaxRows: {
           const auto n = ReadCount(v);
