@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks of nbl: the Google Benchmark programme (the model of one run,
 # one report into memory, the numeric form, run passes in memory, nbl-table's
-# rows), then the timed scripted sessions (bench/sessions.sh) and nbl-table as
-# a program (bench/table.sh).
+# rows, the trajectory), then the timed scripted sessions (bench/sessions.sh)
+# and nbl-table as a program (bench/table.sh).
 # Usage: bench/run.sh BUILD_DIR   (a Release build with -DNBL_BENCH=ON: make bench)
 # NBL_BENCH_FILTER picks benchmarks by regular expression; the variables of
 # bench/sessions.sh apply to the sessions.
@@ -39,6 +39,19 @@ awk '/"name":/ { name = $2; gsub(/[",]/, "", name) }
   }
   END {
     if (seen) printf "\nslowest model evaluation (%s): %.0f ns   target < 1000 ns  %s\n", slowest, worst, (worst < 1000 ? "met" : "MISSED")
+  }' "$tmp/bench.json"
+# The trajectory's part of a --solve plate sweep (5,000 to 40,000 yards in
+# 100-yard steps) and of an immune-zone row, each with the gun's range table
+# made afresh: the goal for the whole, model included, is well under 50 ms, so
+# the trajectory's part is held to half of it.
+awk '/"name":/ { name = $2; gsub(/[",]/, "", name) }
+  /"cpu_time":/ { t = $2; gsub(/,/, "", t) }
+  /"time_unit":/ {
+    unit = $2; gsub(/[",]/, "", unit)
+    if (name ~ /^BM_(RangeSweep\/5000_to_40000_cold|ImmuneZoneScan)_median$/) {
+      t += 0; if (unit == "us") t /= 1000; else if (unit == "ns") t /= 1e6
+      printf "%s: %.1f ms   target well under 50 ms  %s\n", name, t, (t < 25 ? "met" : "MISSED")
+    }
   }' "$tmp/bench.json"
 echo
 "$here/sessions.sh" "$build"

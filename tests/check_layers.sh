@@ -22,8 +22,9 @@ allowed() {
     texts) echo "state digits console model texts" ;;
     report) echo "state digits console model report" ;;
     input) echo "state digits console model texts report input" ;;
+    trajectory) echo "state digits trajectory" ;;
     app) echo "state digits console model texts report input app" ;;
-    table) echo "state digits console model texts report input table" ;;
+    table) echo "state digits console model texts report input trajectory table" ;;
     *) echo "" ;;
   esac
 }

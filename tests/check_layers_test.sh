@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # check_layers.sh on small trees: an include that points down passes, one
-# that points up, one between the two bottom layers, one into the test
-# doubles and one into no layer fail, each named with its file and line; and
-# a front end (the web page's or the Python module's C++) may include the
-# layers and its own files, but neither nbl's app/ nor an upward path.
+# that points up (the trajectory's into the model among them), one between
+# the two bottom layers, one into the test doubles and one into no layer
+# fail, each named with its file and line; and a front end (the web page's or
+# the Python module's C++) may include the layers and its own files, but
+# neither nbl's app/ nor an upward path.
 set -u
 check="$(dirname "${BASH_SOURCE[0]}")/check_layers.sh"
 tmp=$(mktemp -d)
@@ -45,6 +46,13 @@ tree digits_up digits/decimal.cpp console/console.h
 expect digits_up 1 'the digits layer includes "console/console.h"'
 tree state_on_digits state/rounding.cpp digits/number_form.h
 expect state_on_digits 1 'the state layer includes "digits/number_form.h"'
+# The trajectory stands on state and digits alone.
+tree flight trajectory/flight.cpp state/run_state.h
+expect flight 0 ""
+tree flight_digits trajectory/flight.cpp digits/number_form.h
+expect flight_digits 0 ""
+tree flight_up trajectory/flight.cpp model/tables.h
+expect flight_up 1 'trajectory/flight.cpp:2: the trajectory layer includes "model/tables.h"'
 tree bare table/rows.cpp rows.h
 expect bare 1 'names no layer'
 tree stranger gui/window.cpp state/run_state.h
