@@ -325,9 +325,9 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
   Entries(in, e);
   // Whether the answers contradict each other or the inputs depends on
   // which are given only, which rows mostly repeat.
-  std::uint32_t pattern = 0;
-  for (int i = 0; i < kInputCount; ++i) pattern |= static_cast<std::uint32_t>(e.given[i]) << i;
-  for (int f = 0; f < kFlagCount; ++f) pattern |= static_cast<std::uint32_t>(e.flags[f]) << (kInputCount + f);
+  std::uint64_t pattern = 0;
+  for (int i = 0; i < kInputCount; ++i) pattern |= static_cast<std::uint64_t>(e.given[i]) << i;
+  for (int f = 0; f < kFlagCount; ++f) pattern |= static_cast<std::uint64_t>(e.flags[f]) << (kInputCount + f);
   if (!pattern_known_ || pattern != pattern_) {
     pattern_known_ = true;
     pattern_ = pattern;

@@ -27,7 +27,7 @@ namespace nbl::python {
 
 inline constexpr int kInputCount = input::kInputCount;
 inline constexpr int kFlagCount = input::kFlagCount;
-static_assert(kInputCount + kFlagCount <= 32, "a row's inputs and answers given fit a pattern of 32 bits");
+static_assert(kInputCount + kFlagCount <= 64, "a row's inputs and answers given fit a pattern of 64 bits");
 
 // An input as the table describes it, with the keyword the module gives it.
 struct InputInfo {
@@ -136,7 +136,7 @@ class RowWorker {
   bool staged_ = false;
   state::RunState whole_{};
   // Which inputs and answers the last row gave, and whether they contradict.
-  std::uint32_t pattern_ = 0;
+  std::uint64_t pattern_ = 0;
   bool pattern_known_ = false;
   bool pattern_contradicts_ = false;
   state::RunState work_{};
