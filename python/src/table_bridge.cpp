@@ -6,8 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "digits/decimal.h"
 #include "digits/fixed_value.h"
 #include "digits/number_form.h"
 #include "input/fields.h"
@@ -200,36 +203,15 @@ table::Row GivenOnly(const RowInputs& in, bool solve, std::string message) {
   return r;
 }
 
-// A value as a plain decimal (no exponent): the shortest digits that read
-// back as it, in its own precision.
+// A finite value as a plain decimal (no exponent): the shortest digits that
+// read back as it, in its own precision.
 template <typename T>
 std::string PlainDecimal(T x) {
   char buf[64];
   const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-  const std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));
-  const std::size_t e = sci.find('e');
-  std::string out;
-  std::string digits;
-  for (char c : sci.substr(0, e)) {
-    if (c == '-') out += '-';
-    else if (c != '.') digits += c;
-  }
-  int exponent = 0;
-  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
-  const int point = exponent + 1;  // digits before the point
-  if (point <= 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-point), '0');
-    out += digits;
-  } else if (point >= static_cast<int>(digits.size())) {
-    out += digits;
-    out.append(static_cast<std::size_t>(point) - digits.size(), '0');
-  } else {
-    out += digits.substr(0, static_cast<std::size_t>(point));
-    out += '.';
-    out += digits.substr(static_cast<std::size_t>(point));
-  }
-  return out;
+  const std::string_view shortest(buf, static_cast<std::size_t>(r.ptr - buf));
+  const std::optional<digits::Decimal> d = digits::Decimal::Read(shortest);
+  return d ? d->Plain() : std::string(shortest);
 }
 
 
