@@ -182,15 +182,19 @@ def _flag(caller, name, value):
 
 
 def _threads(caller, threads):
+    """The threads to share a table among: at most as many as nbl-table's
+    --jobs takes (by default the cores this process may use, so many)."""
     if threads is None:
         try:
-            return max(1, len(os.sched_getaffinity(0)))
+            cores = len(os.sched_getaffinity(0))
         except (AttributeError, OSError):
-            return os.cpu_count() or 1
+            cores = os.cpu_count() or 1
+        return min(max(1, cores), _core.max_threads)
     if isinstance(threads, bool) or not isinstance(threads, (int, np.integer)):
         raise TypeError("%s(): threads must be a whole number, not %s" % (caller, type(threads).__name__))
-    if threads < 1:
-        raise ValueError("%s(): threads must be 1 or more, not %d" % (caller, threads))
+    if not 1 <= threads <= _core.max_threads:
+        raise ValueError("%s(): threads must be a whole number from 1 to %d, not %d"
+                         % (caller, _core.max_threads, threads))
     return int(threads)
 
 
@@ -336,7 +340,7 @@ where the row has no edge effect). The windscreen multiplier is ignored where
 the windscreen is 0, and the AP cap inputs where the cap is 0.
 
   Numeric inputs (unit; legal values; start-up value):
-%s
+%(inputs)s
 
 units: "imperial" (the default: nbl's own units, as above) or "metric": the
 diameter and the plate in millimetres, the weight in kilograms, the user NBL
@@ -365,9 +369,10 @@ yes/no answers given as "yes") and every other cell empty.
 A value of a wrong type raises TypeError (a yes/no answer is a bool, or the
 integer 0 or 1), shapes that do not broadcast ValueError.
 
-threads: the threads to work on (default: the cores this process may use);
-large tables are shared among them, with the GIL released. The cells are the
-same for any number of threads.
+threads: the threads to work on, 1 to %(max_threads)d (default: the cores this process
+may use); large tables are shared among them, with the GIL released. The
+cells are the same for any number of threads, and a thread that cannot be
+started (a process limit) leaves its share to those that could.
 
 Returns a Result: one numpy array per column, named as nbl-table's columns
 in the units,
@@ -401,7 +406,7 @@ millimetres, kilograms and metres per second, converted as evaluate()
 converts them; the report is nbl's own, in nbl's units.
 
   Numeric inputs (unit; legal values; start-up value):
-%s
+%(inputs)s
 """
 
 
@@ -420,9 +425,9 @@ def _signature(solve, table):
 for _name in (Result, columns, evaluate, solve_plate, report):
     _name.__module__ = "nbl"
 
-evaluate.__doc__ = _EVALUATE_DOC % _input_lines(False)
+evaluate.__doc__ = _EVALUATE_DOC % {"inputs": _input_lines(False), "max_threads": _core.max_threads}
 evaluate.__signature__ = _signature(False, True)
-solve_plate.__doc__ = _SOLVE_DOC % _input_lines(True)
+solve_plate.__doc__ = _SOLVE_DOC % {"inputs": _input_lines(True), "max_threads": _core.max_threads}
 solve_plate.__signature__ = _signature(True, True)
-report.__doc__ = _REPORT_DOC % _input_lines(False)
+report.__doc__ = _REPORT_DOC % {"inputs": _input_lines(False)}
 report.__signature__ = _signature(False, False)

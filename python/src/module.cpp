@@ -15,6 +15,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -155,7 +156,7 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> first_fault{std::numeric_limits<std::size_t>::max()};
   std::atomic<bool> cancel{false};
-  std::atomic<std::size_t> running{0};
+  int running = 0;  // the threads started that have not finished (under lock)
   std::condition_variable finished;
   std::mutex lock;
   std::vector<FaultRow> faults;
@@ -196,20 +197,29 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
     }
   };
 
-  if (blocks <= 1) {
-    body();
-  } else {
-    running = workers;
-    std::vector<std::thread> pool;
+  std::vector<std::thread> pool;
+  if (blocks > 1) {
+    // A thread that cannot be started (a process limit, no memory for its
+    // stack) leaves the blocks to those that could.
     pool.reserve(workers);
     for (std::size_t t = 0; t < workers; ++t) {
-      pool.emplace_back([&] {
-        body();
-        const std::lock_guard<std::mutex> hold(lock);
-        --running;
-        finished.notify_all();
-      });
+      try {
+        pool.emplace_back([&] {
+          body();
+          const std::lock_guard<std::mutex> hold(lock);
+          --running;
+          finished.notify_all();
+        });
+      } catch (const std::system_error&) {
+        break;
+      }
     }
+    const std::lock_guard<std::mutex> hold(lock);
+    running += static_cast<int>(pool.size());
+  }
+  if (pool.empty()) {
+    body();
+  } else {
     for (;;) {
       {
         std::unique_lock<std::mutex> wait(lock);
@@ -249,6 +259,7 @@ py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::
   if (numbers.size() != kInputCount || flags.size() != kFlagCount)
     throw py::value_error("run: wrong number of inputs");
   if (shape.size() > 64) throw py::value_error("run: more than 64 dimensions");
+  if (threads < 1 || threads > static_cast<int>(table::kMaxJobs)) throw py::value_error("run: threads out of range");
   std::vector<py::array> keep;
   Batch b;
   b.shape = shape;
@@ -395,4 +406,5 @@ PYBIND11_MODULE(_core, m) {
   m.def("option_text", &OptionText, py::arg("x"), py::arg("wide"),
         "A value as it is written into nbl-table's options.");
   m.attr("fault_verdict") = static_cast<int>(FaultVerdictCode());
+  m.attr("max_threads") = nbl::table::kMaxJobs;
 }

@@ -1,6 +1,7 @@
 """The module's calls: shapes, types, faults, threads, the result object and
 the documentation."""
 
+import os
 import sys
 
 import numpy as np
@@ -141,10 +142,20 @@ def test_units_are_imperial_or_metric(call, units):
         call(units=units)
 
 
-@pytest.mark.parametrize("threads, error", [(0, ValueError), (-2, ValueError), (1.5, TypeError), ("4", TypeError)])
-def test_threads_must_be_a_whole_number_from_1(threads, error):
-    with pytest.raises(error, match="threads"):
-        nbl.evaluate(velocity=1800, threads=threads)
+@pytest.mark.parametrize("threads, error", [
+    (0, ValueError), (-2, ValueError), (1025, ValueError), (10**9, ValueError), (2**31, ValueError),
+    (2**64, ValueError), (1.5, TypeError), ("4", TypeError), (True, TypeError),
+])
+def test_threads_must_be_a_whole_number_from_1_to_1024(threads, error):
+    # As nbl-table's --jobs; 10**9 or 2**31 would start that many threads,
+    # or be no int for the extension.
+    with pytest.raises(error) as e:
+        nbl.solve_plate(diameter=np.linspace(3, 4, 5000), weight=15, velocity=1800, threads=threads)
+    if error is ValueError:
+        assert str(e.value) == "solve_plate(): threads must be a whole number from 1 to 1024, not %d" % threads
+    else:
+        assert str(e.value).startswith("solve_plate(): threads must be a whole number, not ")
+    assert nbl.evaluate(velocity=[1800, 1900], threads=1024).true_nbl.tolist() == [1583, 1583]
 
 
 # --- Faults ---------------------------------------------------------------------
@@ -311,6 +322,45 @@ def test_one_thread_and_eight_give_the_same_cells():
     s8 = nbl.solve_plate(obliquity=[0, 30, 60, 70], hood=[[0], [5]], velocity=[[[1200]], [[2400]]], threads=8)
     for name in s1.columns:
         assert np.array_equal(s1[name], s8[name], equal_nan=s1[name].dtype.kind == "f"), name
+
+
+def test_threads_that_cannot_start_leave_the_work_to_those_that_could():
+    # A child whose address space leaves room for a few threads' stacks only
+    # (a limit on processes does not bind root; one on the address space
+    # does; one malloc arena, so that the threads' heaps do not take it): of
+    # the 500 threads asked for, most cannot be started. The table must come
+    # out whole and as on one thread, where a thread that failed to start
+    # used to abort the interpreter. Then the child shows that the limit held:
+    # it cannot start 500 threads of its own either.
+    import subprocess
+    code = """if True:
+        import resource, threading, numpy as np, nbl
+        kw = dict(velocity=np.arange(100000) % 3000 + 500.0, plate=2.5, obliquity=30, cap=10, cap_type=1)
+        want = nbl.evaluate(**kw, threads=1)
+        with open("/proc/self/status") as f:
+            size = next(int(line.split()[1]) * 1024 for line in f if line.startswith("VmSize:"))
+        resource.setrlimit(resource.RLIMIT_AS, (size + (200 << 20), resource.RLIM_INFINITY))
+        got = nbl.evaluate(**kw, threads=500)
+        print(all(np.array_equal(got[n], want[n], equal_nan=want[n].dtype.kind == "f") for n in want.columns))
+        del got
+        release, started = threading.Event(), []
+        try:
+            for _ in range(500):
+                started.append(threading.Thread(target=release.wait))
+                started[-1].start()
+        except RuntimeError:
+            started.pop()
+        release.set()
+        for t in started:
+            t.join()
+        print(len(started))
+        """
+    env = dict(os.environ, MALLOC_ARENA_MAX="1")
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120, env=env)
+    assert done.returncode == 0, done.stderr
+    same, started = done.stdout.split()
+    assert same == "True"
+    assert 0 < int(started) < 100, "the limit let %s threads start" % started
 
 
 # --- The result -------------------------------------------------------------------

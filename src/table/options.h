@@ -98,6 +98,10 @@ struct ImpactList {
   std::vector<Impact> impacts;
 };
 
+// The most threads a table is shared among: --jobs, and the Python module's
+// threads.
+inline constexpr unsigned kMaxJobs = 1024;
+
 struct Request {
   std::vector<Sweep> sweeps;  // in the order given: the last varies fastest
   std::array<bool, input::kFlagCount> flags{};
