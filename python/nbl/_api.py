@@ -3,8 +3,11 @@ handed to the extension (_core), the result as named numpy arrays, and the
 signatures and docstrings made from the library's own descriptions of its
 inputs. Only the names that nbl/__init__.py imports are the interface."""
 
+import decimal
 import difflib
+import fractions
 import inspect
+import math
 import numbers
 import os
 
@@ -144,10 +147,57 @@ def _real(value):
     return isinstance(value, numbers.Real) or not isinstance(value, numbers.Complex)
 
 
+def _exact(value):
+    """A real number beyond the double range as a plain decimal: the value
+    as given, for a message."""
+    if isinstance(value, numbers.Integral):
+        return str(int(value))
+    if isinstance(value, fractions.Fraction):
+        if value.denominator == 1:
+            return str(value.numerator)
+        with decimal.localcontext() as context:
+            context.prec = len(str(abs(value.numerator) // value.denominator)) + 9
+            value = decimal.Decimal(value.numerator) / decimal.Decimal(value.denominator)
+    if isinstance(value, decimal.Decimal):
+        return format(value, "f")
+    return repr(value)
+
+
+def _unmasked(caller, name, value):
+    """A masked array whose mask hides nothing, as its data; one that hides
+    an element is refused: the element would be read as the value under the
+    mask."""
+    if not isinstance(value, np.ma.MaskedArray):
+        return value
+    mask = np.ma.getmaskarray(value)
+    if mask.any():
+        if mask.ndim == 0:
+            raise ValueError("%s(): %s is masked; give it a value (or leave it out)" % (caller, name))
+        at = tuple(int(i) for i in np.unravel_index(np.flatnonzero(mask)[0], mask.shape))
+        raise ValueError("%s(): %s is a masked array with masked elements (the first at index %s); "
+                         "fill them, or leave out their rows" % (caller, name, at[0] if len(at) == 1 else at))
+    return np.ma.getdata(value)
+
+
 def _number(caller, name, value):
+    """The array of a numeric input, float32 or float64, and the text that
+    names a single value beyond the double range (None for any other)."""
+    value = _unmasked(caller, name, value)
     a = np.asarray(value)
     if a.dtype.kind == "O" and a.ndim == 0 and _real(value):
-        a = np.asarray(float(value))  # an int beyond int64, a Decimal, a Fraction
+        # An int beyond int64, a Decimal, a Fraction; beyond the double
+        # range, an infinity that a message names as given.
+        try:
+            x = float(value)
+        except OverflowError:
+            x = math.inf if value > 0 else -math.inf
+        if math.isinf(x) and not (isinstance(value, decimal.Decimal) and not value.is_finite()):
+            return np.asarray(x), _exact(value)
+        a = np.asarray(x)
+    return _numeric_array(caller, name, value, a), None
+
+
+def _numeric_array(caller, name, value, a):
     kind = a.dtype.kind
     if kind in "iu":
         return a.astype(np.float64)
@@ -166,7 +216,7 @@ def _number(caller, name, value):
 def _flag(caller, name, value):
     """A yes/no answer: Python's and numpy's bools, and the integers 0 and 1
     (as a notebook's 0/1 columns hold them); any other number is no answer."""
-    a = np.asarray(value)
+    a = np.asarray(_unmasked(caller, name, value))
     if a.dtype.kind == "b":
         return a
     if a.dtype.kind in "iu":
@@ -200,8 +250,9 @@ def _threads(caller, threads):
 
 def _inputs(caller, inputs, allowed):
     """The keywords checked and read: (numbers by index, flags by index, the
-    numeric indices in the order given)."""
-    numbers, flags, order = {}, {}, []
+    numeric indices in the order given, the texts of single values beyond
+    the double range by index)."""
+    numbers, flags, order, texts = {}, {}, [], {}
     for name, value in inputs.items():
         if name not in allowed:
             hint = difflib.get_close_matches(name, allowed, n=1)
@@ -210,17 +261,21 @@ def _inputs(caller, inputs, allowed):
         if value is None:
             continue
         if name in _NUMBER_INDEX:
-            numbers[_NUMBER_INDEX[name]] = (name, _number(caller, name, value))
-            order.append(_NUMBER_INDEX[name])
+            k = _NUMBER_INDEX[name]
+            a, text = _number(caller, name, value)
+            numbers[k] = (name, a)
+            if text is not None:
+                texts[k] = text
+            order.append(k)
         else:
             flags[_FLAG_INDEX[name]] = (name, _flag(caller, name, value))
-    return numbers, flags, order
+    return numbers, flags, order, texts
 
 
 def _table(caller, solve, inputs, keep_going, threads, units):
     allowed = [i["keyword"] for i in _INPUTS if not (solve and i["keyword"] == "plate")]
     units = _units(caller, units)
-    numbers, flags, order = _inputs(caller, inputs, allowed)
+    numbers, flags, order, texts = _inputs(caller, inputs, allowed)
     threads = _threads(caller, threads)
     given = list(numbers.values()) + list(flags.values())
     try:
@@ -236,7 +291,7 @@ def _table(caller, solve, inputs, keep_going, threads, units):
     number_views = [view(numbers.get(k)) for k in range(len(_NUMERIC))]
     flag_views = [view(flags.get(k)) for k in range(len(_FLAGS))]
     arrays, faults = _core.run(solve, bool(keep_going), units == "metric", threads, list(shape), number_views,
-                               flag_views, order)
+                               flag_views, order, [texts.get(k) for k in range(len(_NUMERIC))])
 
     if faults and not keep_going:
         row, message = faults[0]
@@ -276,13 +331,13 @@ def solve_plate(**inputs):
 def report(**inputs):
     units = _units("report", inputs.pop("units", "imperial"))
     allowed = [i["keyword"] for i in _INPUTS]
-    numbers, flags, order = _inputs("report", inputs, allowed)
+    numbers, flags, order, texts = _inputs("report", inputs, allowed)
     for name, a in list(numbers.values()) + list(flags.values()):
         if a.ndim:
             raise ValueError("report(): takes one value per input; %s has the shape %s" % (name, a.shape))
     return _core.report([float(numbers[k][1]) if k in numbers else None for k in range(len(_NUMERIC))],
                         [bool(flags[k][1]) if k in flags else False for k in range(len(_FLAGS))],
-                        order, units == "metric")
+                        order, units == "metric", [texts.get(k) for k in range(len(_NUMERIC))])
 
 
 # --- Signatures and docstrings, from the table's own descriptions of its inputs.
@@ -367,7 +422,9 @@ worked out, as nbl-table --keep-going writes it: a faulty row has the verdict
 column, fault ("" for the other rows), the inputs it gives as given (the
 yes/no answers given as "yes") and every other cell empty.
 A value of a wrong type raises TypeError (a yes/no answer is a bool, or the
-integer 0 or 1), shapes that do not broadcast ValueError.
+integer 0 or 1), shapes that do not broadcast ValueError, and so does a
+masked array in which anything is masked. A number beyond the double range
+(an int of 400 digits) is a value too large for nbl-table too, and its fault.
 
 threads: the threads to work on, 1 to %(max_threads)d (default: the cores this process
 may use); large tables are shared among them, with the GIL released. The

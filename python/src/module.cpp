@@ -43,6 +43,8 @@ struct Batch {
   std::array<Strided, kFlagCount> flags;
   std::vector<int> given, given_flags;  // the inputs with data
   std::vector<int> order;
+  // The texts of single values beyond the double range, by input.
+  std::array<std::optional<std::string>, kInputCount> texts;
   bool solve = false;
   bool keep_going = false;
   bool metric = false;  // the numbers are in metric units
@@ -82,6 +84,7 @@ void Clear(const Batch& b, RowInputs& in) {
   for (int i = 0; i < kInputCount; ++i) {
     in.number[i] = std::numeric_limits<float>::quiet_NaN();
     in.wide[i] = std::numeric_limits<double>::quiet_NaN();
+    in.text[i] = b.texts[i] ? &*b.texts[i] : nullptr;
   }
   in.flag.fill(false);
 }
@@ -246,17 +249,20 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
   return faults;
 }
 
-// run(solve, keep_going, metric, threads, shape, numbers, flags, order):
+// run(solve, keep_going, metric, threads, shape, numbers, flags, order, texts):
 //   metric: the numbers are in metric units, the columns too;
 //   numbers: kInputCount entries, None or a float32/float64 array of the shape;
 //   flags: kFlagCount entries, None or a bool array of the shape;
-//   order: the numeric inputs' indices in the order the caller gave them.
+//   order: the numeric inputs' indices in the order the caller gave them;
+//   texts: kInputCount entries, None or the text of a single value beyond
+//   the double range (given as an infinity), which a message names.
 // Returns (cells, faults): cells a list of flat arrays, one per column
 // (float32, or str for a text column);
 // faults a list of (row, message), only the first without keep_going.
 py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::vector<py::ssize_t>& shape,
-              const py::list& numbers, const py::list& flags, const std::vector<int>& order) {
-  if (numbers.size() != kInputCount || flags.size() != kFlagCount)
+              const py::list& numbers, const py::list& flags, const std::vector<int>& order,
+              const std::vector<std::optional<std::string>>& texts) {
+  if (numbers.size() != kInputCount || flags.size() != kFlagCount || texts.size() != kInputCount)
     throw py::value_error("run: wrong number of inputs");
   if (shape.size() > 64) throw py::value_error("run: more than 64 dimensions");
   if (threads < 1 || threads > static_cast<int>(table::kMaxJobs)) throw py::value_error("run: threads out of range");
@@ -267,6 +273,7 @@ py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::
   b.keep_going = keep_going;
   b.metric = metric;
   b.order = order;
+  std::copy(texts.begin(), texts.end(), b.texts.begin());
   for (py::ssize_t extent : shape) {
     if (extent < 0) throw py::value_error("run: a negative extent");
     b.rows *= static_cast<std::size_t>(extent);
@@ -325,21 +332,22 @@ py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::
 }
 
 RowInputs ScalarInputs(const std::vector<std::optional<double>>& numbers, const std::vector<bool>& flags,
-                       bool metric) {
-  if (numbers.size() != kInputCount || flags.size() != kFlagCount)
+                       bool metric, const std::vector<std::optional<std::string>>& texts) {
+  if (numbers.size() != kInputCount || flags.size() != kFlagCount || texts.size() != kInputCount)
     throw py::value_error("report: wrong number of inputs");
   RowInputs in;
   in.metric = metric;
   for (int i = 0; i < kInputCount; ++i) {
     SetInput(in, i, numbers[i] ? *numbers[i] : std::numeric_limits<double>::quiet_NaN());
+    in.text[i] = texts[i] ? &*texts[i] : nullptr;
   }
   for (int f = 0; f < kFlagCount; ++f) in.flag[f] = flags[f];
   return in;
 }
 
 std::string Report(const std::vector<std::optional<double>>& numbers, const std::vector<bool>& flags,
-                   const std::vector<int>& order, bool metric) {
-  const RowInputs in = ScalarInputs(numbers, flags, metric);
+                   const std::vector<int>& order, bool metric, const std::vector<std::optional<std::string>>& texts) {
+  const RowInputs in = ScalarInputs(numbers, flags, metric, texts);
   try {
     return ReportText(in, order);
   } catch (const input::Fault& f) {
@@ -398,9 +406,10 @@ PYBIND11_MODULE(_core, m) {
   m.def("inputs", &InputList, "The inputs: numeric ones in the table's order, then the answers.");
   m.def("columns", &ColumnList, py::arg("solve_plate"), py::arg("metric"), "The output columns of a table.");
   m.def("run", &Run, py::arg("solve_plate"), py::arg("keep_going"), py::arg("metric"), py::arg("threads"),
-        py::arg("shape"), py::arg("numbers"), py::arg("flags"), py::arg("order"), "Works out the rows of a batch.");
+        py::arg("shape"), py::arg("numbers"), py::arg("flags"), py::arg("order"), py::arg("texts"),
+        "Works out the rows of a batch.");
   m.def("report", &Report, py::arg("numbers"), py::arg("flags"), py::arg("order"), py::arg("metric"),
-        "The report text of one run.");
+        py::arg("texts"), "The report text of one run.");
   m.def("cell_values", &CellValues, py::arg("x"), py::arg("places"),
         "Singles as a table cell with the places shows them (NaN for an empty cell).");
   m.def("option_text", &OptionText, py::arg("x"), py::arg("wide"),

@@ -251,6 +251,7 @@ std::string OptionText(float x, double wide) {
 }
 
 std::string InputText(const RowInputs& in, int i) {
+  if (in.text[i] != nullptr) return *in.text[i];
   const Quantity q = in.metric ? input::InfoOf(static_cast<Input>(i)).quantity : Quantity::None;
   if (q == Quantity::None) return OptionText(in.number[i], in.wide[i]);
   const double given = in.wide[i];

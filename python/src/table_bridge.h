@@ -66,10 +66,13 @@ std::uint8_t FaultVerdictCode();
 // where the row does not give it (the start-up value, as ENTER alone), and
 // the answers. wide[i] is the value as the caller gave it (in metric units
 // where metric is set and the input has a unit that changes): it names the
-// value in a message. SetInput fills both.
+// value in a message. SetInput fills both. A value beyond the double range
+// (a Python int of 400 digits) is an infinity here, named in a message by
+// its text as given (none for any other).
 struct RowInputs {
   std::array<float, kInputCount> number{};
   std::array<double, kInputCount> wide{};
+  std::array<const std::string*, kInputCount> text{};
   std::array<bool, kFlagCount> flag{};
   bool metric = false;
 };
@@ -166,9 +169,9 @@ std::string FaultText(const input::Fault& f);
 // that reads back as the single (no exponent).
 std::string OptionText(float x, double wide);
 
-// Input i of the row as written into nbl-table's options: OptionText, or for
-// a metric value the shortest decimal that the table converts to the same
-// single.
+// Input i of the row as written into nbl-table's options: its text as given
+// where it has one, else OptionText, or for a metric value the shortest
+// decimal that the table converts to the same single.
 std::string InputText(const RowInputs& in, int i);
 
 // The report nbl prints for one run with these inputs, from "BEGIN OUTPUTS:"

@@ -228,6 +228,46 @@ def test_a_fault_is_a_value_error_naming_the_keyword(table_program, kw, args, wa
         same_fault(table_error(table_program, args + ["--solve", "plate"]), str(e.value))
 
 
+@pytest.mark.parametrize("keyword, value, text", [
+    ("velocity", 10**400, "1" + "0" * 400),
+    ("weight", -10**400, "-1" + "0" * 400),
+    ("diameter", __import__("decimal").Decimal("2.5e400"), "25" + "0" * 399),
+    ("obliquity", __import__("fractions").Fraction(10**401, 4), "25" + "0" * 399),
+], ids=["int", "negative", "Decimal", "Fraction"])
+@pytest.mark.parametrize("units", ["imperial", "metric"])
+def test_a_value_beyond_the_double_range_is_the_tables_fault_for_it(table_program, keyword, value, text, units):
+    # Not an OverflowError: the value as given, and what nbl-table says of it.
+    table = table_error(table_program, ["--" + keyword, text, "--units", units])
+    want = keyword + "=" + text + ": " + table.split(": ", 1)[1]
+    calls = [nbl.evaluate, nbl.report] + ([nbl.solve_plate] if keyword != "plate" else [])
+    for call in calls:
+        with pytest.raises(ValueError) as e:
+            call(**{keyword: value}, units=units)
+        assert str(e.value) == want, call
+    r = nbl.evaluate(**{keyword: value}, hood=[0, 5], keep_going=True, units=units)
+    assert r.fault.tolist() == [want, want]
+
+
+@pytest.mark.parametrize("keyword, good, masked", [
+    ("velocity", [1800.0, 2000.0], [False, True]),
+    ("plate", [[2.0], [3.0]], [[True], [False]]),
+    ("edge_effect", [True, False], [False, True]),
+])
+def test_a_masked_array_is_refused_unless_nothing_is_masked(keyword, good, masked):
+    kw = dict(cap=20, cap_type=1, obliquity=55)
+    want = nbl.evaluate(**kw, **{keyword: good})
+    got = nbl.evaluate(**kw, **{keyword: np.ma.masked_array(good, mask=np.zeros_like(masked))})
+    for name in want.columns:
+        assert np.array_equal(got[name], want[name], equal_nan=want[name].dtype.kind == "f"), name
+    at = np.argwhere(masked)[0]
+    with pytest.raises(ValueError) as e:
+        nbl.evaluate(**kw, **{keyword: np.ma.masked_array(good, mask=masked)})
+    assert str(e.value) == ("evaluate(): %s is a masked array with masked elements (the first at index %s); "
+                            "fill them, or leave out their rows" % (keyword, at[0] if len(at) == 1 else tuple(at)))
+    with pytest.raises(ValueError, match="^report\\(\\): %s is masked; give it a value" % keyword):
+        nbl.report(**{keyword: np.ma.masked})
+
+
 def test_solve_plate_refuses_a_diameter_with_too_many_plates(table_program):
     with pytest.raises(ValueError) as e:
         nbl.solve_plate(diameter=2000, weight=100000)
