@@ -2,7 +2,7 @@
 # signatures are made from the library's table of inputs; python/tests/
 # test_stubs.py checks that every name here is the runtime's and that the
 # signatures are the same.
-from typing import Any, ItemsView, Iterator, KeysView, Literal, ValuesView
+from typing import Any, ItemsView, Iterable, Iterator, KeysView, Literal, ValuesView
 
 import numpy as np
 import numpy.typing as npt
@@ -18,11 +18,14 @@ __all__ = ["evaluate", "solve_plate", "report", "columns", "Result"]
 class Result:
     shape: tuple[int, ...]
     def __init__(self, cells: dict[str, np.ndarray[Any, Any]], units: dict[str, str],
-                 shape: tuple[int, ...]) -> None: ...
+                 shape: tuple[int, ...], labels: dict[str, tuple[str, ...]] | None = None) -> None: ...
     @property
     def columns(self) -> tuple[str, ...]: ...
     @property
     def units(self) -> dict[str, str]: ...
+    @property
+    def labels(self) -> dict[str, tuple[str, ...]]: ...
+    def text(self, name: str) -> np.ndarray[Any, Any]: ...
     def __getattr__(self, name: str) -> np.ndarray[Any, Any]: ...
     def __getitem__(self, name: str) -> np.ndarray[Any, Any]: ...
     def __contains__(self, name: object) -> bool: ...
@@ -63,6 +66,8 @@ def evaluate(
     keep_going: bool = False,
     threads: int | None = None,
     units: _Units = "imperial",
+    columns: str | Iterable[str] | None = None,
+    codes: bool = False,
 ) -> Result: ...
 
 def solve_plate(
@@ -92,6 +97,8 @@ def solve_plate(
     keep_going: bool = False,
     threads: int | None = None,
     units: _Units = "imperial",
+    columns: str | Iterable[str] | None = None,
+    codes: bool = False,
 ) -> Result: ...
 
 def report(

@@ -22,11 +22,11 @@ _NUMBER_INDEX = {i["keyword"]: k for k, i in enumerate(_NUMERIC)}
 _FLAG_INDEX = {i["keyword"]: k for k, i in enumerate(_FLAGS)}
 _UNITS = ("imperial", "metric")
 _COLUMNS = {(solve, units): _core.columns(solve, units == "metric") for solve in (False, True) for units in _UNITS}
-_FAULT_VERDICT = _core.fault_verdict
 
 
 class Result:
-    """The table of one call: a numpy array per column, in nbl-table's order.
+    """The table of one call: a numpy array per column, in nbl-table's order
+    (or in the order of columns=).
 
     A column is an attribute (r.true_nbl) and an item (r["true_nbl"]); r.columns
     names them in order, r.units gives each one's unit, and r.shape is the
@@ -41,29 +41,52 @@ class Result:
     intact_cap, edge_effect) are str arrays with the table's words ("yes",
     "no", "nose-first", "attached", ...) and "" for an empty cell. With
     keep_going=True there is a last column, fault: the message of a row that
-    could not be entered, "" for the others.
+    could not be entered, "" for the others (an array of Python strings, each
+    message held once however many rows have it).
+
+    With codes=True a text column holds instead small integer codes (uint8;
+    the fault column uint32), and r.labels[name] the text of each code: code
+    k means r.labels[name][k]. r.text(name) gives a text column's strings
+    in either case, and to_pandas() makes the coded columns categorical.
 
     The columns are named as nbl-table names them in the units of the call:
     with units="metric", those whose unit changes carry it (diameter_mm,
     weight_kg, velocity_mps, true_nbl_mps, ked_jcm3, ...).
     """
 
-    __slots__ = ("_cells", "_units", "shape")
+    __slots__ = ("_cells", "_units", "_labels", "shape")
 
-    def __init__(self, cells, units, shape):
+    def __init__(self, cells, units, shape, labels=None):
         self._cells = cells
         self._units = units
+        self._labels = dict(labels or {})
         self.shape = shape
 
     @property
     def columns(self):
-        """The column names, in nbl-table's order."""
+        """The column names, in order."""
         return tuple(self._cells)
 
     @property
     def units(self):
         """The unit of each column, by name."""
         return dict(self._units)
+
+    @property
+    def labels(self):
+        """The texts of each text column by code, by name: a text column
+        holding codes (codes=True) has labels[name][k] where it holds k."""
+        return dict(self._labels)
+
+    def text(self, name):
+        """The strings of a text column, whether it holds codes or its
+        texts: a str array (the fault column: an array of Python strings)."""
+        a = self[name]
+        if name not in self._labels:
+            raise KeyError("%r is no text column" % (name,))
+        if a.dtype.kind not in "iu":
+            return a
+        return np.array(self._labels[name], dtype=object if name == "fault" else str)[a]
 
     def __getattr__(self, name):
         try:
@@ -103,7 +126,8 @@ class Result:
 
     def to_pandas(self):
         """The table as a pandas DataFrame: one row per impact, in C order of
-        the shape, one column per column of the result."""
+        the shape, one column per column of the result; a column of codes
+        becomes a categorical one of its labels."""
         try:
             import pandas
         except ImportError as e:
@@ -112,7 +136,13 @@ class Result:
                 "(on Debian: apt install python3-pandas); the columns are "
                 "numpy arrays without it (result.columns, result[name])"
             ) from e
-        return pandas.DataFrame({name: a.reshape(-1) for name, a in self._cells.items()})
+        table = {}
+        for name, a in self._cells.items():
+            a = a.reshape(-1)
+            if a.dtype.kind in "iu" and name in self._labels:
+                a = pandas.Categorical.from_codes(a.astype(np.int64), categories=list(self._labels[name]))
+            table[name] = a
+        return pandas.DataFrame(table)
 
 
 def _unknown_column(name, known):
@@ -272,11 +302,121 @@ def _inputs(caller, inputs, allowed):
     return numbers, flags, order, texts
 
 
-def _table(caller, solve, inputs, keep_going, threads, units):
+def _chosen(caller, solve, units, keep_going, names):
+    """The columns asked for, as nbl-table's --columns takes them: by either
+    name in either units, each once, in the order given ("fault" with
+    keep_going). In order, the index of each of the table's columns among
+    them, "fault" for the fault column; every column when names is None."""
+    table = _COLUMNS[solve, units]
+    if names is None:
+        return list(range(len(table))) + (["fault"] if keep_going else [])
+    if isinstance(names, str):
+        names = [names]
+    try:
+        names = list(names)
+    except TypeError:
+        raise TypeError("%s(): columns must be a column name or a list of them, not %s"
+                        % (caller, type(names).__name__)) from None
+    index = {}
+    for k, c in enumerate(table):
+        index[c["name"]] = k
+        if c["other_name"]:
+            index[c["other_name"]] = k
+    known = [c["name"] for c in table] + (["fault"] if keep_going else [])
+    chosen = []
+    for name in names:
+        if not isinstance(name, str):
+            raise TypeError("%s(): columns must be column names, not %s" % (caller, type(name).__name__))
+        if name == "fault" and keep_going:
+            taken = "fault"
+        elif name in index:
+            taken = index[name]
+        else:
+            hint = difflib.get_close_matches(name, known, n=1)
+            raise ValueError("%s(): no column %r%s; the columns are %s"
+                             % (caller, name, " (did you mean %r?)" % hint[0] if hint else "", ", ".join(known)))
+        if taken in chosen:
+            raise ValueError("%s(): the column %r is given twice" % (caller, name))
+        chosen.append(taken)
+    return chosen
+
+
+def _available_memory():
+    """The bytes this process may still take: the memory the system has
+    available (MemAvailable), or less where the process's control group
+    (cgroup v2 or v1) is limited to less; None where neither is known."""
+    found = []
+    try:
+        with open("/proc/meminfo") as f:
+            found += [int(line.split()[1]) * 1024 for line in f if line.startswith("MemAvailable:")]
+    except (OSError, ValueError):
+        pass
+    try:
+        with open("/proc/self/cgroup") as f:
+            groups = [line.rstrip("\n").split(":", 2) for line in f]
+    except OSError:
+        groups = []
+    for group in groups:
+        if len(group) != 3:
+            continue
+        if group[1] == "":
+            folder, limit, usage = "/sys/fs/cgroup" + group[2], "memory.max", "memory.current"
+        elif "memory" in group[1].split(","):
+            folder, limit, usage = "/sys/fs/cgroup/memory" + group[2], "memory.limit_in_bytes", "memory.usage_in_bytes"
+        else:
+            continue
+        try:
+            with open(os.path.join(folder, limit)) as f:
+                cap = f.read().strip()
+            with open(os.path.join(folder, usage)) as f:
+                used = int(f.read())
+        except (OSError, ValueError):
+            continue
+        if cap.isdigit() and int(cap) < 1 << 60:  # "max", or v1's page-rounded 2**63: no limit
+            found.append(max(0, int(cap) - used))
+    return min(found) if found else None
+
+
+def _size(n):
+    for unit, scale in (("TB", 1e12), ("GB", 1e9), ("MB", 1e6), ("kB", 1e3)):
+        if n >= scale:
+            return "%.1f %s" % (n / scale, unit)
+    return "%d bytes" % n
+
+
+def _check_memory(caller, rows, chosen, table, codes):
+    """Refuses a result larger than the memory available, before anything is
+    allocated: with overcommit, a table of 10**8 rows would otherwise meet
+    only the kernel's OOM killer. The bytes a row takes: 4 for a number
+    cell, 1 for a text cell's code, its text's characters (4 bytes each)
+    beside that unless codes, 4 for the fault code (and 8 for its string)."""
+    per_row = 0
+    for k in chosen:
+        if k == "fault":
+            per_row += 4 if codes else 12
+        elif not table[k]["text"]:
+            per_row += 4
+        else:
+            per_row += 1 if codes else 1 + 4 * max([len(t) for t in table[k]["texts"]] + [1])
+    need = rows * per_row
+    available = _available_memory()
+    if available is not None and need > available:
+        raise MemoryError("%s(): the result of %s rows takes %s (%d bytes a row), more than the %s of memory "
+                          "available; ask for fewer rows, or fewer columns (columns=) or codes (codes=True)"
+                          % (caller, "{:,}".format(rows), _size(need), per_row, _size(available)))
+
+
+def _table(caller, solve, inputs, keep_going, threads, units, columns, codes):
     allowed = [i["keyword"] for i in _INPUTS if not (solve and i["keyword"] == "plate")]
     units = _units(caller, units)
     numbers, flags, order, texts = _inputs(caller, inputs, allowed)
     threads = _threads(caller, threads)
+    keep_going = bool(keep_going)
+    if not isinstance(codes, (bool, np.bool_)):
+        raise TypeError("%s(): codes must be a bool, not %s" % (caller, type(codes).__name__))
+    codes = bool(codes)
+    table = _COLUMNS[solve, units]
+    chosen = _chosen(caller, solve, units, keep_going, columns)
     given = list(numbers.values()) + list(flags.values())
     try:
         shape = np.broadcast_shapes(*(a.shape for _, a in given)) if given else ()
@@ -284,48 +424,60 @@ def _table(caller, solve, inputs, keep_going, threads, units):
         shapes = ", ".join("%s %s" % (name, a.shape) for name, a in given if a.ndim)
         raise ValueError("%s(): the inputs' shapes do not broadcast together: %s" % (caller, shapes)) from None
     shape = tuple(int(n) for n in shape)
+    rows = math.prod(shape)
+    _check_memory(caller, rows, chosen, table, codes)
 
     def view(entry):
         return None if entry is None else np.broadcast_to(entry[1], shape)
 
     number_views = [view(numbers.get(k)) for k in range(len(_NUMERIC))]
     flag_views = [view(flags.get(k)) for k in range(len(_FLAGS))]
-    arrays, faults = _core.run(solve, bool(keep_going), units == "metric", threads, list(shape), number_views,
-                               flag_views, order, [texts.get(k) for k in range(len(_NUMERIC))])
+    arrays, first, fault_codes, messages = _core.run(
+        solve, keep_going, units == "metric", threads, list(shape), number_views, flag_views, order,
+        [texts.get(k) for k in range(len(_NUMERIC))], [k for k in chosen if k != "fault"], "fault" in chosen, codes)
 
-    if faults and not keep_going:
-        row, message = faults[0]
+    if first is not None:
+        row, message = first
         if shape == ():
             raise ValueError(message)
         index = tuple(int(i) for i in np.unravel_index(row, shape))
         raise ValueError("at index %s: %s" % (index[0] if len(index) == 1 else index, message))
 
-    cells, unit_of = {}, {}
-    for c, a in zip(_COLUMNS[solve, units], arrays):
-        cells[c["name"]] = a.reshape(shape)
+    cells, unit_of, labels = {}, {}, {}
+    arrays = iter(arrays)
+    for k in chosen:
+        if k == "fault":
+            labels["fault"] = tuple(messages)
+            if not codes:
+                # Each message once, as a Python string the rows share.
+                fault_codes = np.array(messages, dtype=object)[fault_codes]
+            cells["fault"] = fault_codes.reshape(shape)
+            unit_of["fault"] = "message"
+            continue
+        c = table[k]
+        cells[c["name"]] = next(arrays).reshape(shape)
         unit_of[c["name"]] = c["unit"]
-    if keep_going:
-        width = max([len(m) for _, m in faults] + [1])
-        fault = np.full(int(np.prod(shape, dtype=np.int64)), "", dtype="<U%d" % width)
-        if faults:
-            fault[[r for r, _ in faults]] = [m for _, m in faults]
-        cells["fault"] = fault.reshape(shape)
-        unit_of["fault"] = "message"
-    return Result(cells, unit_of, shape)
+        if c["text"]:
+            labels[c["name"]] = tuple(c["texts"])
+    return Result(cells, unit_of, shape, labels)
 
 
 def evaluate(**inputs):
     keep_going = inputs.pop("keep_going", False)
     threads = inputs.pop("threads", None)
     units = inputs.pop("units", "imperial")
-    return _table("evaluate", False, inputs, keep_going, threads, units)
+    columns = inputs.pop("columns", None)
+    codes = inputs.pop("codes", False)
+    return _table("evaluate", False, inputs, keep_going, threads, units, columns, codes)
 
 
 def solve_plate(**inputs):
     keep_going = inputs.pop("keep_going", False)
     threads = inputs.pop("threads", None)
     units = inputs.pop("units", "imperial")
-    return _table("solve_plate", True, inputs, keep_going, threads, units)
+    columns = inputs.pop("columns", None)
+    codes = inputs.pop("codes", False)
+    return _table("solve_plate", True, inputs, keep_going, threads, units, columns, codes)
 
 
 def report(**inputs):
@@ -431,6 +583,20 @@ may use); large tables are shared among them, with the GIL released. The
 cells are the same for any number of threads, and a thread that cannot be
 started (a process limit) leaves its share to those that could.
 
+columns: the columns to work out and return, as nbl-table's --columns takes
+them: a name or a list of names (either name of a column in either units;
+"fault" with keep_going), each once, in the order returned (default: every
+column, the fault last with keep_going). Only what they need is worked out
+and held: columns=["true_nbl"] holds 4 bytes a row.
+
+codes: a text column (the verdict, the fates, the yes/no answers, the
+fault) holds small integer codes instead of strings (uint8; the fault
+uint32), with its labels in the result (r.labels[name][code]); r.text(name)
+gives its strings on request.
+
+A result larger than the memory available (the system's, or its control
+group's) raises MemoryError naming its size before anything is made.
+
 Returns a Result: one numpy array per column, named as nbl-table's columns
 in the units,
 of the broadcast shape (0-d arrays when every input is a single value); see
@@ -474,6 +640,9 @@ def _signature(solve, table):
         params.append(inspect.Parameter("keep_going", inspect.Parameter.KEYWORD_ONLY, default=False))
         params.append(inspect.Parameter("threads", inspect.Parameter.KEYWORD_ONLY, default=None))
     params.append(inspect.Parameter("units", inspect.Parameter.KEYWORD_ONLY, default="imperial"))
+    if table:
+        params.append(inspect.Parameter("columns", inspect.Parameter.KEYWORD_ONLY, default=None))
+        params.append(inspect.Parameter("codes", inspect.Parameter.KEYWORD_ONLY, default=False))
     return inspect.Signature(params, return_annotation=Result if table else str)
 
 

@@ -118,9 +118,12 @@ std::vector<Column> TableColumns(bool solve, bool metric) {
 
 std::vector<ColumnInfo> MakeColumns(bool solve, bool metric) {
   std::vector<ColumnInfo> out;
+  const std::vector<Column> others = TableColumns(solve, !metric);
   for (const Column& c : TableColumns(solve, metric)) {
     ColumnInfo i;
     i.name = std::string(c.name);
+    const Column& other = others[out.size()];
+    if (other.name != c.name) i.other_name = std::string(other.name);
     i.unit = std::string(c.metric ? input::UnitsOf(c.quantity).metric : c.unit);
     i.text = !NumberColumn(c);
     i.places = c.metric ? c.metric_places : c.places;
@@ -131,7 +134,7 @@ std::vector<ColumnInfo> MakeColumns(bool solve, bool metric) {
   return out;
 }
 
-std::uint8_t CodeOf(const Column& c, const table::Row& r) {
+std::uint8_t CodeOf(const Column& c, const table::Row& r, bool faulty) {
   const report::ReportValues& v = r.v;
   switch (c.kind) {
     case Column::Kind::Answer: {
@@ -146,7 +149,7 @@ std::uint8_t CodeOf(const Column& c, const table::Row& r) {
       return 0;
     }
     case Column::Kind::Verdict:
-      if (!r.fault.empty()) return static_cast<std::uint8_t>(std::size(kVerdicts));
+      if (faulty) return static_cast<std::uint8_t>(std::size(kVerdicts));
       for (std::size_t k = 0; k < std::size(kVerdicts); ++k)
         if (kVerdicts[k] == v.verdict) return static_cast<std::uint8_t>(k);
       return 0;
@@ -184,7 +187,7 @@ bool Contradicts(const table::RowEntries& e) {
 
 // The record of a row nbl-table --keep-going cannot evaluate: the inputs and
 // answers it gives, as given.
-table::Row GivenOnly(const RowInputs& in, bool solve, std::string message) {
+table::Row GivenOnly(const RowInputs& in, bool solve) {
   table::Row r;
   for (const Column& c : table::Columns(solve)) {
     if (c.kind == Column::Kind::Number) {
@@ -199,7 +202,6 @@ table::Row GivenOnly(const RowInputs& in, bool solve, std::string message) {
       }
     }
   }
-  r.fault = std::move(message);
   return r;
 }
 
@@ -267,8 +269,10 @@ std::string InputText(const RowInputs& in, int i) {
   return PlainDecimal(given);
 }
 
-RowWorker::RowWorker(bool solve_plate, bool metric)
-    : solve_(solve_plate), metric_(metric), columns_(TableColumns(solve_plate, metric)) {
+RowWorker::RowWorker(bool solve_plate, bool metric, const std::vector<int>& chosen)
+    : solve_(solve_plate), metric_(metric) {
+  const std::vector<Column> all = TableColumns(solve_plate, metric);
+  for (const int k : chosen) columns_.push_back(all.at(static_cast<std::size_t>(k)));
   if (solve_) solver_ = std::make_unique<table::PlateSolver>();
   state::LoadStartUpValues(probe_);
   memo_bits_.assign(columns_.size(), 0);
@@ -359,7 +363,7 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
     work_ = s;
     row_.v = report::Evaluate(work_);
   }
-  WriteCells(row_, cells, row);
+  WriteCells(row_, false, cells, row);
   return true;
 }
 
@@ -381,7 +385,7 @@ float RowWorker::NumberCell(std::size_t column, const table::Row& r, float x) {
   return value;
 }
 
-void RowWorker::WriteCells(const table::Row& r, const std::vector<void*>& cells, std::size_t row) {
+void RowWorker::WriteCells(const table::Row& r, bool faulty, const std::vector<void*>& cells, std::size_t row) {
   for (std::size_t k = 0; k < columns_.size(); ++k) {
     const Column& c = columns_[k];
     if (NumberColumn(c)) {
@@ -396,25 +400,26 @@ void RowWorker::WriteCells(const table::Row& r, const std::vector<void*>& cells,
       }
       static_cast<float*>(cells[k])[row] = cell;
     } else {
-      static_cast<std::uint8_t*>(cells[k])[row] = CodeOf(c, r);
+      static_cast<std::uint8_t*>(cells[k])[row] = CodeOf(c, r, faulty);
     }
   }
 }
 
-std::string RowWorker::WriteFault(const RowInputs& in, const std::vector<int>& order,
-                                  const std::vector<void*>& cells, std::size_t row) {
-  // As nbl-table --keep-going finds the fault of a row: its values in the
-  // inputs' order.
-  static_cast<void>(order);
-  std::vector<int> inputs(kInputCount);
-  for (int i = 0; i < kInputCount; ++i) inputs[static_cast<std::size_t>(i)] = i;
-  // Every row found faulty has a fault the table finds too; none would mean
-  // the two disagree.
-  const table::Row r = GivenOnly(in, solve_,
-                                 FaultMessage(in, inputs, solve_)
-                                     .value_or("internal error: a row the table takes was found faulty"));
-  WriteCells(r, cells, row);
-  return r.fault;
+void RowWorker::WriteFault(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {
+  WriteCells(GivenOnly(in, solve_), true, cells, row);
+}
+
+std::string RowFault(const RowInputs& in, const std::vector<int>& order, bool solve_plate) {
+  return FaultMessage(in, order, solve_plate).value_or("internal error: a row the table takes was found faulty");
+}
+
+std::string KeepGoingFault(const RowInputs& in, bool solve_plate) {
+  static const std::vector<int> inputs = [] {
+    std::vector<int> all(kInputCount);
+    for (int i = 0; i < kInputCount; ++i) all[static_cast<std::size_t>(i)] = i;
+    return all;
+  }();
+  return RowFault(in, inputs, solve_plate);
 }
 
 namespace {

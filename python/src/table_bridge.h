@@ -52,6 +52,7 @@ const std::vector<InputInfo>& Inputs();
 // `fixed` (an input as used, in metric units: 305.00).
 struct ColumnInfo {
   std::string name;
+  std::string other_name;  // its name in the other units, where that differs
   std::string unit;
   bool text = false;
   int places = 0;
@@ -102,24 +103,25 @@ inline void SetInput(RowInputs& in, int i, float given) {
 // curves; it also keeps the legality of the values it has seen.
 class RowWorker {
  public:
-  RowWorker(bool solve_plate, bool metric);
+  // The cells of the columns chosen, indices of Columns(solve_plate,
+  // metric), in the order of cells.
+  RowWorker(bool solve_plate, bool metric, const std::vector<int>& chosen);
   ~RowWorker();
   RowWorker(const RowWorker&) = delete;
   RowWorker& operator=(const RowWorker&) = delete;
   // False, with no cell written, for a row that cannot be entered.
   bool Work(const RowInputs& in, const std::vector<void*>& cells, std::size_t row);
   // A faulty row as nbl-table --keep-going writes it: the verdict "fault",
-  // the inputs the row gives as given, every other cell empty. Returns its
-  // message (FaultMessage).
-  std::string WriteFault(const RowInputs& in, const std::vector<int>& order, const std::vector<void*>& cells,
-                         std::size_t row);
+  // the inputs the row gives as given, every other cell empty (its message
+  // is KeepGoingFault's).
+  void WriteFault(const RowInputs& in, const std::vector<void*>& cells, std::size_t row);
 
   // Whether nbl-table takes the value for the input on its own (the plate
   // is checked with its row).
   bool Legal(int input, float x);
 
  private:
-  void WriteCells(const table::Row& r, const std::vector<void*>& cells, std::size_t row);
+  void WriteCells(const table::Row& r, bool faulty, const std::vector<void*>& cells, std::size_t row);
   // A number column's cell of the row (its number x): the single its text
   // reads back as.
   float NumberCell(std::size_t column, const table::Row& r, float x);
@@ -159,6 +161,14 @@ class RowWorker {
 // checked in the order given by order, indices of the numeric inputs), in
 // the module's words; none when the row is taken.
 std::optional<std::string> FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate);
+
+// The message of a row found faulty: FaultMessage's, with the numeric inputs
+// checked in the order given (every row found faulty has a fault the table
+// finds too; an internal error is said where none is found, the two then
+// disagreeing). KeepGoingFault checks them in the inputs' order, as nbl-table
+// --keep-going does.
+std::string RowFault(const RowInputs& in, const std::vector<int>& order, bool solve_plate);
+std::string KeepGoingFault(const RowInputs& in, bool solve_plate);
 
 // A fault in the module's words: the keyword and the value as given
 // ("velocity=4000: legal is whole, 1 to 3500"), the legal values in the

@@ -477,7 +477,7 @@ def test_the_signatures_name_every_keyword():
     import inspect
     params = inspect.signature(nbl.evaluate).parameters
     assert list(params)[:3] == ["diameter", "weight", "plate"]
-    assert list(params)[-3:] == ["keep_going", "threads", "units"] and "soft_cap" in params
+    assert list(params)[-5:] == ["keep_going", "threads", "units", "columns", "codes"] and "soft_cap" in params
     assert params["units"].default == "imperial"
     assert "plate" not in inspect.signature(nbl.solve_plate).parameters
     assert "threads" not in inspect.signature(nbl.report).parameters
