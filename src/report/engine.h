@@ -19,4 +19,11 @@ void TrueLimit(state::RunState& s);
 // state holds every quantity the model and the report derive.
 ReportValues Evaluate(state::RunState& s);
 
+// The same for a run that differs from one already taken up to the True NBL
+// only in its striking velocity: s is that run's state after TrueLimit with
+// this run's V, and the model up to the True NBL reads nothing of the
+// velocity but its whole ft/sec (VINT), which is worked out again before
+// WorkOut. For a table whose velocity varies fastest.
+ReportValues EvaluateAtVelocity(state::RunState& s);
+
 }  // namespace nbl::report

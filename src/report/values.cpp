@@ -88,6 +88,15 @@ ReportValues InputsOf(const RunState& s) {
   return v;
 }
 
+bool ChangesWithVelocity(Number ReportValues::*value) {
+  for (Number ReportValues::*v : {&ReportValues::velocity, &ReportValues::vtn, &ReportValues::energy_nbl,
+                                  &ReportValues::energy_ratio, &ReportValues::exit_angle, &ReportValues::deflection,
+                                  &ReportValues::remaining_velocity}) {
+    if (v == value) return true;
+  }
+  return false;
+}
+
 ReportValues WorkOut(RunState& s) {
   // An M79 limit of 0 or below is no limit when the True NBL rests on it, even
   // where an edge drop of more than 100 % turns the product positive again; a

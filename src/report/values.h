@@ -107,4 +107,13 @@ ReportValues WorkOutFromKeDensity(state::RunState& s);
 // limit.
 ReportValues InputsOf(const state::RunState& s);
 
+// Whether a number of the record changes with the striking velocity alone:
+// the velocity, V/TN, the energy NBL and its ratio (shown or not by the
+// base-first state at the velocity), the exit angle, the deflection and the
+// remaining velocity; so do the verdict and the base-first state. Two runs
+// that differ only in a legal velocity have the same record but for these,
+// whether it has a limit included: a run with a limit has a finite outcome
+// at every velocity from 1 to 3500 ft/sec.
+bool ChangesWithVelocity(Number ReportValues::*value);
+
 }  // namespace nbl::report
