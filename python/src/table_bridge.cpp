@@ -273,6 +273,13 @@ RowWorker::RowWorker(bool solve_plate, bool metric, const std::vector<int>& chos
     : solve_(solve_plate), metric_(metric) {
   const std::vector<Column> all = TableColumns(solve_plate, metric);
   for (const int k : chosen) columns_.push_back(all.at(static_cast<std::size_t>(k)));
+  // The table of inputs names no "asked when" for them.
+  for (int i = 0; i < kInputCount; ++i) always_asked_[i] = input::InfoOf(static_cast<Input>(i)).asked == nullptr;
+  velocity_free_ = !solve_;
+  for (const Column& c : columns_) {
+    if (c.kind == Column::Kind::Verdict || (c.kind == Column::Kind::Number && report::ChangesWithVelocity(c.number)))
+      velocity_free_ = false;
+  }
   if (solve_) solver_ = std::make_unique<table::PlateSolver>();
   state::LoadStartUpValues(probe_);
   memo_bits_.assign(columns_.size(), 0);
@@ -299,13 +306,15 @@ bool RowWorker::Legal(int input, float x) {
 }
 
 bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {
+  const bool after_limit = limit_valid_;
+  limit_valid_ = false;
   for (int i = 0; i < kInputCount; ++i) {
-    // The inputs the dialogue asks for in every run (the table of inputs
-    // names no "asked when" for them): the entry of the row tries their
-    // values itself. The others it asks for only in some rows (the
-    // windscreen multiplier with a windscreen, the cap and its options with
-    // a cap, ...), and nbl-table refuses an illegal value of theirs in any row.
-    if (input::InfoOf(static_cast<Input>(i)).asked == nullptr || std::isnan(in.number[i])) continue;
+    // The inputs the dialogue asks for in every run: the entry of the row
+    // tries their values itself. The others it asks for only in some rows
+    // (the windscreen multiplier with a windscreen, the cap and its options
+    // with a cap, ...), and nbl-table refuses an illegal value of theirs in
+    // any row.
+    if (always_asked_[i] || std::isnan(in.number[i])) continue;
     if (!Legal(i, in.number[i])) return false;
   }
   table::RowEntries& e = e_;
@@ -359,26 +368,39 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
     if (table::PlateSteps(s.D) > table::kMaxPlateSteps) return false;
     // The curve of a gun and obliquity serves its rows at other velocities.
     solver_->Solve(s, row_);
+  } else if (after_limit && changed == table::Bit(Input::Velocity) && velocity_free_) {
+    // The cells of the row before: row_ is its record.
+  } else if (after_limit && changed == table::Bit(Input::Velocity)) {
+    const float v = s.V;
+    work_ = limit_;
+    work_.V = v;
+    row_.v = report::EvaluateAtVelocity(work_);
   } else {
     work_ = s;
-    row_.v = report::Evaluate(work_);
+    report::TrueLimit(work_);
+    limit_ = work_;
+    row_.v = report::WorkOut(work_);
   }
+  limit_valid_ = !solve_;
   WriteCells(row_, false, cells, row);
   return true;
 }
 
 float RowWorker::NumberCell(std::size_t column, const table::Row& r, float x) {
-  // A metric cell, or one in the report's exponent form: from its text. A
-  // row mostly repeats the value of the row before in a column (an input
-  // that did not change, a limit at another velocity).
   const std::uint32_t bits = BitsOf(x);
   if (memo_valid_[column] && memo_bits_[column] == bits) return memo_value_[column];
   const Column& c = columns_[column];
-  char text[table::kMaxCell];
-  // Converted as the table converts the cell, from its text in the
-  // dialogue's unit; else the report's exponent form, seven digits.
-  const char* end = c.metric ? c.Write(text, r) : digits::NumberCell(text, x, c.places);
-  const float value = ReadCell(std::string_view(text, static_cast<std::size_t>(end - text)));
+  float value;
+  if (!c.metric && std::fabs(x) < 1e7f) {
+    value = digits::FixedValue(x, c.places);
+  } else {
+    // A metric cell, or one in the report's exponent form: from its text,
+    // converted as the table converts the cell, from its text in the
+    // dialogue's unit; else the report's exponent form, seven digits.
+    char text[table::kMaxCell];
+    const char* end = c.metric ? c.Write(text, r) : digits::NumberCell(text, x, c.places);
+    value = ReadCell(std::string_view(text, static_cast<std::size_t>(end - text)));
+  }
   memo_valid_[column] = true;
   memo_bits_[column] = bits;
   memo_value_[column] = value;
@@ -390,15 +412,7 @@ void RowWorker::WriteCells(const table::Row& r, bool faulty, const std::vector<v
     const Column& c = columns_[k];
     if (NumberColumn(c)) {
       const report::Number& x = c.kind == Column::Kind::Solved ? r.*c.solved : r.v.*c.number;
-      float cell = kNaN;
-      if (!x || !std::isfinite(*x)) {
-        // an empty cell
-      } else if (!c.metric && std::fabs(*x) < 1e7f) {
-        cell = digits::FixedValue(*x, c.places);
-      } else {
-        cell = NumberCell(k, r, *x);
-      }
-      static_cast<float*>(cells[k])[row] = cell;
+      static_cast<float*>(cells[k])[row] = x && std::isfinite(*x) ? NumberCell(k, r, *x) : kNaN;
     } else {
       static_cast<std::uint8_t*>(cells[k])[row] = CodeOf(c, r, faulty);
     }

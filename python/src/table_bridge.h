@@ -123,7 +123,9 @@ class RowWorker {
  private:
   void WriteCells(const table::Row& r, bool faulty, const std::vector<void*>& cells, std::size_t row);
   // A number column's cell of the row (its number x): the single its text
-  // reads back as.
+  // reads back as. A column mostly shows the value it showed in the row
+  // before (an input that did not change, a limit at another velocity),
+  // whose cell is kept.
   float NumberCell(std::size_t column, const table::Row& r, float x);
 
   bool solve_;
@@ -145,13 +147,24 @@ class RowWorker {
   bool pattern_known_ = false;
   bool pattern_contradicts_ = false;
   state::RunState work_{};
+  // The state after the model up to the True NBL of the row last worked out,
+  // valid when that row was taken: a row that differs from it only in the
+  // velocity goes on from there (report::EvaluateAtVelocity).
+  state::RunState limit_{};
+  bool limit_valid_ = false;
+  // No column chosen changes with the velocity alone: a row that differs
+  // from the one before only in the velocity has its cells.
+  bool velocity_free_ = false;
+  // The inputs the dialogue asks for in every run, whose values the entry
+  // of the row tries itself.
+  std::array<bool, kInputCount> always_asked_{};
   table::Row row_{};
   std::unique_ptr<table::PlateSolver> solver_;
   state::RunState probe_{};
   std::array<std::uint32_t, kInputCount> seen_bits_{};
   std::array<bool, kInputCount> seen_{};
   std::array<bool, kInputCount> seen_legal_{};
-  // A metric cell of each column for the last single it showed.
+  // The cell of each column for the last single it showed.
   std::vector<std::uint32_t> memo_bits_;
   std::vector<float> memo_value_;
   std::vector<bool> memo_valid_;
