@@ -112,6 +112,19 @@ class RowReader {
     }
   }
 
+  // The numeric inputs that vary, a bit each in the table's order, and
+  // whether an answer does.
+  std::uint64_t varying_numbers() const {
+    std::uint64_t bits = 0;
+    for (const Source& s : sources_) {
+      if (!s.flag) bits |= std::uint64_t{1} << s.input;
+    }
+    return bits;
+  }
+  bool varying_flags() const {
+    return std::any_of(sources_.begin(), sources_.end(), [](const Source& s) { return s.flag; });
+  }
+
   // The inputs of a row.
   const RowInputs& Seek(std::size_t row) {
     std::size_t rest = row;
@@ -265,6 +278,7 @@ std::optional<std::size_t> RunRows(const Batch& b, const std::vector<void*>& cel
     try {
       RowWorker worker(b.solve, b.metric, b.columns);
       RowReader reader(b);
+      worker.Varying(reader.varying_numbers(), reader.varying_flags());
       for (;;) {
         const std::size_t k = next.fetch_add(1);
         if (k >= blocks) break;
@@ -381,36 +395,50 @@ py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::
   for (int i = 0; i < kInputCount; ++i) b.numbers[i] = Take(numbers[i], shape, "number input", false, keep);
   for (int f = 0; f < kFlagCount; ++f) b.flags[f] = Take(flags[f], shape, "answer input", true, keep);
 
-  py::list arrays;
-  std::vector<void*> cells;
-  std::vector<TextColumn> text_columns;
+  // Every column a view of one block, allocated at once: one allocation
+  // that the system can give in large pages, instead of one per column in
+  // pages of 4 KB, each a fault when it is first written.
   const auto n = static_cast<py::ssize_t>(b.rows);
+  std::vector<py::dtype> dtypes;
+  std::vector<TextColumn> text_columns;
   for (const int k : chosen) {
     const ColumnInfo& c = columns[static_cast<std::size_t>(k)];
     if (c.text && codes) {
-      py::array_t<std::uint8_t> a(n);
-      cells.push_back(a.mutable_data());
-      arrays.append(a);
+      dtypes.push_back(py::dtype::of<std::uint8_t>());
     } else if (c.text) {
       TextColumn t;
-      t.column = cells.size();
+      t.column = dtypes.size();
       for (const std::string& text : c.texts) t.width = std::max(t.width, text.size());
       for (const std::string& text : c.texts) {
         for (std::size_t i = 0; i < t.width; ++i)
           t.texts.push_back(i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
       }
       t.codes.assign(b.rows, 0);
-      py::array a(py::dtype("<U" + std::to_string(t.width)), std::vector<py::ssize_t>{n});
-      t.out = static_cast<std::uint32_t*>(a.mutable_data());
-      cells.push_back(nullptr);  // the codes, once every column is made
-      arrays.append(a);
+      dtypes.push_back(py::dtype("<U" + std::to_string(t.width)));
       text_columns.push_back(std::move(t));
     } else {
-      py::array_t<float> a(n);
-      cells.push_back(a.mutable_data());
-      arrays.append(a);
+      dtypes.push_back(py::dtype::of<float>());
     }
   }
+  constexpr std::size_t kAlign = 64;
+  std::vector<std::size_t> offsets;
+  std::size_t total = 0;
+  for (const py::dtype& d : dtypes) {
+    offsets.push_back(total);
+    total += (static_cast<std::size_t>(d.itemsize()) * b.rows + kAlign - 1) / kAlign * kAlign;
+  }
+  py::array_t<std::uint8_t> block(static_cast<py::ssize_t>(total + kAlign));
+  auto* const base = reinterpret_cast<std::uint8_t*>(
+      (reinterpret_cast<std::uintptr_t>(block.mutable_data()) + kAlign - 1) / kAlign * kAlign);
+  py::list arrays;
+  std::vector<void*> cells;
+  for (std::size_t k = 0; k < dtypes.size(); ++k) {
+    void* data = base + offsets[k];
+    arrays.append(py::array(dtypes[k], std::vector<py::ssize_t>{n}, std::vector<py::ssize_t>{dtypes[k].itemsize()},
+                            data, block));
+    cells.push_back(data);
+  }
+  for (TextColumn& t : text_columns) t.out = static_cast<std::uint32_t*>(cells[t.column]);
   for (TextColumn& t : text_columns) cells[t.column] = t.codes.data();
   // The fault codes start as 0 (numpy's zeros: pages of rows without a
   // fault are never written).

@@ -2,6 +2,7 @@
 // file that changes when they do.
 #include "table_bridge.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -275,16 +276,21 @@ RowWorker::RowWorker(bool solve_plate, bool metric, const std::vector<int>& chos
   for (const int k : chosen) columns_.push_back(all.at(static_cast<std::size_t>(k)));
   // The table of inputs names no "asked when" for them.
   for (int i = 0; i < kInputCount; ++i) always_asked_[i] = input::InfoOf(static_cast<Input>(i)).asked == nullptr;
-  velocity_free_ = !solve_;
-  for (const Column& c : columns_) {
-    if (c.kind == Column::Kind::Verdict || (c.kind == Column::Kind::Number && report::ChangesWithVelocity(c.number)))
-      velocity_free_ = false;
-  }
   if (solve_) solver_ = std::make_unique<table::PlateSolver>();
   state::LoadStartUpValues(probe_);
-  memo_bits_.assign(columns_.size(), 0);
-  memo_value_.assign(columns_.size(), kNaN);
-  memo_valid_.assign(columns_.size(), false);
+  for (const Column& c : columns_) {
+    CellOf cell;
+    cell.text = !NumberColumn(c);
+    if (c.kind == Column::Kind::Number) cell.number = c.number;
+    if (c.kind == Column::Kind::Solved) cell.solved = c.solved;
+    cell.with_velocity = solve_ || c.kind == Column::Kind::Verdict ||
+                         (c.kind == Column::Kind::Number && report::ChangesWithVelocity(c.number));
+    cells_.push_back(cell);
+  }
+  // Without a column that changes with the velocity (and in a table of
+  // limits, where the plate solve's curves do not serve), a row whose
+  // velocity alone changes is the row before.
+  velocity_free_ = std::none_of(cells_.begin(), cells_.end(), [](const CellOf& c) { return c.with_velocity; });
 }
 
 RowWorker::~RowWorker() = default;
@@ -305,45 +311,65 @@ bool RowWorker::Legal(int input, float x) {
   return legal;
 }
 
+void RowWorker::Varying(std::uint64_t numbers, bool flags) {
+  varying_numbers_ = numbers;
+  varying_flags_ = flags;
+}
+
 bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {
   const bool after_limit = limit_valid_;
   limit_valid_ = false;
-  for (int i = 0; i < kInputCount; ++i) {
+  table::RowEntries& e = e_;
+  // After the first row whose values are all legal, only the inputs that
+  // vary from row to row are read and checked again.
+  constexpr std::uint64_t kEvery = (std::uint64_t{1} << kInputCount) - 1;
+  const std::uint64_t read = loaded_ ? varying_numbers_ & kEvery : kEvery;
+  const bool read_flags = !loaded_ || varying_flags_;
+  for (std::uint64_t bits = read; bits != 0; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
     // The inputs the dialogue asks for in every run: the entry of the row
     // tries their values itself. The others it asks for only in some rows
     // (the windscreen multiplier with a windscreen, the cap and its options
     // with a cap, ...), and nbl-table refuses an illegal value of theirs in
     // any row.
     if (always_asked_[i] || std::isnan(in.number[i])) continue;
-    if (!Legal(i, in.number[i])) return false;
-  }
-  table::RowEntries& e = e_;
-  Entries(in, e);
-  // Whether the answers contradict each other or the inputs depends on
-  // which are given only, which rows mostly repeat.
-  std::uint64_t pattern = 0;
-  for (int i = 0; i < kInputCount; ++i) pattern |= static_cast<std::uint64_t>(e.given[i]) << i;
-  for (int f = 0; f < kFlagCount; ++f) pattern |= static_cast<std::uint64_t>(e.flags[f]) << (kInputCount + f);
-  if (!pattern_known_ || pattern != pattern_) {
-    pattern_known_ = true;
-    pattern_ = pattern;
-    pattern_contradicts_ = Contradicts(e);
-  }
-  if (pattern_contradicts_) return false;
-  // The inputs that changed since the row last entered; every one where an
-  // answer did, which the stages of the dialogue do not track.
-  table::InputSet changed = table::kAllInputs;
-  if (entered_ && e.flags == last_flags_) {
-    changed = 0;
-    for (int i = 0; i < kInputCount; ++i) {
-      if (e.given[i] != last_given_[i] || BitsOf(e.number[i]) != BitsOf(last_number_[i])) {
-        changed |= table::Bit(static_cast<Input>(i));
-      }
+    if (!Legal(i, in.number[i])) {
+      loaded_ = false;
+      return false;
     }
   }
-  last_number_ = e.number;
-  last_given_ = e.given;
-  last_flags_ = e.flags;
+  // The row's entries: values without texts, which only a message needs.
+  // Whether the answers contradict each other or the inputs depends on
+  // which are given only, which rows mostly repeat.
+  table::InputSet changed = 0;
+  bool pattern_changed = !pattern_known_;
+  for (std::uint64_t bits = read; bits != 0; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
+    const bool given = !std::isnan(in.number[i]);
+    const float number = given ? in.number[i] : 0.0f;
+    if (given != e.given[i] || BitsOf(number) != BitsOf(e.number[i])) changed |= table::Bit(static_cast<Input>(i));
+    pattern_changed = pattern_changed || given != e.given[i];
+    e.given[i] = given;
+    e.number[i] = number;
+    e.values[i] = nullptr;
+  }
+  if (read_flags && e.flags != in.flag) {
+    e.flags = in.flag;
+    pattern_changed = true;
+    // An answer changed, which the stages of the dialogue do not track.
+    changed = table::kAllInputs;
+  }
+  if (!entered_) changed = table::kAllInputs;
+  loaded_ = true;
+  if (pattern_changed) {
+    pattern_known_ = true;
+    pattern_contradicts_ = Contradicts(e);
+  }
+  if (pattern_contradicts_) {
+    // Not entered: the next row is entered from the start.
+    entered_ = false;
+    return false;
+  }
   entered_ = true;
   // Another gun is entered from the start in any case, without keeping the
   // state before each stage; the row after it then has nothing to start
@@ -361,6 +387,7 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
       entered = &entering_.state();
     }
   } catch (const input::Fault&) {
+    entered_ = false;
     return false;
   }
   const state::RunState& s = *entered;
@@ -382,45 +409,58 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
     row_.v = report::WorkOut(work_);
   }
   limit_valid_ = !solve_;
-  WriteCells(row_, false, cells, row);
+  WriteCells(row_, false, after_limit && changed == table::Bit(Input::Velocity), cells, row);
   return true;
 }
 
 float RowWorker::NumberCell(std::size_t column, const table::Row& r, float x) {
-  const std::uint32_t bits = BitsOf(x);
-  if (memo_valid_[column] && memo_bits_[column] == bits) return memo_value_[column];
   const Column& c = columns_[column];
-  float value;
-  if (!c.metric && std::fabs(x) < 1e7f) {
-    value = digits::FixedValue(x, c.places);
-  } else {
-    // A metric cell, or one in the report's exponent form: from its text,
-    // converted as the table converts the cell, from its text in the
-    // dialogue's unit; else the report's exponent form, seven digits.
-    char text[table::kMaxCell];
-    const char* end = c.metric ? c.Write(text, r) : digits::NumberCell(text, x, c.places);
-    value = ReadCell(std::string_view(text, static_cast<std::size_t>(end - text)));
-  }
-  memo_valid_[column] = true;
-  memo_bits_[column] = bits;
-  memo_value_[column] = value;
-  return value;
+  if (!c.metric && std::fabs(x) < 1e7f) return digits::FixedValue(x, c.places);
+  // A metric cell, or one in the report's exponent form: from its text,
+  // converted as the table converts the cell, from its text in the
+  // dialogue's unit; else the report's exponent form, seven digits.
+  char text[table::kMaxCell];
+  const char* end = c.metric ? c.Write(text, r) : digits::NumberCell(text, x, c.places);
+  return ReadCell(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
-void RowWorker::WriteCells(const table::Row& r, bool faulty, const std::vector<void*>& cells, std::size_t row) {
-  for (std::size_t k = 0; k < columns_.size(); ++k) {
-    const Column& c = columns_[k];
-    if (NumberColumn(c)) {
-      const report::Number& x = c.kind == Column::Kind::Solved ? r.*c.solved : r.v.*c.number;
-      static_cast<float*>(cells[k])[row] = x && std::isfinite(*x) ? NumberCell(k, r, *x) : kNaN;
-    } else {
-      static_cast<std::uint8_t*>(cells[k])[row] = CodeOf(c, r, faulty);
+void RowWorker::WriteCells(const table::Row& r, bool faulty, bool velocity_only, const std::vector<void*>& cells,
+                           std::size_t row) {
+  // The columns and the cells held in locals: a code's store could change
+  // anything a pointer shows.
+  CellOf* const columns = cells_.data();
+  void* const* const out = cells.data();
+  const std::size_t n = cells_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    CellOf& c = columns[k];
+    // Where only the velocity changed, a column that does not change with
+    // it keeps its cell.
+    const bool kept = velocity_only && !c.with_velocity;
+    if (c.text) {
+      if (!kept) c.code = CodeOf(columns_[k], r, faulty);
+      static_cast<std::uint8_t*>(out[k])[row] = c.code;
+      continue;
     }
+    if (!kept) {
+      const report::Number& x = c.solved != nullptr ? r.*c.solved : r.v.*c.number;
+      c.last = kNaN;
+      if (x && std::isfinite(*x)) {
+        // The cell of the value the column showed last, else worked out (the
+        // bits kept start as a NaN's, which no finite value has).
+        const std::uint32_t bits = BitsOf(*x);
+        if (bits != c.bits) {
+          c.bits = bits;
+          c.cell = NumberCell(k, r, *x);
+        }
+        c.last = c.cell;
+      }
+    }
+    static_cast<float*>(out[k])[row] = c.last;
   }
 }
 
 void RowWorker::WriteFault(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {
-  WriteCells(GivenOnly(in, solve_), true, cells, row);
+  WriteCells(GivenOnly(in, solve_), true, false, cells, row);
 }
 
 std::string RowFault(const RowInputs& in, const std::vector<int>& order, bool solve_plate) {

@@ -109,6 +109,10 @@ class RowWorker {
   ~RowWorker();
   RowWorker(const RowWorker&) = delete;
   RowWorker& operator=(const RowWorker&) = delete;
+  // The inputs that may differ from row to row (a bit per numeric input, in
+  // the table's order), and whether the answers may; the others keep the
+  // values of the first row given. Every one, unless said.
+  void Varying(std::uint64_t numbers, bool flags);
   // False, with no cell written, for a row that cannot be entered.
   bool Work(const RowInputs& in, const std::vector<void*>& cells, std::size_t row);
   // A faulty row as nbl-table --keep-going writes it: the verdict "fault",
@@ -121,11 +125,15 @@ class RowWorker {
   bool Legal(int input, float x);
 
  private:
-  void WriteCells(const table::Row& r, bool faulty, const std::vector<void*>& cells, std::size_t row);
-  // A number column's cell of the row (its number x): the single its text
-  // reads back as. A column mostly shows the value it showed in the row
-  // before (an input that did not change, a limit at another velocity),
-  // whose cell is kept.
+  // The cells of a row from its record; velocity_only: the row differs from
+  // the row before only in the velocity, whose cells the columns that do not
+  // change with it keep.
+  void WriteCells(const table::Row& r, bool faulty, bool velocity_only, const std::vector<void*>& cells,
+                  std::size_t row);
+  // A number column's cell of the row (its finite number x): the single its
+  // text reads back as. A column mostly shows the value it showed in the
+  // row before (an input that did not change, a limit at another
+  // velocity): WriteCells keeps the cell of the last value.
   float NumberCell(std::size_t column, const table::Row& r, float x);
 
   bool solve_;
@@ -133,17 +141,19 @@ class RowWorker {
   std::vector<table::Column> columns_;  // in the table's units
   table::RowEntries e_{};  // the row's entries
   table::RowEntering entering_;
-  // The entries of the row last entered.
-  std::array<float, kInputCount> last_number_{};
-  std::array<bool, kInputCount> last_given_{};
-  std::array<bool, kFlagCount> last_flags_{};
+  // e_ holds the entries of the last row whose values were legal (loaded_),
+  // which was entered (entered_): the row after it is entered again from
+  // what changed. Only the inputs of varying_numbers_ (a bit per numeric
+  // input), and the answers when varying_flags_, are read again.
+  bool loaded_ = false;
   bool entered_ = false;
+  std::uint64_t varying_numbers_ = ~std::uint64_t{0};
+  bool varying_flags_ = true;
   // The stages of entering_ hold the row last entered (else it is entered
   // from the start next), and the state of a row entered whole.
   bool staged_ = false;
   state::RunState whole_{};
-  // Which inputs and answers the last row gave, and whether they contradict.
-  std::uint64_t pattern_ = 0;
+  // Whether the inputs and answers the last row gave contradict.
   bool pattern_known_ = false;
   bool pattern_contradicts_ = false;
   state::RunState work_{};
@@ -164,10 +174,19 @@ class RowWorker {
   std::array<std::uint32_t, kInputCount> seen_bits_{};
   std::array<bool, kInputCount> seen_{};
   std::array<bool, kInputCount> seen_legal_{};
-  // The cell of each column for the last single it showed.
-  std::vector<std::uint32_t> memo_bits_;
-  std::vector<float> memo_value_;
-  std::vector<bool> memo_valid_;
+  // Each column chosen as its cells are written: where a number column's
+  // value is, and its last value's bits and cell.
+  struct CellOf {
+    bool text = false;  // the code of a text column, which CodeOf gives
+    report::Number report::ReportValues::*number = nullptr;
+    report::Number table::Row::*solved = nullptr;
+    bool with_velocity = true;  // the column changes with the velocity alone
+    std::uint32_t bits = 0x7fc00000u;
+    float cell = 0.0f;
+    float last = 0.0f;       // the cell written last
+    std::uint8_t code = 0;   // a text column's code written last
+  };
+  std::vector<CellOf> cells_;
 };
 
 // The fault nbl-table finds in a table of this row alone (the numeric inputs
