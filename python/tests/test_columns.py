@@ -42,6 +42,35 @@ def test_columns_are_nbl_tables_columns_of_those_names(table_program, names, uni
         assert r.units[name] == whole.units[name]
 
 
+def test_each_column_alone_is_the_whole_tables_where_the_velocity_varies_fastest():
+    # A row that differs from the one before only in the velocity keeps what
+    # the velocity does not change: each column alone against the whole
+    # table, over guns, coverings, base-first bands, faulty rows and rows
+    # without a limit, the velocity fastest (12 a row, those around 1400
+    # ft/sec among them, where many limits lie).
+    rng = np.random.default_rng(11)
+    n = 2000
+    d = rng.choice([0.5, 3.0, 8.0, 16.0, 12345678.0], n)
+    kw = {name: a.reshape(-1, 1) for name, a in dict(
+        diameter=d, weight=d**3 * rng.choice([0.05, 0.5, 1e6], n), plate=d * rng.uniform(0.0005, 6.5, n),
+        obliquity=rng.uniform(0, 80, n).round(2), hood=rng.choice([0.0, 0.0, 5.0], n),
+        windscreen=rng.choice([0.0, 3.0], n), cap=rng.choice([0.0, 20.0], n), cap_type=rng.choice([1.0, 2.0], n),
+        user_nbl=rng.choice([np.nan, np.nan, 1500.0], n), edge_effect=rng.random(n) < 0.4).items()}
+    kw["velocity"] = np.array([1, 500, 1398, 1399, 1400, 1401, 1402, 1414, 2000, 2999, 3500, 3501.0])
+    whole = nbl.evaluate(**kw, keep_going=True)
+    verdicts = set(whole.verdict.reshape(-1))
+    assert verdicts == {"none", "nose-first", "base-first", "no-limit", "fault"}, verdicts
+    for name in whole.columns:
+        alone = nbl.evaluate(**kw, keep_going=True, columns=[name], threads=3)
+        assert same(alone[name], whole[name]), name
+    pair = nbl.evaluate(**kw, columns=["m79_nbl", "true_nbl", "cap_fate"], keep_going=True, codes=True)
+    for name in pair.columns:
+        if name in pair.labels:
+            assert pair.text(name).tolist() == whole.text(name).tolist(), name
+        else:
+            assert same(pair[name], whole[name]), name
+
+
 def test_a_single_name_and_no_name_at_all():
     r = nbl.evaluate(plate=[2, 3], velocity=1800, columns="true_nbl")
     assert r.columns == ("true_nbl",) and r.true_nbl.tolist() == [1231, 1583]
