@@ -13,7 +13,10 @@
   solve_plate, as times.
 
 Medians of NBL_BENCH_RUNS runs (default 5), the cases of a round run one
-after another so that a change in the machine's load falls on all of them.
+after another so that a change in the machine's load falls on all of them;
+on one thread the process's CPU time (user and system), which another
+process on the machine changes less than the wall clock, on all cores the
+wall clock.
 A measurement to read, not a test; it exits with status 1 only when the
 numpy version disagrees with the module.
 
@@ -62,18 +65,20 @@ CASES = {
 }
 
 
-def timed(call):
-    t0 = time.perf_counter()
+def timed(call, clock):
+    t0 = clock()
     call()
-    return time.perf_counter() - t0
+    return clock() - t0
 
 
-def medians(calls):
-    """The median seconds of each call, RUNS rounds of all of them in turn."""
+def medians(calls, clock=time.process_time):
+    """The median seconds of each call, RUNS rounds of all of them in turn:
+    of the process's CPU time (one thread: what a run costs, whatever else
+    the machine runs), or of the wall clock (perf_counter, for threads)."""
     times = {name: [] for name in calls}
     for _ in range(RUNS):
         for name, call in calls.items():
-            times[name].append(timed(call))
+            times[name].append(timed(call, clock))
     return {name: statistics.median(t) for name, t in times.items()}
 
 
@@ -112,7 +117,7 @@ def main():
         "guns, true_nbl": lambda: nbl.evaluate(**GUNS, columns=["true_nbl"], threads=1),
     })
     os.sched_setaffinity(0, allowed)
-    print("one thread, a million rows, medians of %d interleaved runs%s:"
+    print("one thread, a million rows, CPU time, medians of %d interleaved runs%s:"
           % (RUNS, ", pinned to CPU " + pin if pin else ""))
     numpy_time = m["numpy"]
     print("  numpy float32 bare limit               %.3f s" % numpy_time)
@@ -127,12 +132,13 @@ def main():
     print("  every row a gun, true_nbl              %.3f s  %.2fx the velocity-only rows (%.3f s)"
           % (m["guns, true_nbl"], m["guns, true_nbl"] / m["velocity only, true_nbl"], m["velocity only, true_nbl"]))
 
-    print("nbl.evaluate, every column as strings (the default), %d rows, medians of %d runs:" % (N, RUNS))
+    print("nbl.evaluate, every column as strings (the default), %d rows, medians of %d runs"
+          " (CPU time on one thread, wall time on all):" % (N, RUNS))
     for name, kw in CASES.items():
         one_thread(pin)
         one = medians({name: lambda: nbl.evaluate(**kw, threads=1)})[name]
         os.sched_setaffinity(0, allowed)
-        many = medians({name: lambda: nbl.evaluate(**kw)})[name]
+        many = medians({name: lambda: nbl.evaluate(**kw)}, time.perf_counter)[name]
         print("  %-25s 1 thread %.3f s (%.2f us a row)   %d threads %.3f s" % (name, one, one * 1e6 / N, cores, many))
     row = medians({"row": lambda: nbl.solve_plate(diameter=6, weight=105, velocity=2000, threads=1)})["row"]
     print("nbl.solve_plate, one 6-inch row (36,003 plates to choose from): %.3f ms" % (row * 1e3))
