@@ -96,7 +96,7 @@ class RowReader {
       const Strided& s = b.numbers[i];
       if (s.data == nullptr) continue;
       if (s.Varies()) {
-        sources_.push_back({i, false, s.wide, s.data, s.strides.data(), s.data});
+        sources_.push_back({i, false, s.wide, &s, s.data});
       } else {
         Read(i, s.wide, s.data);
       }
@@ -105,7 +105,7 @@ class RowReader {
       const Strided& s = b.flags[f];
       if (s.data == nullptr) continue;
       if (s.Varies()) {
-        sources_.push_back({f, true, false, s.data, s.strides.data(), s.data});
+        sources_.push_back({f, true, false, &s, s.data});
       } else {
         in_.flag[f] = *s.data != 0;
       }
@@ -134,8 +134,8 @@ class RowReader {
       rest /= extent;
     }
     for (Source& s : sources_) {
-      s.at = s.data;
-      for (std::size_t d = 0; d < index_.size(); ++d) s.at += index_[d] * s.strides[d];
+      s.at = s.from->data;
+      for (std::size_t d = 0; d < index_.size(); ++d) s.at += index_[d] * s.from->strides[d];
     }
     return Load();
   }
@@ -144,22 +144,26 @@ class RowReader {
   const RowInputs& Next() {
     for (std::size_t d = index_.size(); d-- > 0;) {
       if (++index_[d] < b_.shape[d]) {
-        for (Source& s : sources_) s.at += s.strides[d];
+        for (Source& s : sources_) s.at += s.from->strides[d];
         break;
       }
       index_[d] = 0;
-      for (Source& s : sources_) s.at -= (b_.shape[d] - 1) * s.strides[d];
+      for (Source& s : sources_) s.at -= (b_.shape[d] - 1) * s.from->strides[d];
     }
     return Load();
   }
 
  private:
+  // An input that varies: where its values are, and its value's place in
+  // the row read last.
   struct Source {
     int input;
     bool flag;
     bool wide;
-    const char* data;
-    const py::ssize_t* strides;
+    // Read in Seek and Next, through the range loops that cppcheck 2.10
+    // does not follow into the member.
+    // cppcheck-suppress unusedStructMember
+    const Strided* from;
     const char* at;
   };
 
@@ -428,8 +432,8 @@ py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::
     total += (static_cast<std::size_t>(d.itemsize()) * b.rows + kAlign - 1) / kAlign * kAlign;
   }
   py::array_t<std::uint8_t> block(static_cast<py::ssize_t>(total + kAlign));
-  auto* const base = reinterpret_cast<std::uint8_t*>(
-      (reinterpret_cast<std::uintptr_t>(block.mutable_data()) + kAlign - 1) / kAlign * kAlign);
+  std::uint8_t* base = block.mutable_data();
+  if (const std::size_t off = reinterpret_cast<std::uintptr_t>(base) % kAlign; off != 0) base += kAlign - off;
   py::list arrays;
   std::vector<void*> cells;
   for (std::size_t k = 0; k < dtypes.size(); ++k) {
