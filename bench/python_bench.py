@@ -1,11 +1,12 @@
 """The Python module's speed, as ratios measured side by side in one run:
 
-- a million bare rows (a table of plates, obliquities and velocities, the
-  velocity varying fastest) on one thread: nbl.evaluate with
-  columns=["true_nbl"], and with every column (codes=True), each against the
-  numpy float32 version of the bare limit in bench/numpy_bare.py, which must
-  agree with the module to the last digit on every row (checked here first);
-  goals: at most 1x and 2x its time;
+- a million bare rows on one thread, in two tables (plates, obliquities and
+  velocities, the velocity varying fastest; one plate at 30 degrees, the
+  velocity varying): nbl.evaluate with columns=["true_nbl"], and with every
+  column (codes=True), each against the numpy float32 version of the bare
+  limit in bench/numpy_bare.py on the same rows, which must agree with the
+  module to the last digit on every row (checked here first); goals: at
+  most 1x and 2x its time;
 - a million rows that each change the gun (diameter and weight) against a
   million where only the velocity changes, every column, one thread; goal:
   at most 1.3x;
@@ -96,41 +97,54 @@ def main():
     cores = len(os.sched_getaffinity(0))
     allowed = os.sched_getaffinity(0)
     pin = os.environ.get("NBL_BENCH_CPU")
-    flat = {k: np.broadcast_to(v, (100, 100, 100)).reshape(-1) for k, v in BARE.items()}
+    # The bare tables, each input as a million-element array for the numpy
+    # version (which works out every element).
+    tables = {
+        "a table of plates, obliquities and velocities": BARE,
+        "one plate at 30 degrees, the velocity varying": VELOCITY_ONLY,
+    }
+    flat = {}
+    for label, kw in tables.items():
+        full = {k: np.broadcast_to(v, np.broadcast_shapes(*(np.shape(x) for x in kw.values()))).reshape(-1)
+                for k, v in kw.items()}
+        flat[label] = full
+        # The numpy version agrees with the module on every row.
+        mine = numpy_bare.true_nbl(3, 15, full["plate"], full["obliquity"])
+        theirs = nbl.evaluate(**kw, columns=["true_nbl"]).true_nbl.reshape(-1)
+        differ = int(np.sum(~((mine == theirs) | (np.isnan(mine) & np.isnan(theirs)))))
+        print("numpy version of the bare limit against nbl.evaluate, %s, %d rows: %d differ" % (label, N, differ))
+        if differ:
+            sys.exit(1)
 
-    # The numpy version agrees with the module on every row of the table.
-    mine = numpy_bare.true_nbl(3, 15, flat["plate"], flat["obliquity"])
-    theirs = nbl.evaluate(**BARE, columns=["true_nbl"]).true_nbl.reshape(-1)
-    differ = int(np.sum(~((mine == theirs) | (np.isnan(mine) & np.isnan(theirs)))))
-    print("numpy version of the bare limit against nbl.evaluate, %d rows: %d differ" % (N, differ))
-    if differ:
-        sys.exit(1)
-
+    calls = {}
+    for label, kw in tables.items():
+        full = flat[label]
+        calls[label, "numpy"] = lambda full=full: numpy_bare.true_nbl(3, 15, full["plate"], full["obliquity"])
+        calls[label, "true_nbl"] = lambda kw=kw: nbl.evaluate(**kw, columns=["true_nbl"], threads=1)
+        calls[label, "every column"] = lambda kw=kw: nbl.evaluate(**kw, codes=True, threads=1)
+    calls["guns", "every column"] = lambda: nbl.evaluate(**GUNS, codes=True, threads=1)
+    calls["guns", "true_nbl"] = lambda: nbl.evaluate(**GUNS, columns=["true_nbl"], threads=1)
     one_thread(pin)
-    m = medians({
-        "numpy": lambda: numpy_bare.true_nbl(3, 15, flat["plate"], flat["obliquity"]),
-        "true_nbl": lambda: nbl.evaluate(**BARE, columns=["true_nbl"], threads=1),
-        "every column": lambda: nbl.evaluate(**BARE, codes=True, threads=1),
-        "velocity only": lambda: nbl.evaluate(**VELOCITY_ONLY, codes=True, threads=1),
-        "guns": lambda: nbl.evaluate(**GUNS, codes=True, threads=1),
-        "velocity only, true_nbl": lambda: nbl.evaluate(**VELOCITY_ONLY, columns=["true_nbl"], threads=1),
-        "guns, true_nbl": lambda: nbl.evaluate(**GUNS, columns=["true_nbl"], threads=1),
-    })
+    m = medians(calls)
     os.sched_setaffinity(0, allowed)
     print("one thread, a million rows, CPU time, medians of %d interleaved runs%s:"
           % (RUNS, ", pinned to CPU " + pin if pin else ""))
-    numpy_time = m["numpy"]
-    print("  numpy float32 bare limit               %.3f s" % numpy_time)
-    for name, goal in (("true_nbl", 1.0), ("every column", 2.0)):
-        ratio = m[name] / numpy_time
-        label = 'columns=["true_nbl"]' if name == "true_nbl" else "every column (codes=True)"
-        print("  nbl.evaluate, %-26s %.3f s  %.2fx numpy   goal <= %.1fx  %s"
-              % (label, m[name], ratio, goal, verdict(ratio, goal)))
-    ratio = m["guns"] / m["velocity only"]
-    print("  every row a gun, every column          %.3f s  %.2fx the velocity-only rows (%.3f s)   goal <= 1.3x  %s"
-          % (m["guns"], ratio, m["velocity only"], verdict(ratio, 1.3)))
-    print("  every row a gun, true_nbl              %.3f s  %.2fx the velocity-only rows (%.3f s)"
-          % (m["guns, true_nbl"], m["guns, true_nbl"] / m["velocity only, true_nbl"], m["velocity only, true_nbl"]))
+    for label in tables:
+        numpy_time = m[label, "numpy"]
+        print("  %s:" % label)
+        print("    numpy float32 bare limit                 %.3f s" % numpy_time)
+        for name, goal in (("true_nbl", 1.0), ("every column", 2.0)):
+            ratio = m[label, name] / numpy_time
+            shown = 'columns=["true_nbl"]' if name == "true_nbl" else "every column (codes=True)"
+            print("    nbl.evaluate, %-26s %.3f s  %.2fx numpy   goal <= %.1fx  %s"
+                  % (shown, m[label, name], ratio, goal, verdict(ratio, goal)))
+    only = "one plate at 30 degrees, the velocity varying"
+    print("  the same rows, each with a gun of its own (diameter and weight):")
+    ratio = m["guns", "every column"] / m[only, "every column"]
+    print("    every column (codes=True)              %.3f s  %.2fx the velocity-only rows   goal <= 1.3x  %s"
+          % (m["guns", "every column"], ratio, verdict(ratio, 1.3)))
+    print('    columns=["true_nbl"]                   %.3f s  %.2fx the velocity-only rows'
+          % (m["guns", "true_nbl"], m["guns", "true_nbl"] / m[only, "true_nbl"]))
 
     print("nbl.evaluate, every column as strings (the default), %d rows, medians of %d runs"
           " (CPU time on one thread, wall time on all):" % (N, RUNS))

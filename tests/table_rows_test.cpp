@@ -86,8 +86,9 @@ TEST(RowEntering, EachRowIsTheStateOfAWholePass) {
 // beyond the usual, each entered at velocities from 1 to 3500 ft/sec (those
 // beside its True NBL among them): the record is the same at every velocity
 // but for what report::ChangesWithVelocity names (and the verdict), whether
-// it has a limit included. A front end keeps the rest of a row whose velocity
-// alone changed. Each value named does change in some row.
+// it has a limit included; each value named does change in some row. And
+// the record that report::WorkOutAtVelocity makes from the row at the
+// velocity before, one velocity after another, is the whole engine's.
 TEST(Velocity, ChangesOnlyTheOutcomeAtTheVelocity) {
   std::mt19937 rng(61);
   const auto pick = [&](std::initializer_list<float> values) {
@@ -133,22 +134,32 @@ TEST(Velocity, ChangesOnlyTheOutcomeAtTheVelocity) {
     ++rows;
     const report::ReportValues at = report::Evaluate(first);
     with_limit += at.limit;
+    RunState chain = first;
+    report::ReportValues chained = at;
     const float tn = at.true_nbl.value_or(1500.0f);
     for (const float v : {1.0f, 137.0f, tn - 1.0f, tn, tn + 1.0f, 2999.0f, 3500.0f}) {
       if (!(v >= 1.0f && v <= 3500.0f)) continue;
       give(Input::Velocity, v);
       RunState s;
       EnterRow(e, s);
+      chain.V = s.V;
       const report::ReportValues other = report::Evaluate(s);
+      chained = report::WorkOutAtVelocity(chain, chained);
       ASSERT_EQ(other.limit, at.limit) << "row " << n << " at " << v;
+      ASSERT_EQ(chained.limit, other.limit) << "row " << n << " at " << v;
+      ASSERT_TRUE(chained.verdict == other.verdict && chained.base_first == other.base_first)
+          << "row " << n << " at " << v;
       for (std::size_t k = 0; k < numbers.size(); ++k) {
-        const report::Number& x = at.*numbers[k]->number;
-        const report::Number& y = other.*numbers[k]->number;
-        const bool same = x.has_value() == y.has_value() && (!x || std::memcmp(&*x, &*y, sizeof(float)) == 0);
-        if (!same) changed[k] = true;
+        const auto same = [&](const report::ReportValues& a, const report::ReportValues& b) {
+          const report::Number& x = a.*numbers[k]->number;
+          const report::Number& y = b.*numbers[k]->number;
+          return x.has_value() == y.has_value() && (!x || std::memcmp(&*x, &*y, sizeof(float)) == 0);
+        };
+        if (!same(at, other)) changed[k] = true;
         if (!report::ChangesWithVelocity(numbers[k]->number)) {
-          ASSERT_TRUE(same) << numbers[k]->name << ", row " << n << " at " << v;
+          ASSERT_TRUE(same(at, other)) << numbers[k]->name << ", row " << n << " at " << v;
         }
+        ASSERT_TRUE(same(chained, other)) << numbers[k]->name << " from the velocity before, row " << n << " at " << v;
       }
       ASSERT_TRUE(other.windscreen_fate == at.windscreen_fate && other.hood_fate == at.hood_fate &&
                   other.cap_fate == at.cap_fate)

@@ -303,6 +303,7 @@ std::optional<std::size_t> RunRows(const Batch& b, const std::vector<void*>& cel
             break;
           }
         }
+        worker.Flush(cells);
         for (const TextColumn& t : text_columns) t.Expand(k * block, row);
       }
     } catch (...) {
@@ -399,9 +400,6 @@ py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::
   for (int i = 0; i < kInputCount; ++i) b.numbers[i] = Take(numbers[i], shape, "number input", false, keep);
   for (int f = 0; f < kFlagCount; ++f) b.flags[f] = Take(flags[f], shape, "answer input", true, keep);
 
-  // Every column a view of one block, allocated at once: one allocation
-  // that the system can give in large pages, instead of one per column in
-  // pages of 4 KB, each a fault when it is first written.
   const auto n = static_cast<py::ssize_t>(b.rows);
   std::vector<py::dtype> dtypes;
   std::vector<TextColumn> text_columns;
@@ -424,23 +422,15 @@ py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::
       dtypes.push_back(py::dtype::of<float>());
     }
   }
-  constexpr std::size_t kAlign = 64;
-  std::vector<std::size_t> offsets;
-  std::size_t total = 0;
-  for (const py::dtype& d : dtypes) {
-    offsets.push_back(total);
-    total += (static_cast<std::size_t>(d.itemsize()) * b.rows + kAlign - 1) / kAlign * kAlign;
-  }
-  py::array_t<std::uint8_t> block(static_cast<py::ssize_t>(total + kAlign));
-  std::uint8_t* base = block.mutable_data();
-  if (const std::size_t off = reinterpret_cast<std::uintptr_t>(base) % kAlign; off != 0) base += kAlign - off;
+  // A column an array of its own: a block for them all would be given in
+  // large pages, which a first table takes twice as long to have cleared as
+  // the small pages of its columns.
   py::list arrays;
   std::vector<void*> cells;
-  for (std::size_t k = 0; k < dtypes.size(); ++k) {
-    void* data = base + offsets[k];
-    arrays.append(py::array(dtypes[k], std::vector<py::ssize_t>{n}, std::vector<py::ssize_t>{dtypes[k].itemsize()},
-                            data, block));
-    cells.push_back(data);
+  for (const py::dtype& d : dtypes) {
+    py::array a(d, std::vector<py::ssize_t>{n});
+    cells.push_back(a.mutable_data());
+    arrays.append(a);
   }
   for (TextColumn& t : text_columns) t.out = static_cast<std::uint32_t*>(cells[t.column]);
   for (TextColumn& t : text_columns) cells[t.column] = t.codes.data();

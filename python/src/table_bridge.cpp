@@ -6,6 +6,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -317,8 +318,8 @@ void RowWorker::Varying(std::uint64_t numbers, bool flags) {
 }
 
 bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {
-  const bool after_limit = limit_valid_;
-  limit_valid_ = false;
+  const bool after_worked = worked_;
+  worked_ = false;
   table::RowEntries& e = e_;
   // After the first row whose values are all legal, only the inputs that
   // vary from row to row are read and checked again.
@@ -391,25 +392,24 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
     return false;
   }
   const state::RunState& s = *entered;
+  // Only the velocity changed since the row worked out last, whose state
+  // and record work_ and row_ hold.
+  const bool velocity_only = after_worked && changed == table::Bit(Input::Velocity);
   if (solve_) {
     if (table::PlateSteps(s.D) > table::kMaxPlateSteps) return false;
     // The curve of a gun and obliquity serves its rows at other velocities.
     solver_->Solve(s, row_);
-  } else if (after_limit && changed == table::Bit(Input::Velocity) && velocity_free_) {
+  } else if (velocity_only && velocity_free_) {
     // The cells of the row before: row_ is its record.
-  } else if (after_limit && changed == table::Bit(Input::Velocity)) {
-    const float v = s.V;
-    work_ = limit_;
-    work_.V = v;
-    row_.v = report::EvaluateAtVelocity(work_);
+  } else if (velocity_only) {
+    work_.V = s.V;
+    row_.v = report::WorkOutAtVelocity(work_, row_.v);
   } else {
     work_ = s;
-    report::TrueLimit(work_);
-    limit_ = work_;
-    row_.v = report::WorkOut(work_);
+    row_.v = report::Evaluate(work_);
   }
-  limit_valid_ = !solve_;
-  WriteCells(row_, false, after_limit && changed == table::Bit(Input::Velocity), cells, row);
+  worked_ = !solve_;
+  WriteCells(row_, false, velocity_only, cells, row);
   return true;
 }
 
@@ -426,6 +426,8 @@ float RowWorker::NumberCell(std::size_t column, const table::Row& r, float x) {
 
 void RowWorker::WriteCells(const table::Row& r, bool faulty, bool velocity_only, const std::vector<void*>& cells,
                            std::size_t row) {
+  if (row != next_row_) Flush(cells);
+  next_row_ = row + 1;
   // The columns and the cells held in locals: a code's store could change
   // anything a pointer shows.
   CellOf* const columns = cells_.data();
@@ -433,17 +435,21 @@ void RowWorker::WriteCells(const table::Row& r, bool faulty, bool velocity_only,
   const std::size_t n = cells_.size();
   for (std::size_t k = 0; k < n; ++k) {
     CellOf& c = columns[k];
-    // Where only the velocity changed, a column that does not change with
-    // it keeps its cell.
-    const bool kept = velocity_only && !c.with_velocity;
-    if (c.text) {
-      if (!kept) c.code = CodeOf(columns_[k], r, faulty);
-      static_cast<std::uint8_t*>(out[k])[row] = c.code;
+    // A column that does not change with the velocity keeps its cell where
+    // only the velocity changed: its run of equal cells goes on.
+    if (velocity_only && !c.with_velocity) {
+      if (!c.open) {
+        c.open = true;
+        c.from = row;
+      }
       continue;
     }
-    if (!kept) {
+    float cell = kNaN;
+    std::uint8_t code = 0;
+    if (c.text) {
+      code = CodeOf(columns_[k], r, faulty);
+    } else {
       const report::Number& x = c.solved != nullptr ? r.*c.solved : r.v.*c.number;
-      c.last = kNaN;
       if (x && std::isfinite(*x)) {
         // The cell of the value the column showed last, else worked out (the
         // bits kept start as a NaN's, which no finite value has).
@@ -452,11 +458,39 @@ void RowWorker::WriteCells(const table::Row& r, bool faulty, bool velocity_only,
           c.bits = bits;
           c.cell = NumberCell(k, r, *x);
         }
-        c.last = c.cell;
+        cell = c.cell;
       }
     }
-    static_cast<float*>(out[k])[row] = c.last;
+    if (c.with_velocity) {
+      // A cell of its own in most rows.
+      if (c.text) {
+        static_cast<std::uint8_t*>(out[k])[row] = code;
+      } else {
+        static_cast<float*>(out[k])[row] = cell;
+      }
+      continue;
+    }
+    if (c.open && (c.text ? code == c.code : BitsOf(cell) == BitsOf(c.last))) continue;
+    FlushColumn(c, out[k], row);
+    c.code = code;
+    c.last = cell;
+    c.open = true;
+    c.from = row;
   }
+}
+
+void RowWorker::FlushColumn(CellOf& c, void* out, std::size_t end) {
+  if (!c.open) return;
+  if (c.text) {
+    std::memset(static_cast<std::uint8_t*>(out) + c.from, c.code, end - c.from);
+  } else {
+    std::fill(static_cast<float*>(out) + c.from, static_cast<float*>(out) + end, c.last);
+  }
+  c.open = false;
+}
+
+void RowWorker::Flush(const std::vector<void*>& cells) {
+  for (std::size_t k = 0; k < cells_.size(); ++k) FlushColumn(cells_[k], cells[k], next_row_);
 }
 
 void RowWorker::WriteFault(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {

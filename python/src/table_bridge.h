@@ -119,6 +119,10 @@ class RowWorker {
   // the inputs the row gives as given, every other cell empty (its message
   // is KeepGoingFault's).
   void WriteFault(const RowInputs& in, const std::vector<void*>& cells, std::size_t row);
+  // The cells of the rows worked out so far written (a run of equal cells
+  // is written when it ends); before the cells are read, and at the end of
+  // each block of rows.
+  void Flush(const std::vector<void*>& cells);
 
   // Whether nbl-table takes the value for the input on its own (the plate
   // is checked with its row).
@@ -156,12 +160,11 @@ class RowWorker {
   // Whether the inputs and answers the last row gave contradict.
   bool pattern_known_ = false;
   bool pattern_contradicts_ = false;
+  // The state and the record (row_) of the row last worked out, when that
+  // row was taken (worked_): a row that differs from it only in the velocity
+  // goes on from there (report::WorkOutAtVelocity).
   state::RunState work_{};
-  // The state after the model up to the True NBL of the row last worked out,
-  // valid when that row was taken: a row that differs from it only in the
-  // velocity goes on from there (report::EvaluateAtVelocity).
-  state::RunState limit_{};
-  bool limit_valid_ = false;
+  bool worked_ = false;
   // No column chosen changes with the velocity alone: a row that differs
   // from the one before only in the velocity has its cells.
   bool velocity_free_ = false;
@@ -176,6 +179,9 @@ class RowWorker {
   std::array<bool, kInputCount> seen_legal_{};
   // Each column chosen as its cells are written: where a number column's
   // value is, and its last value's bits and cell.
+  // A column that does not change with the velocity mostly has the cell of
+  // the row before: its cells are written a run at a time, the run from row
+  // `from` on open (not yet written) with the value last or code.
   struct CellOf {
     bool text = false;  // the code of a text column, which CodeOf gives
     report::Number report::ReportValues::*number = nullptr;
@@ -183,10 +189,15 @@ class RowWorker {
     bool with_velocity = true;  // the column changes with the velocity alone
     std::uint32_t bits = 0x7fc00000u;
     float cell = 0.0f;
-    float last = 0.0f;       // the cell written last
-    std::uint8_t code = 0;   // a text column's code written last
+    bool open = false;
+    std::size_t from = 0;
+    float last = 0.0f;
+    std::uint8_t code = 0;
   };
   std::vector<CellOf> cells_;
+  std::size_t next_row_ = 0;  // the row after the last written
+  // The open run of a column written, up to the row end.
+  static void FlushColumn(CellOf& c, void* out, std::size_t end);
 };
 
 // The fault nbl-table finds in a table of this row alone (the numeric inputs

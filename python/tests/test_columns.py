@@ -71,6 +71,20 @@ def test_each_column_alone_is_the_whole_tables_where_the_velocity_varies_fastest
             assert same(pair[name], whole[name]), name
 
 
+@pytest.mark.parametrize("threads", [1, 4])
+def test_a_large_table_is_its_rows_taken_a_few_at_a_time(threads):
+    # 20,000 rows, the velocity fastest, in blocks of rows on threads, the
+    # cells kept from row to row and written a run at a time: the same as
+    # the rows in tables of 700 (each of which starts afresh).
+    kw = dict(obliquity=np.repeat([0.0, 30.0, 55.0, 70.0], 5000), cap=20, cap_type=1, edge_effect=True, plate=1.5,
+              velocity=np.tile(np.arange(1000.0, 3500.0), 8))
+    whole = nbl.evaluate(**kw, codes=True, threads=threads)
+    for start in range(0, 20000, 700):
+        part = nbl.evaluate(**{k: v[start:start + 700] if np.ndim(v) else v for k, v in kw.items()}, codes=True)
+        for name in whole.columns:
+            assert same(whole[name][start:start + 700], part[name]), (name, start)
+
+
 def test_a_single_name_and_no_name_at_all():
     r = nbl.evaluate(plate=[2, 3], velocity=1800, columns="true_nbl")
     assert r.columns == ("true_nbl",) and r.true_nbl.tolist() == [1231, 1583]

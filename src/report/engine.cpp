@@ -16,9 +16,4 @@ ReportValues Evaluate(state::RunState& s) {
   return WorkOut(s);
 }
 
-ReportValues EvaluateAtVelocity(state::RunState& s) {
-  model::StrikingVelocity(s);
-  return WorkOut(s);
-}
-
 }  // namespace nbl::report

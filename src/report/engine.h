@@ -16,14 +16,10 @@ namespace nbl::report {
 void TrueLimit(state::RunState& s);
 
 // The whole engine: TrueLimit, then WorkOut. The record of the run; the
-// state holds every quantity the model and the report derive.
+// state holds every quantity the model and the report derive. A run that
+// differs from it only in the velocity goes on from there with
+// WorkOutAtVelocity (report/values.h): the model up to the True NBL reads
+// nothing of the velocity but its whole ft/sec, VINT.
 ReportValues Evaluate(state::RunState& s);
-
-// The same for a run that differs from one already taken up to the True NBL
-// only in its striking velocity: s is that run's state after TrueLimit with
-// this run's V, and the model up to the True NBL reads nothing of the
-// velocity but its whole ft/sec (VINT), which is worked out again before
-// WorkOut. For a table whose velocity varies fastest.
-ReportValues EvaluateAtVelocity(state::RunState& s);
 
 }  // namespace nbl::report

@@ -103,6 +103,14 @@ ReportValues WorkOut(state::RunState& s);
 // are already in place (they are not worked out again).
 ReportValues WorkOutFromKeDensity(state::RunState& s);
 
+// The record of a run that differs from one already worked out only in the
+// striking velocity: s is the state WorkOut (or this) left for that run,
+// with this run's V, and `before` its record. Only what the velocity changes
+// is worked out again (VINT, the base-first state, the outcome, the velocity
+// in the record); the record and the state are WorkOut's for this run. For
+// a table whose velocity varies fastest.
+ReportValues WorkOutAtVelocity(state::RunState& s, ReportValues before);
+
 // The inputs as used, without the model: what WorkOut gives a run without a
 // limit.
 ReportValues InputsOf(const state::RunState& s);
