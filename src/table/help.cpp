@@ -126,8 +126,9 @@ constexpr const char* kRules =
     "nothing on standard output); 1 when the output cannot be written (one line\n"
     "on standard error says why). A reader that goes away (a closed pipe) ends\n"
     "the run at once and quietly, as SIGPIPE ends a filter (141 in the shell).\n"
-    "On a terminal, a run expected to take over a second shows its progress on\n"
-    "standard error, and erases it at the end.\n"
+    "When standard error is a terminal and standard output is not, a run\n"
+    "expected to take over a second shows its progress on standard error, and\n"
+    "erases it at the end.\n"
     "\n"
     "Example:\n"
     "  nbl-table --obliquity 0,30 --plate 2:4:0.5 --velocity 1800 --format text\n";
