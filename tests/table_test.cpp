@@ -759,8 +759,8 @@ TEST(Faults, QuotedValuesAreEscapedAndCut) {
       {{"--plate", "3\xc2\x9b" "5"}, "--plate 3\\xc2\\x9b5"},  // the C1 control CSI, in UTF-8
       {{"--plate", "3\xff"}, "--plate 3\\xff"},                 // not UTF-8
       {{"--plate", "3\xe2\x80\x9a" "5"}, "--plate 3\xe2\x80\x9a" "5"},  // a printable character stays
-      {{"--obliquity", std::string(100, '7')}, "--obliquity " + std::string(60, '7') + "...: legal is"},
-      {{"--obliquity", std::string(60, '7')}, "--obliquity " + std::string(60, '7') + ": legal is"},
+      {{"--obliquity", std::string(100, '7')}, "--obliquity " + std::string(60, '7') + "...: too large a number"},
+      {{"--obliquity", std::string(60, '7')}, "--obliquity " + std::string(60, '7') + ": too large a number"},
       {{"--plate", std::string(59, '1') + "\n2"}, "--plate " + std::string(59, '1') + "\\n...:"},
   };
   for (const Case& c : cases) {
@@ -773,6 +773,54 @@ TEST(Faults, QuotedValuesAreEscapedAndCut) {
       EXPECT_TRUE(b >= 0x20 && b != 0x7f) << "byte " << static_cast<int>(b) << " in " << r.err;
     }
   }
+}
+
+// A number too large for its field to hold (beyond the largest single, or
+// too large to be rounded to the field's places) is said to be, whatever the
+// field's range, in an option, a file's cell and a row of --keep-going; the
+// largest that rounds, and a huge number the range refuses first, are not.
+TEST(Faults, ANumberTooLargeForItsFieldIsSaidToBe) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--diameter", "3.5e35"}, "--diameter 3.5e35: too large a number; legal is above 0 once rounded to 3 places"},
+      {{"--units", "metric", "--diameter", "1e400"},
+       "--diameter 1e400 mm: too large a number; legal is above 0 once converted to inches and rounded to 3 places"},
+      {{"--units", "metric", "--weight", "1e39"},
+       "--weight 1e39 kg: too large a number; legal is above 0 once converted to pounds and rounded to 3 places (5 "
+       "places below 1 pound)"},
+      {{"--units", "metric", "--diameter", "1e37"},
+       "--diameter 1e37 mm: too large a number; legal is above 0 once converted to inches and rounded to 3 places"},
+      {{"--velocity", "1e400"}, "--velocity 1e400: too large a number; legal is whole, 1 to 3500"},
+      {{"--units", "metric", "--velocity", "1e39"},
+       "--velocity 1e39 m/s: too large a number; legal is 0.1524 to 1066.9524 m/s, taken as the nearest whole ft/sec"},
+      {{"--edge-effect", "--edge-drop", "-1e39"}, "--edge-drop -1e39: too large a number; legal is below 0, 3 places"},
+      {{"--plate", "1e39"},
+       "--plate 1e39: too large a number; legal is .001 to 6 calibers as T/D rounded to 3 places (the plate is "
+       "rounded to 3 places; 6 calibers is taken as D x 5.99999); the diameter is 3 inches"},
+      {{"--obliquity", "1,3.5e35"},
+       "--obliquity 3.5e35: too large a number; legal is 0 to 80, 3 places (80 is taken as 79.9999)"},
+      // A whole field is not rounded: a finite number is only outside its range.
+      {{"--velocity", "1e30"}, "--velocity 1e30: legal is whole, 1 to 3500"},
+      {{"--diameter", "-5"}, "--diameter -5: legal is above 0 once rounded to 3 places"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Table(c.args);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.err, "nbl-table: " + c.err + "\n");
+  }
+  EXPECT_EQ(Table({"--diameter", "3.4e35", "--weight", "3.4e35"}).status, 0) << "the largest that round are taken";
+
+  const Result file = TableWithFile({"--impacts", "guns.csv"}, "name,diameter\nbig,3.5e35\n");
+  EXPECT_EQ(file.err, "nbl-table: guns.csv line 2, column 2 (diameter): 3.5e35: too large a number; legal is above 0 "
+                      "once rounded to 3 places\n");
+  // The row's cell is empty: there is no such single to show.
+  const Result kept = Table({"--weight", "15,1e39", "--keep-going", "--columns", "weight,verdict,fault"});
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_EQ(kept.out, "weight,verdict,fault\n15,none,\n"
+                      ",fault,--weight 1e39: too large a number; legal is above 0 once rounded to 3 places (5 "
+                      "places below 1 pound)\n");
 }
 
 TEST(LegalEdges, RaisedLimitsAndLegalEdgesPass) {

@@ -119,8 +119,10 @@ std::string FaultText(const input::Fault& f) {
   switch (f.kind) {
     case FaultKind::NotANumber:
       return Named(f.subject, false) + ": not a number";
-    case FaultKind::Illegal: {
-      std::string text = Named(f.subject) + ": legal is " + Legal(f.subject);
+    case FaultKind::Illegal:
+    case FaultKind::TooLarge: {
+      std::string text = Named(f.subject) + (f.kind == FaultKind::TooLarge ? ": too large a number; " : ": ") +
+                         "legal is " + Legal(f.subject);
       if (f.diameter) text += "; the diameter is " + table::DiameterText(*f.diameter, f.subject.units);
       return text;
     }

@@ -40,16 +40,21 @@ std::string DiameterText(float d, Units units) {
 
 namespace {
 
+// "legal is ...", with the diameter an illegal plate is measured against.
+std::string LegalText(const input::Fault& f) {
+  std::string text = "legal is " + std::string(input::InfoOf(f.subject.input).Legal(f.subject.units));
+  if (f.diameter) text += "; the diameter is " + DiameterText(*f.diameter, f.subject.units);
+  return text;
+}
+
 std::string Words(const input::Fault& f) {
   switch (f.kind) {
     case FaultKind::NotANumber:
       return Named(f.subject, !f.cell) + ": not a number";
-    case FaultKind::Illegal: {
-      std::string text = Named(f.subject, !f.cell) + ": legal is " +
-                         std::string(input::InfoOf(f.subject.input).Legal(f.subject.units));
-      if (f.diameter) text += "; the diameter is " + DiameterText(*f.diameter, f.subject.units);
-      return text;
-    }
+    case FaultKind::Illegal:
+      return Named(f.subject, !f.cell) + ": " + LegalText(f);
+    case FaultKind::TooLarge:
+      return Named(f.subject, !f.cell) + ": too large a number; " + LegalText(f);
     case FaultKind::Needed:
       return Named(f.subject) + " needs --" + std::string(f.other.Name().option) + " " +
              std::string(input::InfoOf(f.other.input).Legal(f.other.units));

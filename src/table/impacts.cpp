@@ -307,8 +307,8 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
           const NumberInput& o = InfoOf(h.input);
           RunState s = start;
           if (h.input != Input::Plate && !ApplyEntry(s, *o.field, m.number[i]) && !fault) {
-            fault = Fault{};
-            fault->subject = Given::Number(h.input, std::string(cell), h.metric ? Units::Metric : Units::Imperial);
+            fault = Refused(*o.field, m.number[i],
+                            Given::Number(h.input, std::string(cell), h.metric ? Units::Metric : Units::Imperial));
             fault->where = where;
             fault->cell = true;
           }

@@ -102,9 +102,8 @@ void CheckValues(const NumberInput& o, const Values& values) {
     RunState s = start;
     const float number = values.NumberAt(i);
     if (!ApplyEntry(s, *o.field, number)) {
-      Fault f;
-      f.subject = Given::Number(o.input, values.TextAt(i), values.metric != Quantity::None ? Units::Metric : Units::Imperial);
-      throw f;
+      throw Refused(*o.field, number,
+                    Given::Number(o.input, values.TextAt(i), values.metric != Quantity::None ? Units::Metric : Units::Imperial));
     }
   }
 }

@@ -55,17 +55,18 @@ class OptionAnswers final : public Answers {
     const bool given = e_.Given(input);
     if (ApplyEntry(s, f, given ? std::optional<float>(e_.Number(input)) : std::nullopt))
       return given ? Entry::Typed : Entry::Kept;
-    Fault fault;
-    fault.where = e_.Where();
     if (!given) {
       // The only field without a value of its own: the cap type of a cap.
       if (input != Input::CapType) throw std::logic_error("a field without a value");
+      Fault fault;
+      fault.where = e_.Where();
       fault.kind = FaultKind::Needed;
       fault.subject = e_.GivenOf(Input::Cap);
       fault.other = Given::Number(input);
       throw fault;
     }
-    fault.subject = e_.GivenOf(input);
+    Fault fault = Refused(f, e_.Number(input), e_.GivenOf(input));
+    fault.where = e_.Where();
     if (input == Input::Plate) fault.diameter = s.D;
     throw fault;
   }
@@ -362,7 +363,7 @@ const input::Fault* RowEvaluator::ValueFault(const RowEntries& e, InputSet chang
       illegal_ &= ~Bit(input);
     } else {
       illegal_ |= Bit(input);
-      illegal_fault_[static_cast<std::size_t>(i)].subject = e.GivenOf(input);
+      illegal_fault_[static_cast<std::size_t>(i)] = Refused(*o.field, e.Number(input), e.GivenOf(input));
     }
   }
   if (illegal_ == 0) return nullptr;
@@ -391,8 +392,7 @@ void CheckRow(const RowEntries& e, const std::vector<Input>& order, bool solve_p
     if (!e.Given(i) || i == Input::Plate) continue;
     RunState s = start;
     if (!ApplyEntry(s, *InfoOf(i).field, e.Number(i))) {
-      input::Fault fault;
-      fault.subject = e.GivenOf(i);
+      input::Fault fault = Refused(*InfoOf(i).field, e.Number(i), e.GivenOf(i));
       fault.where = e.Where();
       throw fault;
     }
