@@ -357,7 +357,8 @@ converts it, with the exact factors (25.4 mm, 0.45359237 kg, 0.3048 m), to a
 single in nbl's unit, which then takes the dialogue's rounding; a velocity
 becomes the nearest whole ft/sec. So a plate of 305 mm is used as 12.008
 inches and shown as 305.00 mm, 550 m/s is used as 1804 ft/sec and shown as
-549.86 m/s. The inputs as used have 2 places in mm and m/s and 3 in kg, the
+549.86 m/s. The inputs as used have 2 places in mm and m/s and 3 in kg (and
+as many more as they need to be entered again as the same value), the
 results one place more than in nbl's units; the legal values of a metric
 input are given in both units above, and a fault gives those of the call.
 

@@ -47,7 +47,8 @@ const std::vector<InputInfo>& Inputs();
 // floats, NaN for an empty cell; a text column holds a code per row, an index
 // into texts ("" for an empty cell is among them where the column has empty
 // cells). The cell has at most `places` places, every one written when
-// `fixed` (an input as used, in metric units: 305.00).
+// `fixed` (an input as used, in metric units: 305.00, which has more where
+// it needs them to be entered again as the same value).
 struct ColumnInfo {
   std::string name;
   std::string unit;

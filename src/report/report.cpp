@@ -8,6 +8,7 @@
 
 #include "console/string_console.h"
 #include "model/tables.h"
+#include "state/rounding.h"
 
 namespace nbl::report {
 
@@ -213,7 +214,8 @@ void PrintLimits(const ReportValues& v, Console& c) {
   c.PrintNumber(*v.velocity);
   c.PrintText("ft/sec -- ");
   c.PrintText("Obliquity Angle (OB) =");
-  c.PrintNumber(*v.obliquity);
+  // The angle used has 3 places; the report gives 2.
+  c.PrintNumber(RoundPlaces(*v.obliquity, 2));
   c.PrintLine("deg");
   c.PrintLine();
 

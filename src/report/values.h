@@ -1,6 +1,7 @@
 #pragma once
 // The one record of what a run's report shows. WorkOut fills it after the
-// model: every number the report prints, already rounded as printed, and
+// model: every number the report prints, already rounded as printed (but the
+// obliquity, kept as used, of which the report prints 2 places), and
 // absent where the report does not print it; the fate of each covering, the
 // base-first state and the verdict; and the inputs as used, after the
 // dialogue's rounding and replacements. The report, nbl-table's cells and
@@ -35,7 +36,7 @@ struct ReportValues {
   Number plate_cal;       // T/D, 3 places
   Number quality;         // T(STS)/T(plate), 3 places
   Number elongation;      // percent, 3 places
-  Number obliquity;       // degrees, 2 places
+  Number obliquity;       // degrees, 3 places (the report prints 2)
   Number windscreen;      // percent of the weight
   Number windscreen_mult;
   Number hood;            // percent of the weight

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "digits/number_form.h"
-#include "report/values.h"
+#include "input/fields.h"
 #include "input/units.h"
+#include "report/values.h"
+#include "state/rounding.h"
 
 namespace nbl::table {
 
@@ -28,14 +30,34 @@ char* WriteText(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// The most places a metric input cell takes to be entered as its value.
+constexpr int kMostInputPlaces = 12;
+
+bool SameSingle(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Whether a metric cell, read back as nbl-table reads an impact's value, is
+// the value: as its single (a value given in a faulty row), or once the
+// field has rounded it, as the record holds it (with the report's places).
+bool ReadsBack(const Column& c, std::string_view cell, float x) {
+  const float read = input::FromMetricText(c.quantity, cell);
+  return SameSingle(read, x) || SameSingle(state::RoundPlaces(input::RoundedEntry(*c.entered_by, read), c.places), x);
+}
+
 // A number of the column in its units: the cell as the dialogue's unit
-// prints it, converted.
+// prints it, converted; an input as used with the places it needs to read
+// back as itself (0.0004 pound is 0.000181 kg, not 0.000).
 char* NumberIn(char* out, const Column& c, float x) {
   if (!c.metric || c.quantity == Quantity::None) return digits::NumberCell(out, x, c.places);
   char imperial[kMaxCell];
   const char* end = digits::NumberCell(imperial, x, c.places);
-  return ToMetric(out, c.quantity, std::string_view(imperial, static_cast<std::size_t>(end - imperial)),
-                  c.metric_places, c.metric_fixed);
+  const std::string_view text(imperial, static_cast<std::size_t>(end - imperial));
+  if (c.entered_by == nullptr) return ToMetric(out, c.quantity, text, c.metric_places, c.metric_fixed);
+  for (int places = c.metric_places;; ++places) {
+    char* const cell = ToMetric(out, c.quantity, text, places, c.metric_fixed);
+    if (places == kMostInputPlaces || ReadsBack(c, std::string_view(out, static_cast<std::size_t>(cell - out)), x)) {
+      return cell;
+    }
+  }
 }
 
 }  // namespace
@@ -161,13 +183,14 @@ constexpr Column Means(Column c, std::string_view meaning, std::string_view valu
 
 // A column whose unit changes with the units: an input as used is shown
 // converted back with every place (2 for millimetres and metres per second,
-// 3 for kilograms), an output with one place more than the dialogue's unit
-// is printed with.
-constexpr Column Input(Column c, Q q, std::string_view metric_name) {
+// 3 for kilograms, and more where the field that reads it back needs them),
+// an output with one place more than the dialogue's unit is printed with.
+constexpr Column Input(Column c, Q q, std::string_view metric_name, const input::Field* entered_by = nullptr) {
   c.quantity = q;
   c.metric_places = UnitsOf(q).places_as_used;
   c.metric_fixed = true;
   c.metric_name = metric_name;
+  c.entered_by = entered_by;
   return c;
 }
 constexpr Column Output(Column c, Q q, std::string_view metric_name) {
@@ -180,15 +203,15 @@ constexpr Column Output(Column c, Q q, std::string_view metric_name) {
 // The inputs as used, but the plate and its calibers.
 std::vector<Column> InputColumns() {
   return {
-      Means(Input(Num("diameter", "inches", &V::diameter, 3), Q::Length, "diameter_mm"),
+      Means(Input(Num("diameter", "inches", &V::diameter, 3), Q::Length, "diameter_mm", &input::kDiameter),
             "projectile diameter, as used"),
-      Means(Input(Num("weight", "pounds", &V::weight, 5), Q::Weight, "weight_kg"),
+      Means(Input(Num("weight", "pounds", &V::weight, 5), Q::Weight, "weight_kg", &input::kWeight),
             "projectile full weight, as used"),
       Means(Num("quality", "T(STS)/T(plate)", &V::quality, 3),
             "plate quality: the thickness of STS plate with the same NBL, over the plate's"),
       Means(Num("elongation", "percent", &V::elongation, 3),
             "plate % elongation, as used (above 25 is taken as 25)"),
-      Means(Num("obliquity", "degrees", &V::obliquity, 2), "obliquity angle OB, as used (80 is taken as 79.9999)"),
+      Means(Num("obliquity", "degrees", &V::obliquity, 3), "obliquity angle OB, as used (80 is taken as 79.9999)"),
       Means(Num("windscreen", "percent of weight", &V::windscreen, 3),
             "windscreen weight, % of the projectile's weight (0: none)"),
       Means(Num("windscreen_mult", "multiplier", &V::windscreen_mult, 3),
@@ -216,14 +239,14 @@ std::vector<Column> InputColumns() {
             "edge effect minimum thickness multiplier; with the edge effect"),
       Means(Num("edge_plate", "calibers", &V::edge_plate, 3),
             "edge effect minimum plate thickness at the obliquity; with the edge effect, from 50 degrees"),
-      Means(Input(Num("user_nbl", "ft/sec", &V::user_nbl, 0), Q::Velocity, "user_nbl_mps"),
+      Means(Input(Num("user_nbl", "ft/sec", &V::user_nbl, 0), Q::Velocity, "user_nbl_mps", &input::kUserNbl),
             "user NBL, used instead of the M79 computation; when one is given"),
-      Means(Input(Num("velocity", "ft/sec", &V::velocity, 0), Q::Velocity, "velocity_mps"),
+      Means(Input(Num("velocity", "ft/sec", &V::velocity, 0), Q::Velocity, "velocity_mps", &input::kVelocity),
             "striking velocity V, as used"),
   };
 }
 
-constexpr Column kPlate = Means(Input(Num("plate", "inches", &V::plate, 3), Q::Length, "plate_mm"),
+constexpr Column kPlate = Means(Input(Num("plate", "inches", &V::plate, 3), Q::Length, "plate_mm", &input::kThickness),
                                 "plate thickness, as used; with --solve plate the thickest plate perforated");
 constexpr Column kPlateCal = Means(Num("plate_cal", "calibers", &V::plate_cal, 3), "plate thickness T/D");
 constexpr Column kTrueNbl = Means(Output(Num("true_nbl", "ft/sec", &V::true_nbl, 0), Q::Velocity, "true_nbl_mps"),

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/field.h"
 #include "report/values.h"
 #include "table/options.h"
 #include "table/row.h"
@@ -37,6 +38,10 @@ struct Column {
   int metric_places = 0;
   bool metric_fixed = false;
   std::string_view metric_name = {};
+  // An input as used in metric units: the field that enters the cell when
+  // the table is read back, for which the cell takes as many places beyond
+  // metric_places as it needs to be entered as the same value.
+  const input::Field* entered_by = nullptr;
   // What the column holds, for --list-columns, and the texts a text column
   // takes.
   std::string_view meaning = {};
