@@ -277,6 +277,8 @@ std::map<std::string, std::string> ReportShows(const std::string& transcript) {
     if (line.find("COMPLETE PENETRATION DID NOT OCCUR") != std::string::npos ||
         line.find("NO PENETRATION POSSIBLE") != std::string::npos)
       v["verdict"] = "none";
+    if (starts("STRIKING VELOCITY/TRUE NBL (V/TN) Ratio =")) v["can_penetrate"] = "yes";
+    if (line.find("NO PENETRATION POSSIBLE") != std::string::npos) v["can_penetrate"] = "no";
     if (line.find("A NOSE-FIRST PENETRATION OCCURRED") != std::string::npos) v["verdict"] = "nose-first";
     if (line.find("A BASE-FIRST PENETRATION OCCURRED") != std::string::npos) v["verdict"] = "base-first";
     if (line.find("THE MODEL GIVES NO BALLISTIC LIMIT") != std::string::npos) v["verdict"] = "no-limit";
@@ -531,6 +533,32 @@ TEST(TableRow, BaselineShotHasTheDocumentedLimits) {
   EXPECT_EQ(r.at("energy_nbl"), "");
   EXPECT_EQ(r.at("exit_angle"), "");
   EXPECT_EQ(r.at("total_change"), "");
+}
+
+// Where the report says that no penetration is possible (a True NBL above
+// the fastest striking velocity, 3500 ft/sec), the column says no; a limit
+// at 3500 itself is one the fastest velocity meets. A row without a limit
+// has no answer.
+TEST(TableRow, NoPenetrationPossibleIsAColumnOfItsOwn) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string possible, verdict;
+  } cases[] = {
+      {{"--plate", "18", "--obliquity", "70"}, "no", "none"},
+      {{"--user-nbl", "3500", "--velocity", "3500"}, "yes", "nose-first"},
+      {{"--user-nbl", "3500", "--plate", "0.3", "--windscreen", "5.1", "--velocity", "3500"}, "no", "none"},
+      {{}, "yes", "none"},
+      {{"--plate", "1", "--obliquity", "60", "--cap", "20", "--cap-type", "1", "--edge-effect", "--edge-drop", "-150"},
+       "", "no-limit"},
+  };
+  for (const Case& c : cases) {
+    const CsvRow r = OneRow(c.args);
+    EXPECT_EQ(r.at("can_penetrate"), c.possible) << r.at("true_nbl");
+    EXPECT_EQ(r.at("verdict"), c.verdict);
+  }
+  const Result json = Table({"--plate", "10,10.5", "--format", "jsonl", "--columns", "plate,true_nbl,can_penetrate"});
+  EXPECT_EQ(json.out, "{\"plate\":10,\"true_nbl\":3421,\"can_penetrate\":true}\n"
+                      "{\"plate\":10.5,\"true_nbl\":3527,\"can_penetrate\":false}\n");
 }
 
 TEST(TableRow, ExitAngleDeflectionAndRemainingVelocity) {

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "console/string_console.h"
-#include "model/tables.h"
 #include "state/rounding.h"
 
 namespace nbl::report {
@@ -251,7 +250,7 @@ void PrintOutcome(const ReportValues& v, Console& c) {
   c.PrintText("STRIKING VELOCITY/TRUE NBL (V/TN) Ratio =");
   c.PrintNumberLine(*v.vtn);
 
-  if (*v.true_nbl > model::kFastestVelocity) {
+  if (!*v.can_penetrate) {
     // Above the highest striking velocity the dialogue accepts.
     c.PrintLine(">>** TRUE NBL ABOVE MAXIMUM STRIKING VELOCITY -- NO PENETRATION POSSIBLE");
   } else {

@@ -159,6 +159,7 @@ ReportValues WorkOutFromKeDensity(RunState& s) {
     RemainingVelocity(s);
     v.remaining_velocity = RoundPlaces(s.VR, 0);
   }
+  v.can_penetrate = !(s.TN > kFastestVelocity);
   if (s.TN > kFastestVelocity || s.VTN < 1.0f) {
     v.verdict = Verdict::None;
   } else {

@@ -80,6 +80,10 @@ struct ReportValues {
   // --- The outcome at the striking velocity.
   state::BaseFirst base_first = state::BaseFirst::NOSE_ONLY;
   Verdict verdict = Verdict::NoLimit;
+  // Whether a striking velocity the dialogue takes can perforate at all: no
+  // for a True NBL above the fastest, where the report says that no
+  // penetration is possible.
+  Answer can_penetrate;
   Number vtn;          // V/TN, 4 places
   Number nftn;         // NF/TN, 4 places; with a base-first band below 3500 ft/sec
   Number ked;          // KE density of the hole, ft-lb per cubic inch, whole

@@ -281,6 +281,10 @@ std::vector<Column> LimitColumns() {
             "the outcome at the striking velocity: no complete penetration, a nose-first or base-first "
             "perforation, no ballistic limit from the model (fault: a row --keep-going could not evaluate)",
             "none, nose-first, base-first, no-limit, fault"),
+      Means(Yes("can_penetrate", &V::can_penetrate),
+            "whether any striking velocity up to 3500 ft/sec perforates: no where the True NBL is above it, which "
+            "nbl's report says as NO PENETRATION POSSIBLE; with a limit",
+            "yes, no"),
       Means(Output(Num("ked", "ft-lbs/in^3", &V::ked, 0), Q::KeDensity, "ked_jcm3"),
             "KE density: the energy at the True NBL over the volume of a hole of the projectile's diameter "
             "through the plate (total energy)"),
