@@ -147,7 +147,8 @@ std::string Keys(const Impact& i) {
       if (!soft) answer(Flag(i, "notched-cap"));
       line("decap");
       line("shatter-mult");
-      line("shatter-normal");
+      // Not given, nbl-table takes the cap's default, which a 0 installs.
+      k += Option(i, "shatter-normal").empty() ? "0\n" : Option(i, "shatter-normal") + "\n";
       answer(Flag(i, "intact-cap"));
       if (Flag(i, "intact-cap")) line("intact-mult");
       if (!soft) {
@@ -520,6 +521,71 @@ TEST(Impacts, ATablesOwnOutputReadBackGivesTheSameTable) {
   }
 }
 
+// --- The AP cap's defaults and its number --------------------------------------------
+
+// A row that does not give the shatter plate at normal takes the default of
+// its cap and hardness, the value a 0 typed installs (cap #1's 0.66, cap #2's
+// 0.528, 0.33 for a soft/tough cap), in options and impacts files alike; a
+// value given is kept, 0.66 for cap #2 too.
+TEST(ApCap, TheShatterPlateNotGivenIsTheDefaultOfTheRowsCap) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> shatter_normal;  // by row
+  } cases[] = {
+      {{"--cap", "10", "--cap-type", "1,2"}, {"0.66", "0.528"}},
+      {{"--cap", "10", "--cap-type", "1,2", "--soft-cap"}, {"0.33", "0.33"}},
+      {{"--cap", "10", "--cap-type", "2", "--notched-cap"}, {"0.528"}},
+      {{"--cap", "10", "--cap-type", "2", "--shatter-normal", "0.66,0,-1,0.5"}, {"0.66", "0.528", "0.528", "0.5"}},
+      {{"--cap", "0,10", "--cap-type", "2"}, {"", "0.528"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--obliquity", "45", "--columns", "shatter_normal,shatter_plate"});
+    const std::vector<CsvRow> rows = Rows(args);
+    ASSERT_EQ(rows.size(), c.shatter_normal.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].at("shatter_normal"), c.shatter_normal[i]) << c.args[3] << " row " << i;
+    }
+  }
+  // At 45 degrees cap #1's 0.48 scaled to 0.528 is 0.384, to 0.33 is 0.24.
+  EXPECT_EQ(OneRow({"--cap", "10", "--cap-type", "2", "--obliquity", "45"}).at("shatter_plate"), "0.384");
+  EXPECT_EQ(OneRow({"--cap", "10", "--cap-type", "1", "--soft-cap", "--obliquity", "45"}).at("shatter_plate"), "0.24");
+  const Result file = TableWithFile({"--impacts", "guns.csv", "--columns", "name,shatter_normal"},
+                                    "name,cap,cap-type,soft-cap,shatter-normal\n"
+                                    "one,10,1,no,\ntwo,10,2,no,\nsoft,10,2,yes,\nkept,10,2,no,0.66\n");
+  EXPECT_EQ(file.out, "name,shatter_normal\none,0.66\ntwo,0.528\nsoft,0.33\nkept,0.66\n");
+}
+
+// The cap's number is --cap-model, which cannot be taken for the Type 1 or
+// Type 2 of how firmly a cap is held; --cap-type, its former name, is the
+// same option, in the command line and an impacts file's header.
+TEST(ApCap, TheCapModelIsTheOptionOnceCalledTheCapType) {
+  const Result model = Table({"--cap", "10", "--cap-model", "1,2", "--plate", "2"});
+  const Result type = Table({"--cap", "10", "--cap-type", "1,2", "--plate", "2"});
+  ASSERT_EQ(model.status, 0) << model.err;
+  EXPECT_EQ(model.out, type.out);
+  EXPECT_EQ(TableWithFile({"--impacts", "guns.csv", "--plate", "2"}, "cap,cap-model\n10,1\n10,2\n").out, type.out);
+  EXPECT_EQ(Table({"--cap", "10", "--cap-model", "1", "--cap-type", "2"}).err,
+            "nbl-table: --cap-type is given twice\n");
+  EXPECT_EQ(Table({"--cap", "10"}).err, "nbl-table: --cap 10 needs --cap-model 1 or 2\n");
+  EXPECT_EQ(Table({"--cap", "10", "--cap-type", "3"}).err, "nbl-table: --cap-model 3: legal is 1 or 2\n");
+  EXPECT_EQ(Table({"--cap-modle", "1"}).err, "nbl-table: --cap-modle: unknown option (did you mean --cap-model?)\n");
+  const std::string help = Table({"--help"}).out;
+  const std::size_t at = help.find("\n  --cap-model ");
+  ASSERT_NE(at, std::string::npos) << help;
+  std::string entry = help.substr(at, help.find("\n  --", at + 1) - at);
+  std::replace(entry.begin(), entry.end(), '\n', ' ');
+  while (entry.find("  ") != std::string::npos) entry.replace(entry.find("  "), 2, " ");
+  EXPECT_NE(entry.find("--cap-type, its former name, is the same option"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("not how firmly the cap is held"), std::string::npos) << entry;
+  const std::size_t shatter = help.find("\n  --shatter-normal ");
+  std::string normal = help.substr(shatter, help.find("\n  --", shatter + 1) - shatter);
+  std::replace(normal.begin(), normal.end(), '\n', ' ');
+  while (normal.find("  ") != std::string::npos) normal.replace(normal.find("  "), 2, " ");
+  EXPECT_NE(normal.find("not given: the default of the row's cap and hardness, as 0 gives"), std::string::npos)
+      << normal;
+}
+
 // --- Values from the model's own worked figures -----------------------------------
 
 TEST(TableRow, BaselineShotHasTheDocumentedLimits) {
@@ -702,7 +768,7 @@ const Fault kFaults[] = {
     {{"--windscreen-mult", "0"}, {"--windscreen-mult", "0"}},
     {{"--hood", "50.0004"}, {"--hood", "50.0004", "0 to 50"}},
     {{"--cap", "-1"}, {"--cap", "-1"}},
-    {{"--cap-type", "1.5"}, {"--cap-type", "1.5", "1 or 2"}},
+    {{"--cap-type", "1.5"}, {"--cap-model", "1.5", "1 or 2"}},
     {{"--decap", "0.2501"}, {"--decap", "0.2501", "0.0301 to 0.25"}},
     {{"--shatter-mult", "-2"}, {"--shatter-mult", "-2"}},
     {{"--shatter-normal", "1.0004"}, {"--shatter-normal", "1.0004", "at most 1"}},
@@ -737,7 +803,7 @@ const Fault kFaults[] = {
     {{"--solve", "plate", "--plate", "3"}, {"--solve", "--plate"}},
     {{"--max-rows", "-3"}, {"--max-rows", "-3"}},
     // Contradictions, also when only some rows have them.
-    {{"--cap", "0,20"}, {"--cap", "20", "--cap-type"}},
+    {{"--cap", "0,20"}, {"--cap", "20", "--cap-model"}},
     {{"--hood", "5", "--cap", "0,20", "--cap-type", "1"}, {"--hood", "5", "--cap", "20"}},
     {{"--soft-cap", "--notched-cap"}, {"--soft-cap", "--notched-cap"}},
     {{"--soft-cap", "--edge-effect"}, {"--soft-cap", "--edge-effect"}},
@@ -864,7 +930,7 @@ TEST(Help, DocumentsEveryOptionWithUnitAndRange) {
   const Result r = Table({"--help"});
   EXPECT_EQ(r.status, 0);
   for (const NumberInput& o : NumberInputs()) {
-    const std::size_t at = r.out.find("  --" + std::string(o.option) + " ");
+    const std::size_t at = r.out.find("  --" + std::string(o.TableOption()) + " ");
     ASSERT_NE(at, std::string::npos) << o.option;
     const std::string entry = r.out.substr(at, r.out.find("\n  --", at + 1) - at);
     EXPECT_NE(entry.find(std::string(o.unit)), std::string::npos) << o.option;

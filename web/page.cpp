@@ -291,7 +291,9 @@ std::string StartupText(Input input, Units units) {
   state::LoadStartUpValues(start);
   const input::NumberInput& n = input::InfoOf(input);
   const float v = start.*(n.field->value);
-  if (input == Input::CapType && v == 0.0f) return {};
+  // No start-up value to show: the cap type has none, and the shatter plate
+  // at normal left empty is the default of the cap (an entry of its own).
+  if ((input == Input::CapType && v == 0.0f) || n.not_given_entry) return {};
   const std::string imperial = digits::PlainFixed(v, 4);
   if (!n.Metric(units)) return imperial;
   return input::ToMetric(n.quantity, imperial, input::UnitsOf(n.quantity).places_as_used, true);

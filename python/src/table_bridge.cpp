@@ -48,8 +48,10 @@ std::vector<InputInfo> MakeInputs() {
     i.legal = std::string(o.Legal(input::Units::Imperial));
     i.metric_legal = std::string(o.Legal(input::Units::Metric));
     const float v = start.*(o.field->value);
-    // As nbl-table's help: the cap type has none until a cap is chosen.
-    if (!(o.input == Input::CapType && v == 0.0f)) i.startup = v;
+    // As nbl-table's help: the cap type has none until a cap is chosen, and
+    // the shatter plate at normal not given is the default of the row's cap.
+    i.not_given = std::string(o.not_given);
+    if (!(o.input == Input::CapType && v == 0.0f) && !o.not_given_entry) i.startup = v;
     out.push_back(std::move(i));
   }
   for (const input::FlagInput& f : input::FlagInputs()) {

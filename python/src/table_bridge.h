@@ -39,6 +39,7 @@ struct InputInfo {
   std::string legal;
   std::string metric_legal;      // the legal values in metric units
   std::optional<float> startup;  // none for the cap type, which has no start-up value
+  std::string not_given;         // what a row takes instead of the start-up value, if anything
   std::string meaning;           // yes/no answers
 };
 // The numeric inputs in the table's order (indices 0..kInputCount-1), then the

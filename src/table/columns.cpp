@@ -219,14 +219,16 @@ std::vector<Column> InputColumns() {
       Means(Num("hood", "percent of weight", &V::hood, 3), "hood weight, % of the projectile's weight (0: none)"),
       Means(Num("cap", "percent of weight", &V::cap, 3), "AP cap weight, % of the projectile's weight (0: none)"),
       Means(Num("cap_type", "1 or 2", &V::cap_type, 0),
-            "AP cap type: 1 = Navy 6-in Mk 35 MOD 5 AP, 2 = Army 76mm (3-in) M62 APC; with a cap"),
+            "AP cap #, the modelled cap it behaves like (--cap-model, formerly --cap-type), not how firmly it is "
+            "held: 1 = Navy 6-in Mk 35 MOD 5 AP, 2 = Army 76mm (3-in) M62 APC; with a cap"),
       Means(Yes("soft_cap", &V::soft_cap), "the AP cap is soft/tough; with a cap", "yes, no"),
       Means(Yes("notched_cap", &V::notched_cap),
             "the hard AP cap is deeply notched or its face 600 Brinell or more; with a hard cap", "yes, no"),
       Means(Num("decap", "calibers", &V::decap, 4), "decapping plate thickness; with a hood or a cap"),
       Means(Num("shatter_mult", "multiplier", &V::shatter_mult, 3), "cap shatter effect multiplier; with a cap"),
       Means(Num("shatter_normal", "calibers", &V::shatter_normal, 3),
-            "cap shatter plate thickness at 0 degrees, as used (the cap's default for 0 or below); with a cap"),
+            "cap shatter plate thickness at 0 degrees, as used (the cap's default for 0 or below, and where the row "
+            "gives none); with a cap"),
       Means(Num("shatter_plate", "calibers", &V::shatter_plate, 3),
             "cap shatter plate thickness at the obliquity; with a cap"),
       Means(Yes("intact_cap", &V::intact_cap), "the intact (tilted) cap effect is allowed; with a cap", "yes, no"),

@@ -19,7 +19,7 @@ namespace {
 // of a file is named by the place, the option by its column.
 std::string Named(const Given& g, bool by_option = true) {
   std::string text;
-  if (by_option) text = "--" + std::string(g.Name().option);
+  if (by_option) text = "--" + std::string(g.Name().TableOption());
   if (g.value.empty()) return text;
   if (!text.empty()) text += ' ';
   text += Shown(g.value);
@@ -56,7 +56,7 @@ std::string Words(const input::Fault& f) {
     case FaultKind::TooLarge:
       return Named(f.subject, !f.cell) + ": too large a number; " + LegalText(f);
     case FaultKind::Needed:
-      return Named(f.subject) + " needs --" + std::string(f.other.Name().option) + " " +
+      return Named(f.subject) + " needs --" + std::string(f.other.Name().TableOption()) + " " +
              std::string(input::InfoOf(f.other.input).Legal(f.other.units));
     case FaultKind::Excludes:
       return Named(f.subject) + " with " + Named(f.other) + ": " + std::string(f.reason);

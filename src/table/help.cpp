@@ -27,7 +27,8 @@ constexpr const char* kIntro =
     "armour-piercing projectile against an iron or steel plate, with the same\n"
     "model, the same entry rules and the same rounding as the interactive nbl.\n"
     "Each row is one fresh run from nbl's start-up values; an option not given\n"
-    "keeps its start-up value, as ENTER alone does in the dialogue.\n"
+    "keeps its start-up value, as ENTER alone does in the dialogue, but for\n"
+    "--shatter-normal, which takes the default of the row's AP cap.\n"
     "\n"
     "A numeric VALUE is a number as nbl reads it (-12, .5, 2.25, 1e3), a list\n"
     "a,b,c, or an inclusive range start:stop:step, worked out in exact decimal\n"
@@ -47,7 +48,7 @@ constexpr const char* kRules =
     "The windscreen multiplier is ignored in a row whose windscreen is 0, and\n"
     "the AP cap options in a row whose cap is 0, as the dialogue does not ask\n"
     "for them there. These are errors, even if only some rows have them: a cap\n"
-    "above 0 without --cap-type; a hood and a cap above 0 in one row;\n"
+    "above 0 without --cap-model; a hood and a cap above 0 in one row;\n"
     "--soft-cap with --notched-cap, --edge-effect, --edge-drop or --edge-mult;\n"
     "--intact-mult without --intact-cap; --edge-drop or --edge-mult without\n"
     "--edge-effect.\n";
@@ -88,7 +89,7 @@ constexpr const char* kAfterOptions =
 std::string HelpText() {
   std::string h = kIntro;
   std::size_t width = 0;
-  for (const NumberInput& o : NumberInputs()) width = std::max(width, o.option.size());
+  for (const NumberInput& o : NumberInputs()) width = std::max(width, o.TableOption().size());
   for (const FlagInput& f : FlagInputs()) width = std::max(width, f.option.size());
   // "  --name  text", the text wrapped to 79 columns under its first word.
   auto entry = [&](std::string_view name, const std::string& text) {
@@ -118,7 +119,13 @@ std::string HelpText() {
   for (const NumberInput& o : NumberInputs()) {
     const float v = start.*(o.field->value);
     const std::string startup = o.input == Input::CapType && v == 0.0f ? "none" : digits::PlainFixed(v, 4);
-    entry(o.option, std::string(o.unit) + "; legal: " + std::string(o.legal) + "; start-up " + startup);
+    std::string text = std::string(o.unit) + "; legal: " + std::string(o.legal) +
+                       (o.not_given.empty() ? "; start-up " + startup : "; not given: " + std::string(o.not_given));
+    if (!o.renamed.empty()) {
+      text += "; " + std::string(o.renamed_because) + "; --" + std::string(o.option) +
+              ", its former name, is the same option";
+    }
+    entry(o.TableOption(), text);
   }
   h += kFlagsHeading;
   for (const FlagInput& f : FlagInputs()) entry(f.option, std::string(f.meaning));

@@ -143,7 +143,7 @@ std::optional<Heading> HeadingOf(std::string_view name, Units units) {
     const Quantity q = InfoOf(o.input).quantity;
     h.input = o.input;
     h.kind = Heading::Kind::Number;
-    if (name == o.option || name == column) {
+    if (name == o.option || name == column || name == o.TableOption()) {
       h.metric = q != Quantity::None && units == Units::Metric;
       return h;
     }
@@ -175,6 +175,7 @@ std::vector<std::string> KnownNames() {
   for (const NumberInput& o : NumberInputs()) {
     names.emplace_back(o.option);
     if (Underscored(o.option) != o.option) names.push_back(Underscored(o.option));
+    if (!o.renamed.empty()) names.emplace_back(o.renamed);
   }
   for (const FlagInput& f : FlagInputs()) {
     names.emplace_back(f.option);
@@ -238,7 +239,7 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
       option = "the name";
     } else if (h->kind == Heading::Kind::Number) {
       first = &input_column[static_cast<std::size_t>(h->input)];
-      option = "--" + std::string(InfoOf(h->input).option);
+      option = "--" + std::string(InfoOf(h->input).TableOption());
       if (option_given[static_cast<std::size_t>(h->input)]) Fail(OnBoth(option, file, column, name));
       if (r.solve_plate && h->input == Input::Plate) {
         Fail(csv.Where(line, column) + ": --solve plate with a plate column: the plate is what --solve plate finds");

@@ -42,7 +42,8 @@ std::uint32_t BitsOf(float x) {
 }
 
 // The dialogue answered from the row's options: each field takes the option's
-// value, or ENTER alone when it is not given; an illegal value is the row's
+// value, or when it is not given ENTER alone (or the entry the table of
+// inputs makes for it, the shatter plate's 0); an illegal value is the row's
 // fault. Keeps which inputs it read, and the last field.
 class OptionAnswers final : public Answers {
  public:
@@ -53,8 +54,8 @@ class OptionAnswers final : public Answers {
     read |= Bit(input);
     last_field = &f;
     const bool given = e_.Given(input);
-    if (ApplyEntry(s, f, given ? std::optional<float>(e_.Number(input)) : std::nullopt))
-      return given ? Entry::Typed : Entry::Kept;
+    const std::optional<float> entry = given ? std::optional<float>(e_.Number(input)) : InfoOf(input).not_given_entry;
+    if (ApplyEntry(s, f, entry)) return entry ? Entry::Typed : Entry::Kept;
     if (!given) {
       // The only field without a value of its own: the cap type of a cap.
       if (input != Input::CapType) throw std::logic_error("a field without a value");

@@ -11,7 +11,7 @@ constexpr std::string_view kImpactsFileHelp[] = {
     "the impacts of a CSV file (- for standard input), one a",
     "line; every row of the other options is made for each",
     "impact in turn. The header names the inputs: option",
-    "names without the leading -- (diameter, cap-type,",
+    "names without the leading -- (diameter, cap-model,",
     "soft-cap) or the table's own column names (cap_type,",
     "diameter_mm), so that a table can be read back; a",
     "name without a unit takes that of --units. A",
