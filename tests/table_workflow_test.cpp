@@ -436,6 +436,68 @@ TEST(Impacts, EveryInputAtTheEdgesOfItsRangeReadsBackInBothUnits) {
             (std::vector<CsvRow>{{{"obliquity", "30.125"}}, {{"obliquity", "30.1"}}}));
 }
 
+// --- The values as given -----------------------------------------------------------------
+
+// Beside an input as used (37 mm is used as 1.457 inches, shown as 37.01 mm)
+// a column of its own gives it as written: in the option (a range's value
+// written out) or the impact's cell, in the units it was given in, which the
+// column's name carries; empty where the row gives none. Chosen by either
+// name, never in the table unless asked for.
+TEST(Given, TheValuesAsGivenStandBesideTheValuesAsUsed) {
+  EXPECT_EQ(Table({"--units", "metric", "--diameter", "37", "--weight", "0.68", "--plate", "25.4,30", "--velocity",
+                   "500:600:50", "--obliquity", "80", "--columns",
+                   "diameter_mm,diameter_mm_given,plate_mm,plate_given,velocity_mps,velocity_mps_given,obliquity,"
+                   "obliquity_given,quality_given"})
+                .out,
+            "diameter_mm,diameter_mm_given,plate_mm,plate_mm_given,velocity_mps,velocity_mps_given,obliquity,"
+            "obliquity_given,quality_given\n"
+            "37.01,37,25.40,25.4,499.87,500,80,80,\n"
+            "37.01,37,25.40,25.4,549.86,550,80,80,\n"
+            "37.01,37,25.40,25.4,600.15,600,80,80,\n"
+            "37.01,37,30.00,30,499.87,500,80,80,\n"
+            "37.01,37,30.00,30,549.86,550,80,80,\n"
+            "37.01,37,30.00,30,600.15,600,80,80,\n");
+  // A file's column in millimetres in an imperial table; the answers have no
+  // such column.
+  EXPECT_EQ(Table({"--impacts", "guns.csv", "--columns", "name,diameter,diameter_given,weight_given"},
+                  "name,diameter_mm,weight\nsmall,37,1.5\nbig,406.4,\n")
+                .out,
+            "name,diameter,diameter_mm_given,weight_given\nsmall,1.457,37,1.5\nbig,16,406.4,\n");
+  EXPECT_EQ(Table({"--columns", "soft_cap_given"}).status, 2);
+  EXPECT_EQ(Table({"--plate", "1:2:0.5", "--format", "jsonl", "--columns", "plate,plate_given,cap_given"}).out,
+            "{\"plate\":1,\"plate_given\":\"1.0\",\"cap_given\":null}\n"
+            "{\"plate\":1.5,\"plate_given\":\"1.5\",\"cap_given\":null}\n"
+            "{\"plate\":2,\"plate_given\":\"2.0\",\"cap_given\":null}\n");
+  // A faulty row gives its value as written, which its input's cell cannot show.
+  const Result kept = Table({"--weight", "15,1e39", "--keep-going", "--columns", "weight,weight_given,verdict"});
+  EXPECT_EQ(kept.out, "weight,weight_given,verdict\n15,15,none\n,1e39,fault\n");
+  // Not in a table that does not ask for them, nor in the solve's plate.
+  EXPECT_EQ(Table({"--diameter", "4"}).out.find("_given"), std::string::npos);
+  EXPECT_EQ(Table({"--solve", "plate", "--columns", "plate_given"}).status, 2);
+  EXPECT_NE(Table({"--list-columns"}).out.find("\ndiameter_given "), std::string::npos);
+}
+
+// A table with its values as given reads back to itself: a file's column of
+// values as given is the input, and that input's column as used is then
+// ignored.
+TEST(Given, ATableWithItsValuesAsGivenReadsBackToItself) {
+  const std::vector<std::string> args = {"--units", "metric", "--diameter", "37,152.4", "--weight", "0.68,47.6",
+                                         "--obliquity", "79.9999", "--columns",
+                                         "diameter_mm,diameter_mm_given,weight_kg,weight_kg_given,obliquity,"
+                                         "obliquity_given,true_nbl_mps"};
+  const Result table = Table(args);
+  ASSERT_EQ(table.status, 0) << table.err;
+  const Result again = Table({"--units", "metric", "--impacts", "guns.csv", "--columns",
+                              "diameter_mm,diameter_mm_given,weight_kg,weight_kg_given,obliquity,obliquity_given,"
+                              "true_nbl_mps"},
+                             table.out);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, table.out);
+  // Only the values as given: the one column of the input, as given.
+  const Result given = Table({"--impacts", "guns.csv", "--columns", "plate,plate_given"}, "plate_given,plate\n2.0,7\n,8\n");
+  EXPECT_EQ(given.out, "plate,plate_given\n2,2.0\n3,\n");
+}
+
 // --- Faulty rows ------------------------------------------------------------------------
 
 // With --keep-going a faulty row is written with the verdict fault and the

@@ -102,6 +102,7 @@ std::vector<std::string> TextsOf(const Column& c) {
     case Column::Kind::Solved:
     case Column::Kind::Name:   // the columns of --impacts and --keep-going,
     case Column::Kind::Fault:  // which Columns() never holds
+    case Column::Kind::Given:
       break;
   }
   return texts;
@@ -156,6 +157,7 @@ std::uint8_t CodeOf(const Column& c, const table::Row& r) {
     case Column::Kind::Solved:
     case Column::Kind::Name:   // the columns of --impacts and --keep-going,
     case Column::Kind::Fault:  // which Columns() never holds
+    case Column::Kind::Given:
       break;
   }
   return 0;

@@ -110,6 +110,7 @@ char* Column::Write(char* out, const Row& r) const {
       return WriteText(out, r.fault.empty() ? VerdictName(r.v.verdict) : "fault");
     case Kind::Name:
     case Kind::Fault:
+    case Kind::Given:
       return out;
     case Kind::Solved:
       break;
@@ -121,6 +122,7 @@ char* Column::Write(char* out, const Row& r) const {
 std::string_view Column::Text(const Row& r) const {
   if (kind == Kind::Name) return r.name;
   if (kind == Kind::Fault) return r.fault;
+  if (kind == Kind::Given) return r.given[static_cast<std::size_t>(given)];
   return {};
 }
 
@@ -204,9 +206,11 @@ constexpr Column Output(Column c, Q q, std::string_view metric_name) {
 std::vector<Column> InputColumns() {
   return {
       Means(Input(Num("diameter", "inches", &V::diameter, 3), Q::Length, "diameter_mm", &input::kDiameter),
-            "projectile diameter, as used"),
+            "projectile diameter, as used: to 3 places of an inch, as nbl works (37 mm is used as 1.457 inches, "
+            "shown as 37.01 mm); diameter_given has it as given"),
       Means(Input(Num("weight", "pounds", &V::weight, 5), Q::Weight, "weight_kg", &input::kWeight),
-            "projectile full weight, as used"),
+            "projectile full weight, as used: to 3 places of a pound (5 below 1 pound), as nbl works; "
+            "weight_given has it as given"),
       Means(Num("quality", "T(STS)/T(plate)", &V::quality, 3),
             "plate quality: the thickness of STS plate with the same NBL, over the plate's"),
       Means(Num("elongation", "percent", &V::elongation, 3),
@@ -242,14 +246,16 @@ std::vector<Column> InputColumns() {
       Means(Num("edge_plate", "calibers", &V::edge_plate, 3),
             "edge effect minimum plate thickness at the obliquity; with the edge effect, from 50 degrees"),
       Means(Input(Num("user_nbl", "ft/sec", &V::user_nbl, 0), Q::Velocity, "user_nbl_mps", &input::kUserNbl),
-            "user NBL, used instead of the M79 computation; when one is given"),
+            "user NBL, used instead of the M79 computation, in whole ft/sec as nbl takes it; when one is given"),
       Means(Input(Num("velocity", "ft/sec", &V::velocity, 0), Q::Velocity, "velocity_mps", &input::kVelocity),
-            "striking velocity V, as used"),
+            "striking velocity V, as used: in whole ft/sec, as nbl takes it (550 m/s is used as 1804 ft/sec, shown "
+            "as 549.86 m/s); velocity_given has it as given"),
   };
 }
 
 constexpr Column kPlate = Means(Input(Num("plate", "inches", &V::plate, 3), Q::Length, "plate_mm", &input::kThickness),
-                                "plate thickness, as used; with --solve plate the thickest plate perforated");
+                                "plate thickness, as used: to 3 places of an inch, as nbl works (plate_given has it as "
+                                "given); with --solve plate the thickest plate perforated");
 constexpr Column kPlateCal = Means(Num("plate_cal", "calibers", &V::plate_cal, 3), "plate thickness T/D");
 constexpr Column kTrueNbl = Means(Output(Num("true_nbl", "ft/sec", &V::true_nbl, 0), Q::Velocity, "true_nbl_mps"),
                                   "True NBL: the M79 NBL (or the user NBL) with every effect of the coverings");
@@ -321,6 +327,54 @@ constexpr Column kFault = Means(Column{"fault", "text", K::Fault, nullptr, nullp
 
 }  // namespace
 
+namespace {
+
+// An input as given, named and described for every numeric input once.
+struct GivenNames {
+  std::string name, metric_name, meaning;
+};
+
+const std::vector<GivenNames>& GivenNamesOf() {
+  static const std::vector<GivenNames> names = [] {
+    std::vector<GivenNames> out;
+    for (const input::NumberInput& n : input::NumberInputs()) {
+      const std::string keyword(n.keyword);
+      // "the projectile diameter", "the AP cap #"
+      std::string label(n.label);
+      if (label.size() > 1 && label[1] >= 'a' && label[1] <= 'z') label[0] = static_cast<char>(label[0] - 'A' + 'a');
+      out.push_back({keyword + "_given",
+                     n.quantity == Q::None ? std::string() : keyword + std::string(UnitsOf(n.quantity).suffix) + "_given",
+                     label + " as given: as written in its option or the impact's cell" +
+                         (n.quantity == Q::None ? "" : ", in the units the column's name says") +
+                         "; empty where the row gives none"});
+    }
+    return out;
+  }();
+  return names;
+}
+
+}  // namespace
+
+std::vector<Column> GivenColumns(bool solve_plate) {
+  std::vector<Column> out;
+  for (const input::NumberInput& n : input::NumberInputs()) {
+    if (solve_plate && n.input == input::Input::Plate) continue;
+    const GivenNames& names = GivenNamesOf()[static_cast<std::size_t>(n.input)];
+    // In the unit of the input's column as used.
+    std::string_view unit = n.unit;
+    for (const Column& used : Columns(false)) {
+      if (used.name == n.keyword) unit = used.unit;
+    }
+    Column c{names.name, unit, K::Given, nullptr, nullptr, nullptr, 0, nullptr};
+    c.quantity = n.quantity;
+    c.metric_name = names.metric_name;
+    c.meaning = names.meaning;
+    c.given = n.input;
+    out.push_back(c);
+  }
+  return out;
+}
+
 const std::vector<Column>& Columns(bool solve_plate) {
   static const std::vector<Column> limits = LimitColumns();
   static const std::vector<Column> solve = SolveColumns();
@@ -334,14 +388,28 @@ std::vector<Column> AllColumns() {
   }
   all.push_back(kName);
   all.push_back(kFault);
+  for (const Column& c : GivenColumns(false)) all.push_back(c);
   return all;
 }
 
 namespace {
 
-// A column in the request's units.
-Column InUnits(Column c, Units units) {
-  if (units == Units::Metric && c.quantity != Quantity::None) {
+// Whether the request gives an input in metric units: its option with
+// --units metric, or the file's column of it in metric units.
+bool GivenInMetric(const Request& r, input::Input i) {
+  if (input::InfoOf(i).quantity == Quantity::None) return false;
+  if (r.Find(i) != nullptr || !r.impacts || !r.impacts->given[static_cast<std::size_t>(i)]) {
+    return r.units == Units::Metric;
+  }
+  return r.impacts->metric[static_cast<std::size_t>(i)];
+}
+
+// A column in the request's units; an input as given in the units it is
+// given in.
+Column InUnits(const Request& r, Column c) {
+  const bool metric = c.kind == Column::Kind::Given ? GivenInMetric(r, c.given)
+                                                    : r.units == Units::Metric && c.quantity != Quantity::None;
+  if (metric) {
     c.metric = true;
     c.name = c.metric_name;
   }
@@ -357,9 +425,11 @@ std::vector<Column> OutputColumns(const Request& r) {
   if (r.keep_going) candidates.push_back(kFault);
   std::vector<Column> chosen;
   if (!r.columns_given) {
-    for (const Column& c : candidates) chosen.push_back(InUnits(c, r.units));
+    for (const Column& c : candidates) chosen.push_back(InUnits(r, c));
     return chosen;
   }
+  // The inputs as given, only where --columns names them.
+  for (const Column& c : GivenColumns(r.solve_plate)) candidates.push_back(c);
   std::vector<bool> taken(candidates.size(), false);
   for (const std::string& name : r.columns) {
     // Either name of a column, in either units.
@@ -372,7 +442,7 @@ std::vector<Column> OutputColumns(const Request& r) {
       std::vector<std::string_view> names;
       std::string known;
       for (const Column& c : candidates) {
-        const Column shown = InUnits(c, r.units);
+        const Column shown = InUnits(r, c);
         names.push_back(shown.name);
         known += known.empty() ? "" : ", ";
         known += shown.name;
@@ -386,7 +456,7 @@ std::vector<Column> OutputColumns(const Request& r) {
     }
     if (taken[found]) throw TableError{"--columns: the column '" + Shown(name) + "' is given twice"};
     taken[found] = true;
-    chosen.push_back(InUnits(candidates[found], r.units));
+    chosen.push_back(InUnits(r, candidates[found]));
   }
   return chosen;
 }

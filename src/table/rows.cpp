@@ -110,6 +110,19 @@ Given RowEntries::GivenOf(Input input) const {
   return Given::Number(input, std::move(text), metric.at(i) ? Units::Metric : Units::Imperial);
 }
 
+void RowEntries::WrittenText(Input input, std::string& text) const {
+  const auto i = static_cast<std::size_t>(input);
+  if (!given.at(i)) {
+    text.clear();
+  } else if (written.at(i) != nullptr) {
+    text = *written.at(i);
+  } else if (values.at(i) != nullptr) {
+    text = values.at(i)->TextAt(index.at(i));
+  } else {
+    text.clear();
+  }
+}
+
 std::string RowEntries::Where() const {
   if (impact == nullptr || impacts == nullptr) return {};
   return impacts->file + " line " + std::to_string(impact->line);
@@ -254,7 +267,8 @@ void RowEntering::Enter(const RowEntries& e, InputSet changed) {
 
 // --- Evaluation ------------------------------------------------------------------
 
-RowEvaluator::RowEvaluator(bool solve_plate, bool keep_going) : solve_(solve_plate), keep_going_(keep_going) {
+RowEvaluator::RowEvaluator(bool solve_plate, bool keep_going, bool given)
+    : solve_(solve_plate), keep_going_(keep_going), given_(given) {
   if (solve_) solver_ = std::make_unique<PlateSolver>();
   LoadStartUpValues(start_);
 }
@@ -289,7 +303,13 @@ const Row& RowEvaluator::Evaluate(const RowEntries& e, InputSet changed) {
   }
   row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
   row_.fault.clear();
+  KeepGiven(e);
   return row_;
+}
+
+void RowEvaluator::KeepGiven(const RowEntries& e) {
+  if (!given_) return;
+  for (int i = 0; i < kInputCount; ++i) e.WrittenText(static_cast<Input>(i), row_.given[static_cast<std::size_t>(i)]);
 }
 
 namespace {
@@ -345,6 +365,7 @@ const Row& RowEvaluator::Fault(const RowEntries& e, const input::Fault& fault) {
   }
   row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
   row_.fault = FaultText(fault, e.Where());
+  KeepGiven(e);
   return row_;
 }
 
