@@ -33,7 +33,13 @@ char* WriteText(char* out, std::string_view text) {
 // The most places a metric input cell takes to be entered as its value.
 constexpr int kMostInputPlaces = 12;
 
-bool SameSingle(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The same single, bit for bit (so 0 and -0 differ, as their cells may).
+bool SameSingle(float a, float b) {
+  std::uint32_t x = 0, y = 0;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
 
 // Whether a metric cell, read back as nbl-table reads an impact's value, is
 // the value: as its single (a value given in a faulty row), or once the

@@ -112,11 +112,9 @@ Given RowEntries::GivenOf(Input input) const {
 
 void RowEntries::WrittenText(Input input, std::string& text) const {
   const auto i = static_cast<std::size_t>(input);
-  if (!given.at(i)) {
-    text.clear();
-  } else if (written.at(i) != nullptr) {
+  if (given.at(i) && written.at(i) != nullptr) {
     text = *written.at(i);
-  } else if (values.at(i) != nullptr) {
+  } else if (given.at(i) && values.at(i) != nullptr) {
     text = values.at(i)->TextAt(index.at(i));
   } else {
     text.clear();
