@@ -46,6 +46,18 @@ struct Child {
 enum class Stdout { DevNull, DevFull, ClosedPipe, Counted, Kept, SlowNonBlocking };
 bool Piped(Stdout where) { return where != Stdout::DevNull && where != Stdout::DevFull; }
 
+// In a child after fork: becomes nbl-table with these arguments.
+[[noreturn]] void ExecTable(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string program = NBL_TABLE_BINARY;
+  argv.push_back(program.data());
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
 // Runs nbl-table with its standard error read here, its standard output as
 // asked, and at most `memory` bytes of address space when that is not 0.
 Child Start(const std::vector<std::string>& args, Stdout where, rlim_t memory = 0, bool ignore_sigpipe = false) {
@@ -68,14 +80,7 @@ Child Start(const std::vector<std::string>& args, Stdout where, rlim_t memory = 
       setrlimit(RLIMIT_AS, &limit);
     }
     std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    std::vector<char*> argv;
-    std::string program = NBL_TABLE_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecTable(args);
   }
   // File status flags belong to the open file, which the program shares.
   if (where == Stdout::SlowNonBlocking) fcntl(out_pipe[1], F_SETFL, fcntl(out_pipe[1], F_GETFL) | O_NONBLOCK);
@@ -252,14 +257,7 @@ std::string TerminalDuring(const std::vector<std::string>& args, bool output_on_
     if (login_tty(terminal) != 0) _exit(126);
     if (!output_on_terminal) dup2(out_pipe[1], STDOUT_FILENO);
     close(out_pipe[1]);
-    std::vector<char*> argv;
-    std::string program = NBL_TABLE_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecTable(args);
   }
   close(terminal);
   close(out_pipe[1]);
