@@ -458,7 +458,8 @@ std::string SteepestPerforated(const Entries& e, const Sweep& obliquities) {
     Row row;
     Fill(e, row);
     const auto o = Index(Input::Obliquity);
-    row.texts[o] = digits::PlainFixed(static_cast<float>(k) / 100.0f, 2);
+    char written[digits::kMaxScaledLength];
+    row.texts[o] = std::string(written, digits::WriteScaled(written, k, 2));
     row.e.given[o] = true;
     row.e.number[o] = digits::NumberFromText(row.texts[o]);
     row.e.written[o] = &row.texts[o];

@@ -26,7 +26,10 @@ const unitOf = (u, kind) => (kind === 'deg' ? 'degrees' : kind ? u[kind] : '');
 
 // Each chart: the sweep (option, values, points), the x column and its kind
 // of unit, the y axes, and the series of an impact as {column, label, unit,
-// style}. `mark` is the column the current impact's dot sits on.
+// style}, the current impact's and a kept one's (one curve each: every kept
+// impact's series is drawn again at every keystroke); `keptLevel`, a column
+// the same in every row of a sweep, drawn as a level for a kept impact.
+// `mark` is the column the current impact's dot sits on.
 export const CHARTS = {
   obliquity: {
     caption: 'True, nose-first and energy NBL against obliquity, with the striking velocity',
@@ -53,10 +56,9 @@ export const CHARTS = {
       { column: 'true_nbl', label: 'True NBL', unit: 'velocity', style: { stroke: CURRENT, width: 2 } },
       { column: 'velocity', label: 'Striking velocity', unit: 'velocity', style: { stroke: LEVEL, width: 1.5, dash: [8, 4] } },
     ],
-    kept: [
-      { column: 'true_nbl', label: 'True NBL', unit: 'velocity', style: { width: 1.5 } },
-      { column: 'velocity', label: 'striking velocity', unit: 'velocity', style: { width: 1, dash: [8, 4] } },
-    ],
+    // A kept impact's striking velocity, the same on every plate, is a level.
+    kept: [{ column: 'true_nbl', label: 'True NBL', unit: 'velocity', style: { width: 1.5 } }],
+    keptLevel: 'velocity',
     mark: 'true_nbl',
   },
   velocity: {
@@ -70,10 +72,7 @@ export const CHARTS = {
       { column: 'remaining_velocity', label: 'Remaining velocity', unit: 'velocity', style: { stroke: CURRENT, width: 2 } },
       { column: 'exit_angle', label: 'Exit angle', unit: 'deg', style: { stroke: CURRENT_2, width: 1.5, dash: [6, 4], scale: 'deg' } },
     ],
-    kept: [
-      { column: 'remaining_velocity', label: 'remaining velocity', unit: 'velocity', style: { width: 1.5 } },
-      { column: 'exit_angle', label: 'exit angle', unit: 'deg', style: { width: 1, dash: [6, 4], scale: 'deg' } },
-    ],
+    kept: [{ column: 'remaining_velocity', label: 'remaining velocity', unit: 'velocity', style: { width: 1.5 } }],
     mark: 'remaining_velocity',
   },
 };
@@ -82,6 +81,7 @@ export const CHARTS = {
 export function columnsOf(spec) {
   const names = [spec.x.column];
   for (const s of [...spec.current, ...spec.kept]) if (!names.includes(s.column)) names.push(s.column);
+  if (spec.keptLevel && !names.includes(spec.keptLevel)) names.push(spec.keptLevel);
   return names;
 }
 
@@ -124,16 +124,19 @@ function guidesPlugin(chart) {
         ctx.lineWidth = devicePixelRatio;
         ctx.font = `${12 * devicePixelRatio}px sans-serif`;
         for (const level of g.levels ?? []) {
+          if (!Number.isFinite(level.y)) continue;
           const y = u.valToPos(level.y, 'y', true);
-          ctx.strokeStyle = LEVEL;
+          ctx.strokeStyle = level.colour ?? LEVEL;
           ctx.setLineDash([4 * devicePixelRatio, 3 * devicePixelRatio]);
           ctx.beginPath();
           ctx.moveTo(left, y);
           ctx.lineTo(left + width, y);
           ctx.stroke();
-          ctx.fillStyle = LEVEL;
-          ctx.textAlign = 'left';
-          ctx.fillText(level.label, left + 4 * devicePixelRatio, y - 4 * devicePixelRatio);
+          if (level.label) {
+            ctx.fillStyle = level.colour ?? LEVEL;
+            ctx.textAlign = 'left';
+            ctx.fillText(level.label, left + 4 * devicePixelRatio, y - 4 * devicePixelRatio);
+          }
         }
         for (const at of g.xs ?? []) {
           const x = u.valToPos(at.x, 'x', true);
@@ -222,6 +225,11 @@ export class Chart {
     };
     if (current) add(current.columns, spec.current, null, '');
     for (const k of kept) add(k.columns, spec.kept, k.colour, k.name);
+    if (spec.keptLevel) {
+      const at = columnsOf(spec).indexOf(spec.keptLevel);
+      const levels = kept.map((k) => ({ y: k.columns[at][0], colour: k.colour }));
+      this.guides = guides ? { ...guides, levels: [...(guides.levels ?? []), ...levels] } : { levels };
+    }
     this.sets = sets;
     this.describe = describe;
     if (!sets.length) {

@@ -13,9 +13,10 @@ import { loadEngine } from './engine.js';
 import { Chart, CHARTS, KEPT_COLOURS, sweepRequest } from './charts.js';
 import { readFragment, writeFragment } from './address.js';
 
-// The most impacts kept for comparison: each is drawn on every chart, and a
-// keystroke redraws them all.
-export const KEEP_LIMIT = 12;
+// The most impacts kept for comparison: each is drawn on every chart in a
+// colour of its own, and a keystroke redraws them all (with this many, a
+// keystroke takes well within twice its time with none kept: make web-bench).
+export const KEEP_LIMIT = KEPT_COLOURS.length;
 // The address follows the inputs once typing pauses this long (ms).
 const ADDRESS_PAUSE = 400;
 
@@ -562,10 +563,14 @@ class Page {
   // A kept impact from its inputs: its colour, what the comparison shows of
   // it and, worked out when first drawn, its charts' columns.
   keptImpact(state, others = this.kept) {
-    const used = new Set(others.map((k) => k.colour));
-    const colour = KEPT_COLOURS.find((c) => !used.has(c)) ?? KEPT_COLOURS[others.length % KEPT_COLOURS.length];
     const r = this.engine.compute(this.entriesOf(state.values, state.flags, state.metric), []);
-    return { ...state, colour, summary: this.summaryOf(r), charts: {} };
+    return { ...state, colour: this.freeColour(others), summary: this.summaryOf(r), charts: {} };
+  }
+
+  // The first colour no other kept impact has.
+  freeColour(others) {
+    const used = new Set(others.map((k) => k.colour));
+    return KEPT_COLOURS.find((c) => !used.has(c)) ?? KEPT_COLOURS[others.length % KEPT_COLOURS.length];
   }
 
   // What the comparison shows of a result: the row's cells and the thickest
@@ -583,12 +588,10 @@ class Page {
       values: new Map(this.values),
       flags: new Set(this.flags),
       metric: this.metric,
-      colour: null,
+      colour: this.freeColour(this.kept),
       summary: this.summaryOf(this.result),
       charts: { [this.unitsKey()]: this.result.charts },
     };
-    const used = new Set(this.kept.map((x) => x.colour));
-    k.colour = KEPT_COLOURS.find((c) => !used.has(c)) ?? KEPT_COLOURS[n % KEPT_COLOURS.length];
     this.kept.push(k);
     this.render();
     this.scheduleAddress();
@@ -739,6 +742,8 @@ window.nblBench = async (n) => {
     input.value = i % 2 ? '3' : '4.5';
     const t0 = performance.now();
     input.dispatchEvent(new Event('input'));
+    // uPlot draws in a microtask: the one awaited here comes after it.
+    await Promise.resolve();
     times.push(performance.now() - t0);
     await new Promise((r) => setTimeout(r, 0));
   }

@@ -1,7 +1,11 @@
 // make web-bench: the time the page takes to recompute the report, the
-// headline row and the three charts (at least 800 points each) after a change,
-// up to the charts' drawing, in headless Chromium. Prints the median, the
-// 90th percentile and the fastest of many recomputes.
+// headline figures and the three charts (at least 800 points each) after a
+// change, up to the charts' drawing, in headless Chromium; the same with the
+// most impacts kept (the page keeps at most its bound of the 150 asked for),
+// and the same recompute the way the page did it before, through
+// nbl-table's CSV text (three runs of nbl-table in WebAssembly, their text
+// split into numbers), for the comparison. Prints the median, the 90th
+// percentile and the fastest of each, and the heap.
 //   node web/test/bench.mjs --web WEB
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -13,17 +17,104 @@ const runs = Number(process.env.NBL_WEB_BENCH_RUNS || 200);
 const url = pathToFileURL(resolve(web, 'site/index.html')).href +
   '#diameter=8&weight=260&cap=15&cap-type=1&edge-effect=yes&obliquity=55&velocity=1900';
 
+// The CSV way, run in the page: the row, the report and the headline figures
+// from the library, each chart's sweep from nbl-table's whole run as CSV,
+// read into columns of numbers, then drawn as the page draws.
+function installCsvWay() {
+  const page = window.nblPage;
+  const m = page.engine.module;
+  const columnsOf = (spec) => [spec.x.column, ...new Set([...spec.current, ...spec.kept].map((s) => s.column))];
+  const specs = page.request().map((r) => ({ ...r, spec: null }));
+  const plates = page.result.charts.plate.values;
+  const parse = (text, names) => {
+    const lines = text.split('\n');
+    lines.pop();
+    const header = lines[0].split(',');
+    const index = names.map((n) => header.findIndex((h) => h === n || h === page.engine.columns[n]?.metricName));
+    const columns = names.map(() => new Float64Array(lines.length - 1));
+    for (let r = 1; r < lines.length; ++r) {
+      const cells = lines[r].split(',');
+      index.forEach((c, k) => { columns[k][r - 1] = cells[c] === '' ? NaN : Number(cells[c]); });
+    }
+    return columns;
+  };
+  window.nblBenchCsv = async (n) => {
+    const times = [];
+    const input = page.fields.get('plate').input;
+    for (let k = 0; k < n; ++k) {
+      input.value = k % 2 ? '3' : '4.5';
+      const t0 = performance.now();
+      page.values.set('plate', { text: input.value, metric: page.metric });
+      const entries = page.entries();
+      const r = page.engine.compute(entries, [{ name: 'obliquity', option: 'obliquity', values: '0:80:0.1', points: 0, columns: [] }]);
+      r.charts = {};
+      for (const s of specs) {
+        const values = s.values === 'plates' ? plates : s.values;
+        const out = m.runTable([...m.arguments(entries, s.option), `--${s.option}`, values]);
+        r.charts[s.name] = { values, fault: '', columns: parse(out.out, s.columns) };
+      }
+      page.result = r;
+      page.render();
+      await Promise.resolve();
+      times.push(performance.now() - t0);
+      await new Promise((res) => setTimeout(res, 0));
+    }
+    return times;
+  };
+}
+
+const stats = (times) => {
+  const t = [...times].sort((a, b) => a - b);
+  const at = (q) => t[Math.min(t.length - 1, Math.floor(q * t.length))];
+  return { median: at(0.5), p90: at(0.9), fastest: t[0] };
+};
+const line = (what, s) => `  ${what}: median ${s.median.toFixed(1)} ms, 90th percentile ${s.p90.toFixed(1)} ms, fastest ${s.fastest.toFixed(1)} ms`;
+
 const { browser, close } = await launch();
 try {
   const { page, problems } = await openPage(browser, url);
   if (problems.length) throw new Error(problems.join('\n'));
   const points = await page.evaluate(() =>
-    ['obliquity', 'plate', 'velocity'].map((k) => window.nblPage.result.sweeps[k].rows.length));
+    ['obliquity', 'plate', 'velocity'].map((k) => window.nblPage.result.charts[k].columns[0].length));
+  await page.evaluate(installCsvWay);
   await page.evaluate(() => window.nblBench(20)); // warm-up
-  const times = (await page.evaluate((n) => window.nblBench(n), runs)).sort((a, b) => a - b);
-  const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-  console.log(`web-bench: recompute of report and charts (${points.join(' / ')} points), ${runs} runs:`);
-  console.log(`  median ${at(0.5).toFixed(1)} ms, 90th percentile ${at(0.9).toFixed(1)} ms, fastest ${times[0].toFixed(1)} ms (goal: under 16 ms)`);
+  await page.evaluate(() => window.nblBenchCsv(20));
+  // Interleaved, so that both see the same machine.
+  const typed = [];
+  const csv = [];
+  for (let round = 0; round < 4; ++round) {
+    typed.push(...(await page.evaluate((n) => window.nblBench(n), runs / 4)));
+    csv.push(...(await page.evaluate((n) => window.nblBenchCsv(n), runs / 4)));
+  }
+  const heap = async () => {
+    const m = await page.metrics();
+    const wasm = await page.evaluate(() => window.nblPage.engine.module.HEAP8.buffer.byteLength);
+    return `JavaScript heap ${(m.JSHeapUsedSize / 2 ** 20).toFixed(1)} MB, WebAssembly memory ${(wasm / 2 ** 20).toFixed(0)} MB`;
+  };
+  const heapNone = await heap();
+  // Keep 150 impacts (each a different plate), as far as the page lets.
+  const kept = await page.evaluate(async () => {
+    const p = window.nblPage;
+    const input = p.fields.get('plate').input;
+    for (let k = 0; k < 150; ++k) {
+      input.value = String(2 + k * 0.05);
+      input.dispatchEvent(new Event('input'));
+      document.getElementById('keep').click();
+    }
+    return p.kept.length;
+  });
+  await page.evaluate(() => window.nblBench(10));
+  const withKept = await page.evaluate((n) => window.nblBench(n), runs);
+  const heapKept = await heap();
+  const t = stats(typed);
+  const c = stats(csv);
+  const k = stats(withKept);
+  console.log(`web-bench: recompute of report, headline and charts (${points.join(' / ')} points), ${runs} runs each:`);
+  console.log(line('typed arrays (the page)', t) + ' (goal: under 8 ms, at most half the CSV way)');
+  console.log(line('CSV text (the page before)', c));
+  console.log(`  typed arrays / CSV text: ${(t.median / c.median).toFixed(2)} of the median`);
+  console.log(line(`with ${kept} impacts kept (150 asked)`, k) + ` (goal: at most twice none kept: ${(k.median / t.median).toFixed(2)})`);
+  console.log(`  none kept: ${heapNone}; ${kept} kept: ${heapKept}`);
 } finally {
   await close();
 }

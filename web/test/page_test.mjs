@@ -486,7 +486,7 @@ export async function pageTests({ site, nbl, nblTable, outDir }) {
       const table = () => page.$$eval('#comparison-table tr', (rows) => rows.map((r) => [...r.cells].map((c) => c.querySelector('input')?.value ?? c.textContent)));
       const shown = await table();
       const hash = await page.evaluate(() => location.hash);
-      check('kept impacts drawn beside the current one', seriesAfter === seriesBefore + 4, `${seriesBefore} -> ${seriesAfter} series`);
+      check('kept impacts drawn beside the current one', seriesAfter === seriesBefore + 2, `${seriesBefore} -> ${seriesAfter} series`);
       // Each row is nbl-table's for its inputs, in the page's units.
       const expectRow = (v, flags) => parseRow(nativeTable(nblTable, [...tableArgs(v, flags), '--units', 'metric']).out);
       const rows = [
