@@ -107,6 +107,7 @@ class Recorder final : public input::Answers {
 // The inputs in nbl-table's order, the order the page checks them in.
 std::vector<Input> TableOrder() {
   std::vector<Input> order;
+  order.reserve(kInputCount);
   for (int i = 0; i < kInputCount; ++i) order.push_back(static_cast<Input>(i));
   return order;
 }
@@ -582,7 +583,7 @@ std::string StartupText(Input input, Units units) {
   const input::NumberInput& n = input::InfoOf(input);
   const float v = start.*(n.field->value);
   if (input == Input::CapType && v == 0.0f) return {};
-  const std::string imperial = digits::PlainFixed(v, 4);
+  std::string imperial = digits::PlainFixed(v, 4);
   if (!n.Metric(units)) return imperial;
   return input::ToMetric(n.quantity, imperial, input::UnitsOf(n.quantity).places_as_used, true);
 }
