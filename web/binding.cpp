@@ -199,8 +199,9 @@ val Charts(const nbl::web::Entries& e, const val& charts, nbl::web::Sweep* obliq
 // Everything the page shows for the entries and the charts asked for:
 // {asked, shown, refusal: {message, fields}} for a row it refuses, else
 // {asked, shown, row: {imperial, metric}, report, thickest: {imperial,
-// metric}, steepest, charts}.
-val Compute(const val& entries, const val& charts) {
+// metric}, steepest, charts}; steepest only when asked for (it depends on
+// every input but the obliquity, as the obliquity chart does).
+val Compute(const val& entries, const val& charts, bool steepest) {
   const nbl::web::Entries e = EntriesOf(entries);
   const nbl::web::Evaluation ev = nbl::web::Evaluate(e);
   val r = val::object();
@@ -220,10 +221,12 @@ val Compute(const val& entries, const val& charts) {
   r.set("thickest", BothUnits(ev.thickest));
   nbl::web::Sweep obliquities;
   r.set("charts", Charts(e, charts, &obliquities));
-  if (obliquities.swept.empty()) {
-    obliquities = nbl::web::SweepOf(e, nbl::input::Input::Obliquity, "0:80:0.1", {});
+  if (steepest) {
+    if (obliquities.swept.empty()) {
+      obliquities = nbl::web::SweepOf(e, nbl::input::Input::Obliquity, "0:80:0.1", {});
+    }
+    r.set("steepest", nbl::web::SteepestPerforated(e, obliquities));
   }
-  r.set("steepest", nbl::web::SteepestPerforated(e, obliquities));
   return r;
 }
 
@@ -244,6 +247,12 @@ std::string ImpactsFile(const val& impacts, bool metric) {
   return nbl::web::ImpactsFile(list, metric ? Units::Metric : Units::Imperial);
 }
 
+// The plate chart's sweep for the entries, without its rows (for the
+// benchmark's CSV way).
+std::string PlateSweep(const val& entries, int points, bool all) {
+  return nbl::web::PlateSweep(EntriesOf(entries), points, all);
+}
+
 double FastestVelocity(bool metric) { return nbl::web::FastestVelocity(metric ? Units::Metric : Units::Imperial); }
 
 std::string Version() { return NBL_VERSION; }
@@ -258,6 +267,7 @@ EMSCRIPTEN_BINDINGS(nbl) {
   emscripten::function("sweeps", &Sweeps);
   emscripten::function("arguments", &Arguments);
   emscripten::function("impactsFile", &ImpactsFile);
+  emscripten::function("plateSweep", &PlateSweep);
   emscripten::function("fastestVelocity", &FastestVelocity);
   emscripten::function("runTable", &RunTable);
   emscripten::function("runTableWith", &RunTableWith);

@@ -236,10 +236,17 @@ export class Chart {
       this.destroy();
       return;
     }
+    // The same sweeps as last time (a keystroke in the input another chart
+    // sweeps): only the marks move.
+    const arrays = sets.flatMap((s) => [s.x, ...s.ys]);
+    const same = this.plot && this.arrays && arrays.length === this.arrays.length && arrays.every((a, k) => a === this.arrays[k]);
+    this.arrays = arrays;
     // One x for all where the sweeps share it (obliquity, velocity), else
     // joined, each series null where its sweep has no row.
     let data;
-    if (sets.every((s) => sameArray(s.x, sets[0].x))) {
+    if (same) {
+      data = this.data;
+    } else if (sets.every((s) => sameArray(s.x, sets[0].x))) {
       data = [sets[0].x, ...sets.flatMap((s) => s.ys)];
     } else {
       data = uPlot.join(sets.map((s) => [s.x, ...s.ys]), sets.map((s) => [0, ...s.ys.map(() => 1)]));
@@ -249,7 +256,7 @@ export class Chart {
     const signature = JSON.stringify([series.map((s) => [s.label, s.stroke]), units]);
     const viewKey = JSON.stringify(view);
     if (this.plot && signature === this.signature) {
-      this.plot.setData(data, false);
+      if (!same) this.plot.setData(data, false);
       if (viewKey !== this.viewKey) this.resetView();
       else this.plot.redraw(false);
       this.viewKey = viewKey;
@@ -350,6 +357,7 @@ export class Chart {
   destroy() {
     if (this.plot) this.plot.destroy();
     this.plot = null;
+    this.arrays = null;
     this.signature = '';
   }
 }

@@ -24,8 +24,9 @@ export class Engine {
   // option, values, points, columns}]. Gives {asked, shown, refusal} or
   // {asked, shown, row: {imperial, metric}, report, thickest: {imperial,
   // metric}, steepest, charts: {name: {values, columns: [Float64Array], fault}}}.
-  compute(entries, charts) {
-    const r = this.module.compute(entries, charts);
+  // The greatest obliquity perforated is left out where `steepest` is false.
+  compute(entries, charts, steepest = true) {
+    const r = this.module.compute(entries, charts, steepest);
     r.asked = new Set(r.asked);
     return r;
   }

@@ -351,8 +351,37 @@ class Page {
     this.scheduleAddress();
   }
 
+  // A chart's sweep depends on every input but the one it sweeps: a sweep
+  // whose other inputs are those of the last one is the same sweep, and is
+  // not worked out again (a keystroke in the plate leaves the plate chart's
+  // curves as they were, and only its mark moves).
+  sweepKey(entries, chart) {
+    const values = { ...entries.values };
+    const typedIn = { ...entries.typedIn };
+    delete values[chart.option];
+    delete typedIn[chart.option];
+    return JSON.stringify([values, typedIn, entries.yes, entries.metric, chart]);
+  }
+
   recompute() {
-    this.result = this.engine.compute(this.entries(), this.request());
+    const entries = this.entries();
+    const request = this.request();
+    const last = this.sweeps ?? new Map();
+    const asked = request.filter((c) => last.get(c.name)?.key !== this.sweepKey(entries, c));
+    // The greatest obliquity perforated depends on what the obliquity chart does.
+    const obliquity = last.get('obliquity');
+    const steepest = asked.some((c) => c.name === 'obliquity') || obliquity?.steepest === undefined;
+    const result = this.engine.compute(entries, asked, steepest);
+    if (result.charts) {
+      if (!steepest) result.steepest = obliquity.steepest;
+      for (const c of request) {
+        if (result.charts[c.name]) last.set(c.name, { key: this.sweepKey(entries, c), data: result.charts[c.name] });
+        else result.charts[c.name] = last.get(c.name).data;
+      }
+      last.get('obliquity').steepest = result.steepest;
+      this.sweeps = last;
+    }
+    this.result = result;
     this.render();
   }
 
@@ -563,7 +592,7 @@ class Page {
   // A kept impact from its inputs: its colour, what the comparison shows of
   // it and, worked out when first drawn, its charts' columns.
   keptImpact(state, others = this.kept) {
-    const r = this.engine.compute(this.entriesOf(state.values, state.flags, state.metric), []);
+    const r = this.engine.compute(this.entriesOf(state.values, state.flags, state.metric), [], false);
     return { ...state, colour: this.freeColour(others), summary: this.summaryOf(r), charts: {} };
   }
 
@@ -731,15 +760,15 @@ async function start() {
 }
 
 // For the benchmark: the recompute of the report, the headline and the three
-// charts, n times, alternating two plates; resolves with the times in
-// milliseconds, each up to the charts' drawing.
-window.nblBench = async (n) => {
+// charts, n times, a field alternating two values (two plates unless told);
+// resolves with the times in milliseconds, each up to the charts' drawing.
+window.nblBench = async (n, field = 'plate', values = ['4.5', '3']) => {
   const page = window.nblPage;
   const times = [];
-  const input = page.fields.get('plate').input;
+  const input = page.fields.get(field).input;
   const original = input.value;
   for (let i = 0; i < n; ++i) {
-    input.value = i % 2 ? '3' : '4.5';
+    input.value = values[i % 2];
     const t0 = performance.now();
     input.dispatchEvent(new Event('input'));
     // uPlot draws in a microtask: the one awaited here comes after it.

@@ -1,11 +1,13 @@
 // make web-bench: the time the page takes to recompute the report, the
 // headline figures and the three charts (at least 800 points each) after a
-// change, up to the charts' drawing, in headless Chromium; the same with the
-// most impacts kept (the page keeps at most its bound of the 150 asked for),
-// and the same recompute the way the page did it before, through
-// nbl-table's CSV text (three runs of nbl-table in WebAssembly, their text
-// split into numbers), for the comparison. Prints the median, the 90th
-// percentile and the fastest of each, and the heap.
+// change, up to the charts' drawing, in headless Chromium: for a change of
+// the plate (whose own chart's sweep is the same and is not worked out again)
+// and of the diameter (every sweep worked out again); the same with the most
+// impacts kept (the page keeps at most its bound of the 150 asked for); and
+// the same recomputes the way the page did them before, through nbl-table's
+// CSV text (three runs of nbl-table in WebAssembly, their text split into
+// numbers), for the comparison. Prints the median, the 90th percentile and
+// the fastest of each, and the heap.
 //   node web/test/bench.mjs --web WEB
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -16,6 +18,8 @@ const web = resolve(i > 0 ? process.argv[i + 1] : 'build-web');
 const runs = Number(process.env.NBL_WEB_BENCH_RUNS || 200);
 const url = pathToFileURL(resolve(web, 'site/index.html')).href +
   '#diameter=8&weight=260&cap=15&cap-type=1&edge-effect=yes&obliquity=55&velocity=1900';
+const PLATES = ['4.5', '3'];
+const DIAMETERS = ['8', '7.9'];
 
 // The CSV way, run in the page: the row, the report and the headline figures
 // from the library, each chart's sweep from nbl-table's whole run as CSV,
@@ -23,9 +27,7 @@ const url = pathToFileURL(resolve(web, 'site/index.html')).href +
 function installCsvWay() {
   const page = window.nblPage;
   const m = page.engine.module;
-  const columnsOf = (spec) => [spec.x.column, ...new Set([...spec.current, ...spec.kept].map((s) => s.column))];
-  const specs = page.request().map((r) => ({ ...r, spec: null }));
-  const plates = page.result.charts.plate.values;
+  const specs = page.request();
   const parse = (text, names) => {
     const lines = text.split('\n');
     lines.pop();
@@ -38,20 +40,20 @@ function installCsvWay() {
     }
     return columns;
   };
-  window.nblBenchCsv = async (n) => {
+  window.nblBenchCsv = async (n, field, values) => {
     const times = [];
-    const input = page.fields.get('plate').input;
+    const input = page.fields.get(field).input;
     for (let k = 0; k < n; ++k) {
-      input.value = k % 2 ? '3' : '4.5';
+      input.value = values[k % 2];
       const t0 = performance.now();
-      page.values.set('plate', { text: input.value, metric: page.metric });
+      page.values.set(field, { text: input.value, metric: page.metric });
       const entries = page.entries();
       const r = page.engine.compute(entries, [{ name: 'obliquity', option: 'obliquity', values: '0:80:0.1', points: 0, columns: [] }]);
       r.charts = {};
       for (const s of specs) {
-        const values = s.values === 'plates' ? plates : s.values;
-        const out = m.runTable([...m.arguments(entries, s.option), `--${s.option}`, values]);
-        r.charts[s.name] = { values, fault: '', columns: parse(out.out, s.columns) };
+        const sweep = s.values === 'plates' ? m.plateSweep(entries, s.points, false) : s.values;
+        const out = m.runTable([...m.arguments(entries, s.option), `--${s.option}`, sweep]);
+        r.charts[s.name] = { values: sweep, fault: '', columns: parse(out.out, s.columns) };
       }
       page.result = r;
       page.render();
@@ -77,15 +79,20 @@ try {
   const points = await page.evaluate(() =>
     ['obliquity', 'plate', 'velocity'].map((k) => window.nblPage.result.charts[k].columns[0].length));
   await page.evaluate(installCsvWay);
-  await page.evaluate(() => window.nblBench(20)); // warm-up
-  await page.evaluate(() => window.nblBenchCsv(20));
-  // Interleaved, so that both see the same machine.
-  const typed = [];
-  const csv = [];
-  for (let round = 0; round < 4; ++round) {
-    typed.push(...(await page.evaluate((n) => window.nblBench(n), runs / 4)));
-    csv.push(...(await page.evaluate((n) => window.nblBenchCsv(n), runs / 4)));
+  const bench = (way, field, values, n) => page.evaluate((w, f, v, k) => window[w](k, f, v), way, field, values, n);
+  for (const [field, values] of [['plate', PLATES], ['diameter', DIAMETERS]]) {
+    await bench('nblBench', field, values, 20); // warm-up
+    await bench('nblBenchCsv', field, values, 20);
   }
+  // Interleaved, so that both ways see the same machine.
+  const times = { plate: [[], []], diameter: [[], []] };
+  for (let round = 0; round < 4; ++round) {
+    for (const [field, values] of [['plate', PLATES], ['diameter', DIAMETERS]]) {
+      times[field][0].push(...(await bench('nblBench', field, values, runs / 4)));
+      times[field][1].push(...(await bench('nblBenchCsv', field, values, runs / 4)));
+    }
+  }
+  await bench('nblBench', 'diameter', ['8', '8'], 2); // back to the address's diameter
   const heap = async () => {
     const m = await page.metrics();
     const wasm = await page.evaluate(() => window.nblPage.engine.module.HEAP8.buffer.byteLength);
@@ -103,17 +110,23 @@ try {
     }
     return p.kept.length;
   });
-  await page.evaluate(() => window.nblBench(10));
-  const withKept = await page.evaluate((n) => window.nblBench(n), runs);
+  await bench('nblBench', 'plate', PLATES, 10);
+  const withKept = { plate: [], diameter: [] };
+  for (let round = 0; round < 2; ++round) {
+    withKept.plate.push(...(await bench('nblBench', 'plate', PLATES, runs / 2)));
+    withKept.diameter.push(...(await bench('nblBench', 'diameter', DIAMETERS, runs / 2)));
+  }
   const heapKept = await heap();
-  const t = stats(typed);
-  const c = stats(csv);
-  const k = stats(withKept);
   console.log(`web-bench: recompute of report, headline and charts (${points.join(' / ')} points), ${runs} runs each:`);
-  console.log(line('typed arrays (the page)', t) + ' (goal: under 8 ms, at most half the CSV way)');
-  console.log(line('CSV text (the page before)', c));
-  console.log(`  typed arrays / CSV text: ${(t.median / c.median).toFixed(2)} of the median`);
-  console.log(line(`with ${kept} impacts kept (150 asked)`, k) + ` (goal: at most twice none kept: ${(k.median / t.median).toFixed(2)})`);
+  for (const field of ['plate', 'diameter']) {
+    const t = stats(times[field][0]);
+    const c = stats(times[field][1]);
+    const k = stats(withKept[field]);
+    console.log(`  a change of the ${field}:`);
+    console.log(line('  typed arrays (the page)', t) + ' (goal: under 8 ms, at most half the CSV way)');
+    console.log(line('  CSV text (the page before)', c) + `; typed arrays / CSV text ${(t.median / c.median).toFixed(2)}`);
+    console.log(line(`  with ${kept} impacts kept (150 asked)`, k) + `; / none kept ${(k.median / t.median).toFixed(2)} (goal: at most 2)`);
+  }
   console.log(`  none kept: ${heapNone}; ${kept} kept: ${heapKept}`);
 } finally {
   await close();

@@ -296,7 +296,7 @@ export async function pageTests({ site, nbl, nblTable, outDir }) {
       const { page, problems } = await openPage(browser, url);
       const edges = JSON.parse(readFileSync(new URL('../../tests/legal_edges.json', import.meta.url), 'utf8')).cases;
       const decided = await page.evaluate((cases) => cases.map((c) => {
-        const e = window.nblPage.engine.compute({ values: c.values, yes: c.yes ?? [], metric: !!c.metric }, []);
+        const e = window.nblPage.engine.compute({ values: c.values, yes: c.yes ?? [], metric: !!c.metric }, [], false);
         return e.refusal ? e.refusal.message : '';
       }), edges);
       const bad = [];
@@ -341,6 +341,25 @@ export async function pageTests({ site, nbl, nblTable, outDir }) {
       await page.keyboard.type('4.25');
       check('no layout shift while typing', layoutBefore === layoutAfter && layoutAfter === layoutRefused && refusedReport === '',
         `before  ${layoutBefore}\n after   ${layoutAfter}\n refused ${layoutRefused}`);
+      // Each chart after the typing (a sweep whose other inputs did not change
+      // is reused) holds nbl-table's rows for the inputs now.
+      const stale = [];
+      for (const kind of ['obliquity', 'plate', 'velocity']) {
+        const { args, columns, names } = await page.evaluate((k) => {
+          const p = window.nblPage;
+          const spec = p.request().find((c) => c.name === k);
+          return { args: p.chartArguments(k), columns: p.result.charts[k].columns.map((c) => [...c]), names: spec.columns };
+        }, kind);
+        const lines = nativeTable(nblTable, args).out.trim().split('\n');
+        const header = lines[0].split(',');
+        names.forEach((name, c) => {
+          const at = header.indexOf(name);
+          const want = lines.slice(1).map((l) => l.split(',')[at]).map((x) => (x === '' ? null : Number(x)));
+          const got = columns[c].map((x) => (x === null || Number.isNaN(x) ? null : x));
+          if (JSON.stringify(got) !== JSON.stringify(want)) stale.push(`${kind} ${name}`);
+        });
+      }
+      check('after typing, every chart holds nbl-table\'s rows for the inputs now', stale.length === 0, stale.join(', '));
       const values = { plate: '4.25', cap: '10', 'cap-type': '1', velocity: '2100' };
       const expected = nativeReport(nbl, values, new Set(['soft-cap']));
       const want = '#plate=4.25&cap=10&cap-type=1&velocity=2100&soft-cap=yes';
