@@ -111,21 +111,34 @@ try {
     return p.kept.length;
   });
   await bench('nblBench', 'plate', PLATES, 10);
-  const withKept = { plate: [], diameter: [] };
-  for (let round = 0; round < 2; ++round) {
-    withKept.plate.push(...(await bench('nblBench', 'plate', PLATES, runs / 2)));
-    withKept.diameter.push(...(await bench('nblBench', 'diameter', DIAMETERS, runs / 2)));
-  }
   const heapKept = await heap();
+  // Interleaved with as many recomputes with none kept.
+  const withKept = { plate: [], diameter: [] };
+  const noneKept = { plate: [], diameter: [] };
+  const keeping = (on) => page.evaluate((k) => {
+    const p = window.nblPage;
+    if (!k) [p.held, p.kept] = [p.kept, []];
+    else p.kept = p.held;
+    p.render();
+  }, on);
+  for (let round = 0; round < 4; ++round) {
+    for (const [field, values] of [['plate', PLATES], ['diameter', DIAMETERS]]) {
+      withKept[field].push(...(await bench('nblBench', field, values, runs / 4)));
+      await keeping(false);
+      noneKept[field].push(...(await bench('nblBench', field, values, runs / 4)));
+      await keeping(true);
+    }
+  }
   console.log(`web-bench: recompute of report, headline and charts (${points.join(' / ')} points), ${runs} runs each:`);
   for (const field of ['plate', 'diameter']) {
     const t = stats(times[field][0]);
     const c = stats(times[field][1]);
     const k = stats(withKept[field]);
+    const none = stats(noneKept[field]);
     console.log(`  a change of the ${field}:`);
     console.log(line('  typed arrays (the page)', t) + ' (goal: under 8 ms, at most half the CSV way)');
     console.log(line('  CSV text (the page before)', c) + `; typed arrays / CSV text ${(t.median / c.median).toFixed(2)}`);
-    console.log(line(`  with ${kept} impacts kept (150 asked)`, k) + `; / none kept ${(k.median / t.median).toFixed(2)} (goal: at most 2)`);
+    console.log(line(`  with ${kept} impacts kept (150 asked)`, k) + `; / none kept in the same rounds (${none.median.toFixed(1)} ms) ${(k.median / none.median).toFixed(2)} (goal: at most 2)`);
   }
   console.log(`  none kept: ${heapNone}; ${kept} kept: ${heapKept}`);
 } finally {
