@@ -634,8 +634,11 @@ class Page {
     const current = { name: 'Current impact', summary: this.summaryOf(this.result), current: true };
     const impacts = [current, ...this.kept];
     const cellOf = (i, column) => (i.summary.row ? i.summary.row[units][column] ?? '' : '');
+    // An input differs where two impacts whose dialogue asked it (its cell is
+    // not empty) have different values: the cap's options of a capped and a
+    // bare shell do not, its weight does.
     const differing = this.engine.inputs.filter((o) => {
-      const cells = impacts.filter((i) => i.summary.row).map((i) => cellOf(i, keywordOf(o.name)));
+      const cells = impacts.filter((i) => i.summary.row).map((i) => cellOf(i, keywordOf(o.name))).filter((c) => c !== '');
       return cells.some((c) => c !== cells[0]);
     });
     const table = document.getElementById('comparison-table');
@@ -654,7 +657,8 @@ class Page {
       head.appendChild(cell);
     };
     th('Impact');
-    for (const o of differing) th(o.plain, o.flag ? '' : this.unitOf(o.name));
+    // (The cap type's unit is the list of its choices.)
+    for (const o of differing) th(o.plain, o.flag || o.name === 'cap-type' ? '' : this.unitOf(o.name));
     for (const [, label, unit] of COMPARED) th(label, unit ? this.unitOf(unit) : '');
     th('Thickest plate perforated', this.unitOf('plate'));
     th('');
