@@ -145,7 +145,7 @@ def test_codes_are_the_indices_of_their_labels():
         assert coded.text(name).tolist() == text[name].tolist() and same(text.text(name), text[name])
         assert text.labels[name][:1] == labels[:1]
     assert kinds == {"soft_cap", "notched_cap", "intact_cap", "edge_effect", "windscreen_fate", "hood_fate",
-                     "cap_fate", "verdict", "fault"}
+                     "cap_fate", "can_penetrate", "verdict", "fault"}
     # Verdicts, fates and a few hundred messages among them.
     assert {"none", "nose-first", "fault"} <= set(text.verdict) and len(coded.labels["fault"]) > 300
     assert {"", "attached", "destroyed", "shattered"} <= set(text.cap_fate) | set(text.hood_fate)
