@@ -506,18 +506,20 @@ std::string FaultText(const input::Fault& f) {
     case FaultKind::NotANumber:
       return Named(f.subject) + ": not a number";
     case FaultKind::Illegal: {
-      std::string text =
-          Named(f.subject) + ": legal is " + std::string(input::InfoOf(f.subject.input).Legal(f.subject.units));
+      std::string text = Named(f.subject) + ": legal is " + f.subject.Legal();
       if (f.diameter) text += "; the diameter is " + table::DiameterText(*f.diameter, f.subject.units);
       return text;
     }
     case FaultKind::Needed:
-      return Named(f.subject) + " needs " + std::string(f.other.Name().keyword) + " " +
-             std::string(input::InfoOf(f.other.input).Legal(f.other.units));
+      return Named(f.subject) + " needs " + std::string(f.other.Name().keyword) + " " + f.other.Legal();
     case FaultKind::Excludes:
       return Named(f.subject) + " with " + Named(f.other) + ": " + std::string(f.reason);
     case FaultKind::Requires:
       return Named(f.subject) + " without " + Named(f.other) + ": " + std::string(f.reason);
+    case FaultKind::UnknownName:
+    case FaultKind::Flight:
+    case FaultKind::StrikingVelocity:
+      return table::ShotFaultWords(f, [](const input::Given& g, bool) { return Named(g); });
     case FaultKind::TooManyPlates:
       break;
   }
