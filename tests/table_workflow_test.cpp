@@ -537,8 +537,26 @@ TEST(Columns, TheListHasEveryColumnOfEveryTable) {
       EXPECT_LT(at, names.size()) << name << " is not listed, or not in the table's order";
     }
     for (const std::string& name : Cells(Lines(solve.out)[0])) EXPECT_EQ(by_name.count(name), 1u) << name;
+    // The tables of a gun: by range, a range table, an immune zone.
+    const bool metric_units = std::string(units) == "metric";
+    const std::vector<std::string> gun = {"--units", units, "--diameter", metric_units ? "406.4" : "16", "--weight",
+                                          metric_units ? "1225" : "2700", "--muzzle-velocity",
+                                          metric_units ? "762" : "2500"};
+    const auto with = [&](std::vector<std::string> more) {
+      std::vector<std::string> args = gun;
+      args.insert(args.end(), more.begin(), more.end());
+      return Table(args);
+    };
+    for (const Result& t : {with({"--range", "10000"}), with({"--range", "10000", "--solve", "plate"}),
+                            with({"--range", "10000", "--trajectory"}),
+                            with({"--belt", metric_units ? "305" : "12", "--deck", metric_units ? "127" : "5",
+                                  "--immune-zone"})}) {
+      ASSERT_EQ(t.status, 0) << t.err;
+      for (const std::string& name : Cells(Lines(t.out)[0])) EXPECT_EQ(by_name.count(name), 1u) << name;
+    }
     EXPECT_EQ(by_name["cap_fate"].at("values"), "attached decapped shattered");
-    EXPECT_EQ(by_name["verdict"].at("values"), "none nose-first base-first no-limit fault");
+    EXPECT_EQ(by_name["verdict"].at("values"), "none nose-first base-first no-limit fault outside-model");
+    EXPECT_EQ(by_name["zone"].at("values"), "zone none split");
   }
   const Result metric = Table({"--list-columns", "--units", "metric"});
   EXPECT_NE(metric.out.find("\nked_jcm3 "), std::string::npos);

@@ -67,16 +67,24 @@ constexpr report::Verdict kVerdicts[] = {report::Verdict::None, report::Verdict:
                                          report::Verdict::BaseFirst, report::Verdict::NoLimit};
 constexpr std::string_view kFaultVerdict = "fault";
 
-std::vector<std::string> TextsOf(const Column& c) {
+// The texts of a text column; the verdict's outside-model only in a table
+// given by range (so that the other tables' texts stay as they were).
+std::vector<std::string> TextsOf(const Column& c, bool by_range = false) {
   std::vector<std::string> texts;
   table::Row r;
   switch (c.kind) {
     case Column::Kind::Answer:
-      texts.push_back(c.Cell(r));  // absent
-      r.v.*c.answer = false;
-      texts.push_back(c.Cell(r));
-      r.v.*c.answer = true;
-      texts.push_back(c.Cell(r));
+      // absent, no, yes (the codes of CodeOf)
+      texts = {"", "no", "yes"};
+      break;
+    case Column::Kind::Word:
+      // empty, then each value the column takes
+      texts.emplace_back();
+      for (std::string_view v = c.values; !v.empty();) {
+        const std::size_t comma = v.find(", ");
+        texts.emplace_back(v.substr(0, comma));
+        v = comma == std::string_view::npos ? std::string_view() : v.substr(comma + 2);
+      }
       break;
     case Column::Kind::Fate:
       texts.push_back(c.Cell(r));
@@ -91,6 +99,7 @@ std::vector<std::string> TextsOf(const Column& c) {
         texts.push_back(c.Cell(r));
       }
       texts.emplace_back(kFaultVerdict);
+      if (by_range) texts.emplace_back(table::kOutsideModel);
       break;
     case Column::Kind::Number:
     case Column::Kind::Solved:
@@ -131,8 +140,18 @@ std::uint8_t CodeOf(const Column& c, const table::Row& r) {
   const report::ReportValues& v = r.v;
   switch (c.kind) {
     case Column::Kind::Answer: {
-      const report::Answer& a = v.*c.answer;
+      const report::Answer& a = c.AnswerOf(r);
       return a ? (*a ? 2 : 1) : 0;
+    }
+    case Column::Kind::Word: {
+      const std::string_view word = c.word(r);
+      std::uint8_t code = 1;
+      for (std::string_view v = c.values; !v.empty(); ++code) {
+        const std::size_t comma = v.find(", ");
+        if (v.substr(0, comma) == word) return code;
+        v = comma == std::string_view::npos ? std::string_view() : v.substr(comma + 2);
+      }
+      return 0;
     }
     case Column::Kind::Fate: {
       const std::optional<report::Fate>& f = v.*c.fate;
@@ -143,6 +162,7 @@ std::uint8_t CodeOf(const Column& c, const table::Row& r) {
     }
     case Column::Kind::Verdict:
       if (!r.fault.empty()) return static_cast<std::uint8_t>(std::size(kVerdicts));
+      if (r.range.outside_model.value_or(false)) return static_cast<std::uint8_t>(std::size(kVerdicts) + 1);
       for (std::size_t k = 0; k < std::size(kVerdicts); ++k)
         if (kVerdicts[k] == v.verdict) return static_cast<std::uint8_t>(k);
       return 0;
@@ -457,7 +477,7 @@ void RowWorker::WriteCells(const table::Row& r, const std::vector<void*>& cells,
   for (std::size_t k = 0; k < columns_.size(); ++k) {
     const Column& c = columns_[k];
     if (NumberColumn(c)) {
-      const report::Number& x = c.kind == Column::Kind::Solved ? r.*c.solved : r.v.*c.number;
+      const report::Number& x = c.NumberOf(r);
       float cell = kNaN;
       if (!x || !std::isfinite(*x)) {
         // an empty cell

@@ -128,8 +128,8 @@ constexpr ShotRule kShotRules[] = {
     {SR(RangeInput::FitTime), SR(RangeInput::FitRange), true, kFigureRange, false},
     {SR(RangeInput::FitFall), SR(RangeInput::FitRange), true, kFigureRange, false},
     {kBest, SR(RangeInput::FitRange), true, "best is the drag function that fits the published rows best", false},
-    {SR(RangeInput::BeltInclination), kDeck, false, "the inclination is a belt's (a deck has --deck-slope)", true},
-    {SR(RangeInput::DeckSlope), kDeck, true, "the slope is a deck's (--armour deck)", true},
+    {SR(RangeInput::BeltInclination), kDeck, false, "the inclination is a belt's (a deck has a slope)", true},
+    {SR(RangeInput::DeckSlope), kDeck, true, "the slope is a deck's", true},
 };
 
 bool Holds(const ShotGiven& g, ShotSide s) {
@@ -184,8 +184,7 @@ void CheckShot(const ShotGiven& given, ShotUse use) {
     f.kind = FaultKind::Requires;
     f.subject = Given::Range(RangeInput::FitRange);
     f.other = Given::Range(RangeInput::FitElevation);
-    f.reason = "a published range needs its elevation, time of flight or angle of fall (--fit-elevation, "
-               "--fit-time or --fit-fall)";
+    f.reason = "a published range needs its elevation, time of flight or angle of fall";
     throw f;
   }
 }

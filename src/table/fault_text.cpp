@@ -147,8 +147,8 @@ std::string ShotFaultWords(const input::Fault& f, const GivenNamer& named) {
       const std::string shown = velocity.Metric()
                                     ? input::ToMetric(Quantity::Velocity, velocity.value, 2, false) + " m/s"
                                     : velocity.value + " ft/sec";
-      return named(f.subject, !f.cell) + ": the striking velocity there is " + shown + "; legal is " +
-             Legal(velocity);
+      return named(f.subject, !f.cell) + ": the striking velocity there, " + shown + ", is beyond the model's (legal is " +
+             Legal(velocity) + ")";
     }
     default:
       break;

@@ -150,7 +150,7 @@ class RowsWorker : public BlockWorker {
  public:
   RowsWorker(const Request& r, const std::vector<Column>& columns, RowEvaluator* shared = nullptr)
       : r_(r), columns_(columns), cursor_(r) {
-    if (shared == nullptr) own_ = std::make_unique<RowEvaluator>(r.solve_plate, r.keep_going);
+    if (shared == nullptr) own_ = std::make_unique<RowEvaluator>(r);
     evaluator_ = shared ? shared : own_.get();
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (columns[i].IsText()) text_columns_.push_back(i);
@@ -321,13 +321,14 @@ class JsonWorker final : public RowsWorker {
         return e == p ? Null(p) : e;
       }
       case Column::Kind::Answer: {
-        const report::Answer& a = r.v.*c.answer;
+        const report::Answer& a = c.AnswerOf(r);
         if (!a) return Null(p);
         const std::string_view t = *a ? "true" : "false";
         std::memcpy(p, t.data(), t.size());
         return p + t.size();
       }
       case Column::Kind::Fate:
+      case Column::Kind::Word:
       case Column::Kind::Verdict: {
         char cell[kMaxCell];
         const char* e = c.Write(cell, r);
@@ -548,7 +549,7 @@ bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jo
   std::vector<std::string> first_row;
   {
     RowCursor cursor(r);
-    RowEvaluator evaluator(r.solve_plate, r.keep_going);
+    RowEvaluator evaluator(r);
     const Row& row = evaluator.Evaluate(cursor.entries(), cursor.changed());
     for (const Column& c : columns) first_row.push_back(c.Cell(row));
   }
@@ -556,7 +557,7 @@ bool WriteText(const Request& r, const std::vector<Column>& columns, unsigned jo
   std::vector<std::unique_ptr<RowEvaluator>> evaluators;
   evaluators.reserve(jobs);
   for (unsigned i = 0; i < jobs; ++i) {
-    evaluators.push_back(std::make_unique<RowEvaluator>(r.solve_plate, r.keep_going));
+    evaluators.push_back(std::make_unique<RowEvaluator>(r));
   }
   Shape shape(columns.size());
   {
@@ -678,7 +679,6 @@ std::string ColumnList(Units units, Format format) {
     std::string name, unit, meaning;
     std::vector<std::string_view> values;
   };
-  const std::vector<Column>& limits = Columns(false);
   std::vector<Entry> entries;
   for (const Column& c : AllColumns()) {
     Entry e;
@@ -686,10 +686,21 @@ std::string ColumnList(Units units, Format format) {
     e.name = std::string(metric ? c.metric_name : c.name);
     e.unit = std::string(metric ? UnitsOf(c.quantity).metric : c.unit);
     e.meaning = std::string(c.meaning);
-    const bool solve_only = !c.IsText() && std::none_of(limits.begin(), limits.end(), [&](const Column& l) {
-      return l.name == c.name;
-    });
-    if (solve_only) e.meaning += " (--solve plate only)";
+    const ColumnUse use = UseOf(c);
+    if (!use.limits && use.solve) e.meaning += " (--solve plate only)";
+    if (!use.limits && !use.solve) {
+      // The tables of a gun it is in.
+      std::vector<std::string_view> tables;
+      if (use.by_range) tables.push_back("--range");
+      if (use.trajectory) tables.push_back("--trajectory");
+      if (use.immune_zone) tables.push_back("--immune-zone");
+      std::string list;
+      for (std::size_t k = 0; k < tables.size(); ++k) {
+        list += k == 0 ? "" : k + 1 == tables.size() ? " and " : ", ";
+        list += tables[k];
+      }
+      e.meaning += tables.size() == 1 && !use.by_range ? " (" + list + " only)" : " (with " + list + ")";
+    }
     for (std::string_view v = c.values; !v.empty();) {
       const std::size_t comma = v.find(", ");
       e.values.push_back(v.substr(0, comma));
