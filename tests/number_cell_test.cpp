@@ -1,7 +1,8 @@
 // A table cell's digits (NumberCell, PlainFixed's short path for the values
 // cells hold most) against printf's "%.*f" without trailing zeros, and from
 // 10,000,000 on against the printf formulation of the standard form's
-// exponent form. Built twice, like number_form_sample_test: against the
+// exponent form; the value of a cell without its text (FixedValue) against
+// the text read back by strtof. Built twice, like number_form_sample_test: against the
 // library, and into number_form_fallback_test with the library's
 // floating-point to_chars turned off.
 #include <gtest/gtest.h>
@@ -9,8 +10,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <string>
 
+#include "digits/fixed_value.h"
 #include "digits/number_form.h"
 #include "printf_forms.h"
 
@@ -114,12 +118,62 @@ TEST(NumberCell, SameAtTiesAndEdges) {
                         0.00049999997f, 0.0005f, 0.00050000002f, 1e-40f, -1e-40f, 0.0f, -0.0f}) {
     for (int places = 0; places <= 5; ++places) {
       EXPECT_EQ(CellText(x, places), ByPrintf(x, places)) << x;
-      if (std::fabs(x) < 1e7f) EXPECT_EQ(CellText(x, places), General(x, places)) << x;
+      if (std::fabs(x) < 1e7f) {
+        EXPECT_EQ(CellText(x, places), General(x, places)) << x;
+      }
     }
   }
   EXPECT_EQ(CellText(NAN, 3), "");
   EXPECT_EQ(CellText(-INFINITY, 0), "");
   EXPECT_EQ(CellText(INFINITY, 9), "");
+}
+
+// What PlainFixed's text of x with the places reads back as (strtof).
+float CellReadBack(float x, int places) {
+  const std::string cell = PlainFixed(x, places);
+  if (cell.empty()) return std::nanf("");
+  return std::strtof(cell.c_str(), nullptr);
+}
+
+void ExpectSameValue(float x, int places) {
+  const float want = CellReadBack(x, places);
+  const float got = FixedValue(x, places);
+  if (std::isnan(want)) {
+    EXPECT_TRUE(std::isnan(got)) << x;
+    return;
+  }
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(want), std::bit_cast<std::uint32_t>(got))
+      << "x=" << x << " places=" << places << " text " << PlainFixed(x, places) << " got " << got;
+}
+
+TEST(FixedValue, IsTheTextReadBackForRandomSingles) {
+  std::mt19937 rng(17);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  std::uniform_real_distribution<float> near(-4000.0f, 4000.0f);
+  for (int places = 0; places <= 5; ++places) {
+    for (int i = 0; i < 300000; ++i) {
+      // Any bit pattern (NaN, infinities, huge and tiny values), and values
+      // of the sizes the columns hold.
+      ExpectSameValue(std::bit_cast<float>(bits(rng)), places);
+      ExpectSameValue(near(rng), places);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(FixedValue, IsTheTextReadBackAtTiesAndBoundaries) {
+  // Exact halves round to even, as printf does; around powers of two the
+  // gaps below and above differ; -0 and values rounding to 0 are "0".
+  const float cases[] = {0.5f, 1.5f, 2.5f, -2.5f, 0.125f, 0.375f, 1.0625f, 16777217.0f, 33554434.0f,
+                         -0.0f, -0.0004f, 0.00049f, 1.0f, 2.0f, 1024.0f, 0.25f, 3.4e38f, -3.4e38f,
+                         1e-40f, 0.9999995f, 1.0000005f, 1583.4999f, 0.94764996f, 1.46225f};
+  for (int places = 0; places <= kMaxFixedPlaces; ++places) {
+    for (float x : cases) {
+      ExpectSameValue(x, places);
+      ExpectSameValue(std::nextafter(x, INFINITY), places);
+      ExpectSameValue(std::nextafter(x, -INFINITY), places);
+    }
+  }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "table/output.h"
+#include "table/run.h"
 
 namespace nbl::table {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "input/entry.h"
 #include "table/options.h"
-#include "table/output.h"
+#include "table/run.h"
 #include "table/rows.h"
 #include "table/fault_text.h"
 #include "table/solve.h"

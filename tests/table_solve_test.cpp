@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "digits/decimal.h"
 #include "digits/number_form.h"
 #include "table/options.h"
 #include "table/columns.h"
+#include "support/table_rows.h"
 #include "table/rows.h"
 #include "table/solve.h"
 
@@ -23,6 +25,12 @@ namespace {
 
 // Draws from a fixed seed: mt19937's numbers are the same on every library,
 // unlike the standard distributions.
+// A whole number of units of 10^-places written out.
+std::string Scaled(long long units, int places) {
+  char text[digits::kMaxScaledLength];
+  return std::string(text, digits::WriteScaled(text, units, places));
+}
+
 class Draw {
  public:
   explicit Draw(std::uint32_t seed) : g_(seed) {}
@@ -31,15 +39,7 @@ class Draw {
     return lo + static_cast<long long>(g_() % static_cast<std::uint32_t>(hi - lo + 1));
   }
   // A decimal from lo to hi in steps of 10^-places, written out.
-  std::string Decimal(long long lo, long long hi, int places) {
-    const long long v = Whole(lo, hi);
-    std::string digits = std::to_string(v < 0 ? -v : v);
-    if (places > 0) {
-      while (static_cast<int>(digits.size()) <= places) digits.insert(0, "0");
-      digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
-    }
-    return (v < 0 ? "-" : "") + digits;
-  }
+  std::string Decimal(long long lo, long long hi, int places) { return Scaled(Whole(lo, hi), places); }
   bool Chance(int percent) { return Whole(1, 100) <= percent; }
 
  private:
@@ -60,10 +60,10 @@ Impact RandomImpact(Draw& d) {
     i.args.push_back(value);
   };
   const long long diameter_mm = d.Chance(15) ? d.Whole(5, 1000) : d.Whole(1000, 20000);  // thousandths
-  add("diameter", std::to_string(diameter_mm / 1000) + "." + std::to_string(1000 + diameter_mm % 1000).substr(1));
+  add("diameter", Scaled(diameter_mm, 3));
   const double d3 = static_cast<double>(diameter_mm) * diameter_mm * diameter_mm / 1e9;
   const long long weight = static_cast<long long>(d3 * static_cast<double>(d.Whole(250, 900)) / 1000.0 * 1000.0);
-  add("weight", weight < 1 ? "0.001" : std::to_string(weight / 1000) + "." + std::to_string(1000 + weight % 1000).substr(1));
+  add("weight", weight < 1 ? "0.001" : Scaled(weight, 3));
   // Obliquities on the table grid and between, above 45 degrees often.
   add("obliquity", d.Chance(30) ? std::to_string(d.Whole(0, 16) * 5) : d.Decimal(0, 8000, 2));
   if (d.Chance(20)) add("quality", d.Decimal(500, 1500, 3));

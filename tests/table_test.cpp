@@ -15,10 +15,11 @@
 
 #include "app/driver.h"
 #include "table/options.h"
-#include "table/output.h"
+#include "table/run.h"
 #include "table/columns.h"
 #include "table/rows.h"
 #include "support/fake_console.h"
+#include "digits/decimal.h"
 #include "digits/number_form.h"
 
 using namespace nbl::state;
@@ -822,9 +823,8 @@ TEST(TextFormat, ListsFixedColumnsAndAlignsTheRest) {
 // --- Solving for the plate ----------------------------------------------------------------
 
 std::string Thousandths(long long k) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%lld.%03lld", k / 1000, k % 1000);
-  return buf;
+  char text[digits::kMaxScaledLength];
+  return std::string(text, digits::WriteScaled(text, k, 3));
 }
 
 long long ToThousandths(const std::string& inches) { return std::llround(std::strtod(inches.c_str(), nullptr) * 1000.0); }

@@ -9,6 +9,7 @@
 
 #include "table/options.h"
 #include "table/columns.h"
+#include "support/table_rows.h"
 #include "table/rows.h"
 
 namespace nbl {

@@ -16,7 +16,7 @@
 #include "digits/number_form.h"
 #include "support/fake_console.h"
 #include "table/options.h"
-#include "table/output.h"
+#include "table/run.h"
 #include "input/units.h"
 
 using namespace nbl::input;

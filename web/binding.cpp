@@ -1,46 +1,54 @@
-// The web page's entry points into the library (WebAssembly build only).
-// Nothing is computed here: every table comes from nbl-table's own run, and
-// the report is nbl's own report of a row entered by nbl-table's rules.
+// The web page's entry points into the library (WebAssembly build only):
+// the table of inputs for the form, the page's own calls (web/page.h) and
+// nbl-table's whole run for the charts' sweeps. Nothing is computed here but
+// the conversion of JavaScript values.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "digits/decimal.h"
-#include "digits/number_form.h"
-#include "input/derivations.h"
-#include "input/fields.h"
-#include "report/engine.h"
-#include "report/report.h"
-#include "state/startup.h"
-#include "table/options.h"
+#include "input/inputs.h"
+#include "page.h"
 #include "table/columns.h"
-#include "table/fault_text.h"
-#include "table/output.h"
-#include "table/rows.h"
-#include "table/solve.h"
-#include "input/units.h"
+#include "table/run.h"
 
 namespace {
 
 using emscripten::val;
+using nbl::input::Units;
 
-std::vector<std::string> ArgsOf(const val& array) {
-  return emscripten::vecFromJSArray<std::string>(array);
+std::vector<std::string> ArgsOf(const val& array) { return emscripten::vecFromJSArray<std::string>(array); }
+
+val Strings(const std::vector<std::string_view>& items) {
+  val out = val::array();
+  for (const std::string_view s : items) out.call<void>("push", std::string(s));
+  return out;
 }
 
-val Result(int status, const std::string& out_name, const std::string& out, const std::string& err) {
-  val r = val::object();
-  r.set("status", status);
-  r.set(out_name, out);
-  r.set("err", err);
-  return r;
+// The form's entries: {values: {option: text}, yes: [option], metric: bool}.
+nbl::web::Entries EntriesOf(const val& js) {
+  nbl::web::Entries e;
+  const val values = js["values"];
+  for (const nbl::input::NumberInput& n : nbl::input::NumberInputs()) {
+    const val v = values[std::string(n.option)];
+    if (!v.isUndefined() && !v.isNull()) e.text[static_cast<std::size_t>(n.input)] = v.as<std::string>();
+  }
+  const std::vector<std::string> yes = ArgsOf(js["yes"]);
+  for (const nbl::input::FlagInput& f : nbl::input::FlagInputs()) {
+    for (const std::string& y : yes) {
+      if (y == f.option) e.yes[static_cast<std::size_t>(f.flag)] = true;
+    }
+  }
+  e.units = js["metric"].as<bool>() ? Units::Metric : Units::Imperial;
+  return e;
+}
+
+val Cells(const std::map<std::string, std::string>& cells) {
+  val out = val::object();
+  for (const auto& [name, cell] : cells) out.set(name, cell);
+  return out;
 }
 
 // nbl-table's whole run for its arguments (without the program name):
@@ -49,146 +57,117 @@ val Result(int status, const std::string& out_name, const std::string& out, cons
 val RunTable(const val& args) {
   std::ostringstream out, err;
   const int status = nbl::table::RunTable(ArgsOf(args), out, err);
-  return Result(status, "out", out.str(), err.str());
-}
-
-// nbl's report for one impact given as nbl-table's options: {status, report,
-// err}. The row is entered as nbl-table enters it (the dialogue's rules, a
-// fresh run from the start-up values), then the engine and the report run on
-// it: the text nbl prints from "BEGIN OUTPUTS:" to its last line. A fault is
-// nbl-table's message (status 2); an option that gives more than one row is
-// refused, as the page shows one impact.
-val Report(const val& js_args) {
-  namespace t = nbl::table;
-  const std::vector<std::string> args = ArgsOf(js_args);
-  try {
-    const t::Request r = t::ParseArguments(args);
-    if (r.help || r.version || r.solve_plate || r.format != t::Format::Csv) {
-      throw t::TableError{"the report takes the inputs of one impact only"};
-    }
-    for (const t::Sweep& s : r.sweeps) {
-      if (s.values.size() != 1) {
-        throw t::TableError{"--" + std::string(nbl::input::InfoOf(s.input).option) +
-                            ": one value here, not a list or a range"};
-      }
-    }
-    t::CheckRows(r);
-    std::string report;
-    t::ForEachRow(r, [&](const t::RowEntries& e) {
-      nbl::state::RunState s;
-      t::EnterRow(e, s);
-      report = nbl::report::ReportText(nbl::report::Evaluate(s));
-    });
-    return Result(0, "report", report, "");
-  } catch (const t::TableError& e) {
-    return Result(2, "report", "", "nbl-table: " + e.message + "\n");
-  } catch (const nbl::input::Fault& f) {
-    return Result(2, "report", "", "nbl-table: " + t::FaultText(f) + "\n");
-  }
-}
-
-// The options of nbl-table with their units, legal ranges and start-up
-// values, and the yes/no answers with their meanings: what the page's form
-// shows beside each field.
-val Options() {
-  namespace t = nbl::table;
-  nbl::state::RunState start;
-  nbl::state::LoadStartUpValues(start);
-  val numeric = val::array();
-  for (const nbl::input::NumberInput& o : nbl::input::NumberInputs()) {
-    const float v = start.*(o.field->value);
-    val item = val::object();
-    item.set("name", std::string(o.option));
-    item.set("unit", std::string(o.unit));
-    item.set("legal", std::string(o.legal));
-    item.set("startup", o.input == nbl::input::Input::CapType && v == 0.0f ? std::string() : nbl::digits::PlainFixed(v, 4));
-    numeric.call<void>("push", item);
-  }
-  val flags = val::array();
-  for (const nbl::input::FlagInput& f : nbl::input::FlagInputs()) {
-    val item = val::object();
-    item.set("name", std::string(f.option));
-    item.set("meaning", std::string(f.meaning));
-    flags.call<void>("push", item);
-  }
   val r = val::object();
-  r.set("numeric", numeric);
-  r.set("flags", flags);
+  r.set("status", status);
+  r.set("out", out.str());
+  r.set("err", err.str());
   return r;
 }
 
-// The thinnest and the thickest plate (whole thousandths of an inch, as
-// nbl-table writes range values) that the plate field accepts for the
-// diameter given as nbl-table's --diameter value: {lo, hi} in thousandths, or
-// {} when the diameter itself is not legal.
-val PlateRange(const std::string& diameter) {
-  nbl::state::RunState s;
-  nbl::state::LoadStartUpValues(s);
-  val r = val::object();
-  if (!diameter.empty() &&
-      !nbl::input::ApplyEntry(s, nbl::input::kDiameter, nbl::digits::NumberFromText(diameter))) {
-    return r;
+// The inputs in the dialogue's order, as the form shows them in each unit
+// system.
+val Inputs() {
+  val list = val::array();
+  for (const nbl::input::InputRef& ref : nbl::input::DialogueOrder()) {
+    const nbl::input::InputName& name = ref.Name();
+    val item = val::object();
+    item.set("name", std::string(name.option));
+    item.set("label", std::string(name.label));
+    item.set("group", std::string(name.group));
+    item.set("flag", ref.flag);
+    if (ref.flag) {
+      item.set("meaning", std::string(nbl::input::FlagInputs()[static_cast<std::size_t>(ref.index)].meaning));
+    } else {
+      const nbl::input::NumberInput& n = nbl::input::NumberInputs()[static_cast<std::size_t>(ref.index)];
+      item.set("unit", std::string(n.Unit(Units::Imperial)));
+      item.set("metricUnit", std::string(n.Unit(Units::Metric)));
+      item.set("shortUnit", std::string(n.quantity == nbl::input::Quantity::None
+                                            ? n.unit
+                                            : nbl::input::UnitsOf(n.quantity).imperial_short));
+      item.set("legal", std::string(n.Legal(Units::Imperial)));
+      item.set("metricLegal", std::string(n.Legal(Units::Metric)));
+      item.set("startup", nbl::web::StartupText(n.input, Units::Imperial));
+      item.set("metricStartup", nbl::web::StartupText(n.input, Units::Metric));
+      item.set("changes", n.quantity != nbl::input::Quantity::None);
+    }
+    list.call<void>("push", item);
   }
-  const long long top = nbl::table::PlateSteps(s.D);
-  auto legal = [&s](long long k) {
-    nbl::state::RunState p = s;
-    // The plate as nbl-table reads the range value k/1000 written out.
-    char text[nbl::digits::kMaxScaledLength];
-    const char* end = nbl::digits::WriteScaled(text, k, 3);
-    return nbl::input::ApplyEntry(p, nbl::input::kThickness,
-                                  nbl::digits::NumberFromText(std::string_view(text, static_cast<std::size_t>(end - text))));
-  };
-  long long lo = 1;
-  while (lo <= top && !legal(lo)) ++lo;
-  long long hi = top;
-  while (hi >= lo && !legal(hi)) --hi;
-  if (lo > hi) return r;
-  r.set("lo", static_cast<double>(lo));
-  r.set("hi", static_cast<double>(hi));
-  return r;
+  return list;
 }
 
-// nbl-table's metric units, for the page's own conversions: the metric name
-// of a column (its name when it has no unit to change) and a cell of it
-// converted as --units metric converts it; and the single a metric entry of
-// an option ("plate", "velocity", ...) is used as, in the dialogue's unit
-// (NaN for an option without a metric unit).
-const nbl::table::Column* ColumnNamed(const std::string& name) {
+// The name of each column in nbl's units, by its name in either units.
+val ColumnNames() {
+  val names = val::object();
   for (const bool solve : {false, true}) {
     for (const nbl::table::Column& c : nbl::table::Columns(solve)) {
-      if (c.name == name) return &c;
+      names.set(std::string(c.name), std::string(c.name));
+      if (!c.metric_name.empty()) names.set(std::string(c.metric_name), std::string(c.name));
     }
   }
-  return nullptr;
+  return names;
 }
 
-std::string MetricName(const std::string& column) {
-  const nbl::table::Column* c = ColumnNamed(column);
-  return c == nullptr || c->metric_name.empty() ? column : std::string(c->metric_name);
-}
-
-std::string MetricCell(const std::string& column, const std::string& cell) {
-  const nbl::table::Column* c = ColumnNamed(column);
-  if (c == nullptr || c->quantity == nbl::input::Quantity::None || cell.empty()) return cell;
-  return nbl::input::ToMetric(c->quantity, cell, c->metric_places, c->metric_fixed);
-}
-
-double FromMetric(const std::string& option, const std::string& text) {
-  for (const nbl::input::NumberInput& o : nbl::input::NumberInputs()) {
-    const nbl::input::Quantity q = nbl::input::InfoOf(o.input).quantity;
-    if (o.option == option && q != nbl::input::Quantity::None) return nbl::input::FromMetricText(q, text);
+// {refusal: {message, fields}} or {row: {imperial, metric}, report}.
+val Evaluate(const val& entries) {
+  const nbl::web::Evaluation e = nbl::web::Evaluate(EntriesOf(entries));
+  val r = val::object();
+  if (e.refusal) {
+    val refusal = val::object();
+    refusal.set("message", e.refusal->message);
+    refusal.set("fields", Strings(e.refusal->fields));
+    r.set("refusal", refusal);
+    return r;
   }
-  return std::nan("");
+  val row = val::object();
+  row.set("imperial", Cells(e.row.imperial));
+  row.set("metric", Cells(e.row.metric));
+  r.set("row", row);
+  r.set("report", e.report);
+  return r;
+}
+
+val Asked(const val& entries) { return Strings(nbl::web::Asked(EntriesOf(entries))); }
+
+val Arguments(const val& entries, const std::string& except) {
+  val out = val::array();
+  for (const std::string& a : nbl::web::Arguments(EntriesOf(entries), except)) out.call<void>("push", a);
+  return out;
+}
+
+std::string SweepIn(const std::string& option, const std::string& imperial, bool metric) {
+  for (const nbl::input::NumberInput& n : nbl::input::NumberInputs()) {
+    if (n.option == option) return nbl::web::SweepIn(n.input, imperial, metric ? Units::Metric : Units::Imperial);
+  }
+  return imperial;
+}
+
+std::string PlateSweep(const val& entries, int points) { return nbl::web::PlateSweep(EntriesOf(entries), points); }
+
+// The entries in the other units, in the form the page gives them.
+val InOtherUnits(const val& entries) {
+  const nbl::web::Entries e = nbl::web::InOtherUnits(EntriesOf(entries));
+  val values = val::object();
+  for (const nbl::input::NumberInput& n : nbl::input::NumberInputs()) {
+    const std::string& text = e.text[static_cast<std::size_t>(n.input)];
+    if (!text.empty()) values.set(std::string(n.option), text);
+  }
+  val out = val::object();
+  out.set("values", values);
+  out.set("yes", entries["yes"]);
+  out.set("metric", e.units == Units::Metric);
+  return out;
 }
 
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(nbl) {
-  emscripten::function("metricName", &MetricName);
-  emscripten::function("metricCell", &MetricCell);
-  emscripten::function("fromMetric", &FromMetric);
+  emscripten::function("inputs", &Inputs);
+  emscripten::function("columnNames", &ColumnNames);
+  emscripten::function("evaluate", &Evaluate);
+  emscripten::function("asked", &Asked);
+  emscripten::function("arguments", &Arguments);
+  emscripten::function("sweepIn", &SweepIn);
+  emscripten::function("plateSweep", &PlateSweep);
+  emscripten::function("inOtherUnits", &InOtherUnits);
   emscripten::function("runTable", &RunTable);
-  emscripten::function("report", &Report);
-  emscripten::function("options", &Options);
-  emscripten::function("plateRange", &PlateRange);
 }

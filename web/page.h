@@ -72,6 +72,12 @@ std::string SweepIn(input::Input input, std::string_view imperial, input::Units 
 // has no legal plate.
 std::string PlateSweep(const Entries& e, int points);
 
+// The entries in the other unit system, for a switch of the units: each value
+// whose unit changes becomes the value used, as the row's cell in the other
+// units shows it (the field's rounding is kept, so a value may move by its
+// last place); in a row the page refuses, the value as typed, converted.
+Entries InOtherUnits(const Entries& e);
+
 // Every input's start-up value as the form shows it, in the units ("" for
 // the cap type, which has none).
 std::string StartupText(input::Input input, input::Units units);

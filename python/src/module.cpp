@@ -18,6 +18,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "digits/fixed_value.h"
+#include "digits/number_form.h"
 #include "table_bridge.h"
 
 namespace py = pybind11;
@@ -371,7 +373,7 @@ py::array_t<float> CellValues(const py::array_t<float, py::array::c_style | py::
   py::array_t<float> out(x.size());
   const float* in = x.data();
   float* o = out.mutable_data();
-  for (py::ssize_t i = 0; i < x.size(); ++i) o[i] = CellValue(in[i], places);
+  for (py::ssize_t i = 0; i < x.size(); ++i) o[i] = digits::FixedValue(in[i], places);
   return out;
 }
 

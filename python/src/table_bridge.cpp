@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "digits/fixed_value.h"
 #include "digits/number_form.h"
 #include "input/fields.h"
 #include "report/engine.h"
@@ -251,14 +252,6 @@ std::string PlainDecimal(T x) {
   return out;
 }
 
-// v rounded to a whole number, halves to even (as nearbyint in the default
-// rounding mode): adding and taking away 2^52 leaves no bits below the point.
-double RoundToEven(double v) {
-  constexpr double k = 4503599627370496.0;  // 2^52
-  if (!(std::fabs(v) < k)) return v;         // whole already, or not finite
-  return v >= 0.0 ? (v + k) - k : (v - k) + k;
-}
-
 // The inputs the dialogue asks for in every run: the entry of the row tries
 // their values itself. The others it asks for only in some rows (the
 // windscreen multiplier with a windscreen, the cap and its options with a
@@ -282,54 +275,6 @@ const std::vector<ColumnInfo>& Columns(bool solve_plate, bool metric) {
 }
 
 std::uint8_t FaultVerdictCode() { return static_cast<std::uint8_t>(std::size(kVerdicts)); }
-
-float CellValue(float x, int places) {
-  // The cell is x printed with the places (correctly rounded, ties to even
-  // as printf does in the default rounding mode), read back as a single.
-  // For up to 12 places x * 10^places is exact in double (24 bits times the
-  // at most 28 bits of 5^places), so the rounding to the places is exact; the
-  // single nearest to n / 10^places is then found among the single nearest
-  // to the double quotient and its two neighbours, whose distances to n are
-  // exact as well.
-  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6,
-                                      1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-  if (!std::isfinite(x)) return kNaN;
-  if (places < 0) places = 0;
-  if (places > 12) places = 12;
-  const double scale = kScale[places];
-  const double xs = static_cast<double>(x) * scale;
-  const double n = RoundToEven(xs);
-  if (n == 0.0) return 0.0f;  // "-0" is written "0"
-  // Mostly x is already the single nearest to n / 10^places (the record's
-  // values are rounded as the report prints them): so it is when it lies
-  // closer to it than half the gap to its neighbour on that side.
-  const std::uint32_t xbits = std::bit_cast<std::uint32_t>(x);
-  const double error = xs - n;
-  if (error == 0.0) return x;
-  if (std::isfinite(std::bit_cast<float>(xbits + 1))) {
-    // Away from zero is xbits + 1, towards zero xbits - 1 (x is not 0 here).
-    const bool away = (error > 0.0) != (x > 0.0f);
-    const float neighbour = std::bit_cast<float>(away ? xbits + 1 : xbits - 1);
-    const double half_gap = std::fabs(static_cast<double>(neighbour) - static_cast<double>(x)) * 0.5;
-    if (std::fabs(error) < half_gap * scale) return x;
-  }
-  const float f = static_cast<float>(n / scale);
-  const double fe = std::fabs(static_cast<double>(f) * scale - n);
-  if (fe == 0.0 || !std::isfinite(f)) return f;
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
-  float best = f;
-  double best_error = fe;
-  for (const std::uint32_t b : {bits + 1, bits - 1}) {
-    const float c = std::bit_cast<float>(b);
-    if (!std::isfinite(c)) continue;
-    const double e = std::fabs(static_cast<double>(c) * scale - n);
-    if (e < best_error || (e == best_error && (b & 1u) == 0)) {
-      best = c;
-      best_error = e;
-    }
-  }
-  return best;
-}
 
 float ReadCell(std::string_view text) {
   return text.empty() ? std::numeric_limits<float>::quiet_NaN() : digits::NumberFromText(text);
@@ -482,7 +427,7 @@ void RowWorker::WriteCells(const table::Row& r, const std::vector<void*>& cells,
       if (!x || !std::isfinite(*x)) {
         // an empty cell
       } else if (!c.metric && std::fabs(*x) < 1e7f) {
-        cell = CellValue(*x, c.places);
+        cell = digits::FixedValue(*x, c.places);
       } else {
         cell = NumberCell(k, r, *x);
       }

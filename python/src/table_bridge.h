@@ -174,12 +174,6 @@ std::string InputText(const RowInputs& in, int i);
 // entered.
 std::string ReportText(const RowInputs& in, const std::vector<int>& order, std::string* fault);
 
-// A number as a cell of nbl-table shows it: the single nearest to the value
-// rounded to the given places (as the cell's text reads back), NaN for a
-// value that is not finite (an empty cell). Below 10,000,000 in magnitude,
-// where the cell has no exponent form.
-float CellValue(float x, int places);
-
 // The single a cell's text reads back as, NaN for an empty cell.
 float ReadCell(std::string_view text);
 

@@ -1,6 +1,6 @@
-// The module's cells against the table's own: a number is the single its
-// cell's text reads back as, and a value named in an option reads back as
-// the same single.
+// The module's texts against the table's: a value named in an option reads
+// back as the same single, and a cell reads back as the table's (the number
+// cells' values: number_cell_test).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -18,54 +18,6 @@
 
 namespace nbl::python {
 namespace {
-
-// What nbl-table's cell of x with the places reads back as.
-float CellReadBack(float x, int places) {
-  const std::string cell = digits::PlainFixed(x, places);
-  if (cell.empty()) return std::nanf("");
-  return std::strtof(cell.c_str(), nullptr);
-}
-
-void ExpectSameCell(float x, int places) {
-  const float want = CellReadBack(x, places);
-  const float got = CellValue(x, places);
-  if (std::isnan(want)) {
-    EXPECT_TRUE(std::isnan(got)) << x;
-    return;
-  }
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(want), std::bit_cast<std::uint32_t>(got))
-      << "x=" << x << " places=" << places << " cell " << digits::PlainFixed(x, places) << " got " << got;
-}
-
-TEST(CellValue, EqualsTheCellReadBackForRandomSingles) {
-  std::mt19937 rng(17);
-  std::uniform_int_distribution<std::uint32_t> bits;
-  std::uniform_real_distribution<float> near(-4000.0f, 4000.0f);
-  for (int places = 0; places <= 5; ++places) {
-    for (int i = 0; i < 300000; ++i) {
-      // Any bit pattern (NaN, infinities, huge and tiny values), and values
-      // of the sizes the columns hold.
-      ExpectSameCell(std::bit_cast<float>(bits(rng)), places);
-      ExpectSameCell(near(rng), places);
-      if (HasFailure()) return;
-    }
-  }
-}
-
-TEST(CellValue, EqualsTheCellReadBackAtTiesAndBoundaries) {
-  // Exact halves round to even, as printf does; around powers of two the
-  // gaps below and above differ; -0 and values rounding to 0 are "0".
-  const float cases[] = {0.5f, 1.5f, 2.5f, -2.5f, 0.125f, 0.375f, 1.0625f, 16777217.0f, 33554434.0f,
-                         -0.0f, -0.0004f, 0.00049f, 1.0f, 2.0f, 1024.0f, 0.25f, 3.4e38f, -3.4e38f,
-                         1e-40f, 0.9999995f, 1.0000005f, 1583.4999f, 0.94764996f, 1.46225f};
-  for (int places = 0; places <= 5; ++places) {
-    for (float x : cases) {
-      ExpectSameCell(x, places);
-      ExpectSameCell(std::nextafter(x, INFINITY), places);
-      ExpectSameCell(std::nextafter(x, -INFINITY), places);
-    }
-  }
-}
 
 TEST(OptionText, ReadsBackAsTheSameSingle) {
   std::mt19937 rng(16);

@@ -5,36 +5,14 @@
 #include <cstring>
 #include <limits>
 
+#include "digits/digit_pairs.h"
+
 namespace nbl::digits {
 
 namespace {
 
-constexpr std::uint32_t kPow10[] = {1u,      10u,      100u,      1000u,      10000u,
-                                    100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
-
-// "00" to "99": digits are written two at a time.
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The digits of v (below 10^9) into out, exactly `count` of them (leading
-// zeros included), ending at out + count.
-void PieceDigits(char* out, std::uint32_t v, int count) {
-  while (count >= 2) {
-    count -= 2;
-    std::memcpy(out + count, kPairs + std::size_t{2} * (v % 100u), 2);
-    v /= 100u;
-  }
-  if (count == 1) out[0] = static_cast<char>('0' + v);
-}
-
-// The count of digits of v (at least 1).
-int DigitCount(std::uint32_t v) {
-  int count = 1;
-  while (count < 10 && v >= kPow10[count]) ++count;
-  return count;
-}
+// 10^k for 0 <= k <= 9.
+std::uint32_t Pow10(int k) { return static_cast<std::uint32_t>(pieces::kPow10[k]); }
 
 }  // namespace
 
@@ -48,12 +26,12 @@ char* WriteScaled(char* out, long long units, int places) {
   char* first = digits + sizeof digits;
   while (m >= 100) {
     first -= 2;
-    std::memcpy(first, kPairs + 2 * (m % 100), 2);
+    std::memcpy(first, pieces::kPairs + 2 * (m % 100), 2);
     m /= 100;
   }
   if (m >= 10) {
     first -= 2;
-    std::memcpy(first, kPairs + 2 * m, 2);
+    std::memcpy(first, pieces::kPairs + 2 * m, 2);
   } else {
     *--first = static_cast<char>('0' + m);
   }
@@ -103,7 +81,7 @@ char* WriteScaled(char* out, long long units, int places) {
   }
   const bool any_digit = mantissa_digits > 0;
   if (!any_digit) return false;
-  d.MultiplyAdd(kPow10[piece_digits], piece);
+  d.MultiplyAdd(Pow10(piece_digits), piece);
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     const bool down = i < n && text[i] == '-';
@@ -169,7 +147,7 @@ bool Decimal::MultiplyPow10(int tens) {
   for (; tens >= 9; tens -= 9) {
     if (!MultiplyAdd(kBase, 0)) return false;
   }
-  return MultiplyAdd(kPow10[tens], 0);
+  return MultiplyAdd(Pow10(tens), 0);
 }
 
 std::uint32_t Decimal::DivideCoefficient(std::uint32_t d) {
@@ -205,7 +183,7 @@ bool Decimal::DivideRounded(std::uint32_t divisor, int places) {
         break;
       }
       const int count = k > 9 ? 9 : static_cast<int>(k);
-      first_off = DivideCoefficient(kPow10[count]) / kPow10[count - 1];
+      first_off = DivideCoefficient(Pow10(count)) / Pow10(count - 1);
       k -= count;
     }
     if (first_off >= 5 && !MultiplyAdd(1, 1)) return false;
@@ -249,17 +227,17 @@ bool Decimal::DivideRoundedToDigits(std::uint32_t divisor, int digits) {
 int Decimal::Digits(char* out) const {
   if (used_ == 0) return 0;
   const std::uint32_t top = piece_[used_ - 1];
-  const int first = DigitCount(top);
-  PieceDigits(out, top, first);
+  const int first = pieces::DigitCount(top);
+  pieces::WriteDigits(out, top, first);
   int n = first;
   for (int i = used_ - 2; i >= 0; --i) {
-    PieceDigits(out + n, piece_[i], 9);
+    pieces::WriteDigits(out + n, piece_[i], 9);
     n += 9;
   }
   return n;
 }
 
-int Decimal::DigitTotal() const { return used_ == 0 ? 0 : 9 * (used_ - 1) + DigitCount(piece_[used_ - 1]); }
+int Decimal::DigitTotal() const { return used_ == 0 ? 0 : 9 * (used_ - 1) + pieces::DigitCount(piece_[used_ - 1]); }
 
 std::size_t Decimal::PlainLength(int places) const {
   const int digits = DigitTotal();

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "digits/digit_pairs.h"
+
 // The C++ library's floating-point to_chars and from_chars where it has them
 // (the WebAssembly toolchain's has neither); the project's exact fallbacks
 // otherwise, and also when NBL_NO_LIBRARY_FLOAT_CHARS is defined, so that the
@@ -22,49 +24,12 @@ namespace nbl::digits {
 
 namespace {
 
-constexpr std::uint64_t kPow10[] = {1u,
-                                    10u,
-                                    100u,
-                                    1000u,
-                                    10000u,
-                                    100000u,
-                                    1000000u,
-                                    10000000u,
-                                    100000000u,
-                                    1000000000u,
-                                    10000000000u,
-                                    100000000000u,
-                                    1000000000000u,
-                                    10000000000000u,
-                                    100000000000000u,
-                                    1000000000000000u,
-                                    10000000000000000u,
-                                    100000000000000000u,
-                                    1000000000000000000u,
-                                    10000000000000000000u};
-
-// "00" to "99": decimal digits are written two at a time.
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Exactly `count` digits of v (v < 10^count), leading zeros included; in 32
-// bits where v fits them, which divides faster.
-template <typename Unsigned>
-void WriteDigits(char* out, Unsigned v, int count) {
-  while (count >= 2) {
-    count -= 2;
-    std::memcpy(out + count, kPairs + std::size_t{2} * (v % 100u), 2);
-    v /= 100u;
-  }
-  if (count == 1) out[0] = static_cast<char>('0' + v);
-}
+using pieces::kPow10;
+using pieces::WriteDigits;
 
 // The digits of v with no leading zeros ("0" for 0).
 char* WriteInteger(char* out, std::uint64_t v) {
-  int count = 1;
-  while (count < 20 && v >= kPow10[count]) ++count;
+  const int count = pieces::DigitCount(v);
   WriteDigits(out, v, count);
   return out + count;
 }
@@ -417,7 +382,7 @@ constexpr int kMostShortPlaces = 5;
 // n / 10^kPlaces (n above 0, below 2^41) without trailing zeros in the
 // fraction.
 template <int kPlaces>
-char* WriteShortPlain(char* out, std::uint64_t n) {
+[[gnu::always_inline]] inline char* WriteShortPlain(char* out, std::uint64_t n) {
   constexpr std::uint64_t kScale = kPow10[kPlaces];
   out = WriteSmallInteger(out, static_cast<std::uint32_t>(n / kScale));
   if constexpr (kPlaces > 0) {
@@ -686,6 +651,7 @@ std::string CellText(float x, int places) {
   return std::string(text, NumberCell(text, x, places));
 }
 
+
 namespace exact {
 
 char* PlainFixed(char* out, float x, int places) {
@@ -732,17 +698,27 @@ int SevenDigits(float magnitude, char digit[7]) {
 
 namespace {
 
-// The single nearest to (q + f) * 2^b, q above 0, f a fraction that is
-// not zero when `more` is set; ties to even, an infinity above the range.
-float RoundToSingle(std::uint64_t q, int b, bool more, bool negative) {
-  // The lowest bit the single keeps: 24 significant bits, or 2^-149 for a
-  // subnormal.
-  int lowest = b + BitLength(q) - 24;
-  if (lowest < -149) lowest = -149;
+// The Real (float or double, Bits its unsigned integer of the same size)
+// nearest to (q + f) * 2^b, q above 0, f a fraction that is not zero when
+// `more` is set; ties to even, an infinity above the range.
+template <typename Real, typename Bits>
+Real RoundToNearest(std::uint64_t q, int b, bool more, bool negative) {
+  static_assert(sizeof(Real) == sizeof(Bits) && std::numeric_limits<Real>::is_iec559);
+  // The significant bits (24, 53), the bits of the fraction field (23, 52),
+  // the weight of a subnormal's last bit (2^-149, 2^-1074) and the biased
+  // exponent of an infinity (255, 2047).
+  constexpr int kPrecision = std::numeric_limits<Real>::digits;
+  constexpr int kFraction = kPrecision - 1;
+  constexpr int kLowest = std::numeric_limits<Real>::min_exponent - kPrecision;
+  constexpr int kInfinite = 2 * std::numeric_limits<Real>::max_exponent - 1;
+  // The lowest bit the type keeps: kPrecision significant bits, or 2^kLowest
+  // for a subnormal.
+  int lowest = b + BitLength(q) - kPrecision;
+  if (lowest < kLowest) lowest = kLowest;
   const int shift = lowest - b;
   std::uint64_t m = 0;
   if (shift <= 0) {
-    m = q << -shift;  // q has at most 24 bits and no fraction
+    m = q << -shift;  // q has at most kPrecision bits and no fraction
   } else if (shift < 64) {
     m = q >> shift;
     const std::uint64_t rest = q - (m << shift);
@@ -750,63 +726,21 @@ float RoundToSingle(std::uint64_t q, int b, bool more, bool negative) {
     m = RoundedUp(m, rest > half || (rest == half && more) ? Half::Above
                      : rest == half                        ? Half::At
                                                            : Half::Below);
-  }  // else: q * 2^b is below half of 2^-149 (q < 2^63 <= 2^(shift - 1))
-  if (m == std::uint64_t{1} << 24) {  // rounded up to the next power of two
+  }  // else: q * 2^b is below half of 2^kLowest (q < 2^63 <= 2^(shift - 1))
+  if (m == std::uint64_t{1} << kPrecision) {  // rounded up to the next power of two
     m >>= 1;
     ++lowest;
   }
-  std::uint32_t bits = negative ? 0x80000000u : 0u;
-  if (m >= 0x800000u) {
-    const int biased = lowest + 150;
-    bits |= biased >= 255 ? 0x7f800000u
-                          : static_cast<std::uint32_t>(biased) << 23 |
-                                static_cast<std::uint32_t>(m & 0x7fffffu);
+  Bits bits = negative ? Bits{1} << (8 * sizeof(Bits) - 1) : Bits{0};
+  if (m >= std::uint64_t{1} << kFraction) {
+    const int biased = lowest - kLowest + 1;  // lowest + 150 for a single, + 1075 for a double
+    bits |= biased >= kInfinite ? Bits{kInfinite} << kFraction
+                                : static_cast<Bits>(biased) << kFraction |
+                                      static_cast<Bits>(m & ((std::uint64_t{1} << kFraction) - 1));
   } else {
-    bits |= static_cast<std::uint32_t>(m);  // a subnormal or zero, at 2^-149
+    bits |= static_cast<Bits>(m);  // a subnormal or zero, at 2^kLowest
   }
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-}  // namespace
-
-
-
-namespace {
-
-// The double nearest to (q + f) * 2^b, q above 0, f a fraction that is not
-// zero when `more` is set; ties to even, an infinity above the range.
-double RoundToDouble(std::uint64_t q, int b, bool more, bool negative) {
-  // The lowest bit the double keeps: 53 significant bits, or 2^-1074 for a
-  // subnormal.
-  int lowest = b + BitLength(q) - 53;
-  if (lowest < -1074) lowest = -1074;
-  const int shift = lowest - b;
-  std::uint64_t m = 0;
-  if (shift <= 0) {
-    m = q << -shift;  // q has at most 53 bits and no fraction
-  } else if (shift < 64) {
-    m = q >> shift;
-    const std::uint64_t rest = q - (m << shift);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    m = RoundedUp(m, rest > half || (rest == half && more) ? Half::Above
-                     : rest == half                        ? Half::At
-                                                           : Half::Below);
-  }  // else: below half of 2^-1074
-  if (m == std::uint64_t{1} << 53) {  // rounded up to the next power of two
-    m >>= 1;
-    ++lowest;
-  }
-  std::uint64_t bits = negative ? std::uint64_t{1} << 63 : 0u;
-  if (m >= std::uint64_t{1} << 52) {
-    const int biased = lowest + 1075;
-    bits |= biased >= 2047 ? std::uint64_t{0x7ff} << 52
-                           : static_cast<std::uint64_t>(biased) << 52 | (m & ((std::uint64_t{1} << 52) - 1));
-  } else {
-    bits |= m;  // a subnormal or zero, at 2^-1074
-  }
-  double value;
+  Real value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
 }
@@ -830,7 +764,7 @@ struct SingleReading {
   static constexpr long kAbove = 39;
   static constexpr long kBelow = -46;
   static float Round(std::uint64_t q, int b, bool more, bool negative) {
-    return RoundToSingle(q, b, more, negative);
+    return RoundToNearest<float, std::uint32_t>(q, b, more, negative);
   }
 };
 
@@ -841,7 +775,7 @@ struct DoubleReading {
   static constexpr long kAbove = 309;
   static constexpr long kBelow = -324;
   static double Round(std::uint64_t q, int b, bool more, bool negative) {
-    return RoundToDouble(q, b, more, negative);
+    return RoundToNearest<double, std::uint64_t>(q, b, more, negative);
   }
 };
 

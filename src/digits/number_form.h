@@ -63,6 +63,9 @@ std::string PlainFixed(float x, int places);
 char* NumberCell(char* out, float x, int places);
 std::string CellText(float x, int places);
 
+// The value of a cell below 10,000,000 without its text: FixedValue
+// (digits/fixed_value.h).
+
 // The digit code behind NumberForm and NumberFromText where the C++ library
 // has no floating-point std::to_chars/std::from_chars (the library's are used
 // where it has them). Callable on their own so that the tests compare them

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/elementary.h"
+#include "model/tables.h"
 #include "state/rounding.h"
 
 namespace nbl::input {
@@ -16,8 +17,8 @@ void PlateCalibers(RunState& s) {
 }
 
 void ClampPlate(RunState& s) {
-  if (s.TD >= 6.0f) {
-    s.T = static_cast<float>(static_cast<double>(s.D) * 5.99999);
+  if (s.TD >= model::kThickestPlate) {
+    s.T = static_cast<float>(static_cast<double>(s.D) * model::kThickestPlateUsed);
     PlateCalibers(s);
   }
 }
@@ -29,11 +30,11 @@ void WeightAndScale(RunState& s) {
 }
 
 void ClampObliquity(RunState& s) {
-  if (s.OB == 80.0f) s.OB = 79.9999f;
+  if (s.OB == model::kSteepestObliquity) s.OB = model::kSteepestObliquityUsed;
 }
 
 void ObliquityAndExactPlate(RunState& s) {
-  s.OBR = static_cast<float>(static_cast<double>(s.OB) * 3.1415927 / 180.0);
+  s.OBR = static_cast<float>(static_cast<double>(s.OB) * model::kPi / 180.0);
   s.COSOB = Cos(s.OBR);
   s.COS2OB = s.COSOB * s.COSOB;
   ExactPlate(s);
@@ -119,7 +120,7 @@ float EdgeTableAt(int ob) { return EdgeThicknessTable[(ob - 50) / 5]; }
 }  // namespace
 
 void EdgeEffectOccurs(RunState& s) {
-  if (s.OB < 50.0f) {
+  if (s.OB < model::kEdgeEffectObliquity) {
     s.EDGEON = 0.0f;  // EDGEMINT keeps its earlier value: it is not used
     return;
   }
@@ -139,7 +140,7 @@ void EdgeEffectOccurs(RunState& s) {
   }
   const float c = EdgeTableAt(a);
   const float b = EdgeTableAt(a - 5);
-  s.EDGEMINT = ((b - c) * (static_cast<float>(a) - s.OB) / 5.0f + c) * s.EDGEMULT * s.PE / 25.0f;
+  s.EDGEMINT = ((b - c) * (static_cast<float>(a) - s.OB) / 5.0f + c) * s.EDGEMULT * s.PE / model::kFullElongation;
   s.EDGEON = s.TD >= s.EDGEMINT ? 1.0f : 0.0f;
 }
 

@@ -2,6 +2,7 @@
 #include "input/fields.h"
 
 #include "input/derivations.h"
+#include "model/tables.h"
 #include "state/rounding.h"
 
 namespace nbl::input {
@@ -49,8 +50,7 @@ const Field kThickness{
     .legal =
         [](RunState& s, float t) {
           s.TD = RoundPlaces(t / s.D, 3);
-          const double td = s.TD;
-          return td >= 0.001 && td <= 6.00000001;
+          return s.TD >= model::kThinnestPlate && s.TD <= model::kThickestPlate;
         },
     .reset = kStartPlate,
     .echo = {"Plate Thickness Used is", "inch", "inches"},
@@ -75,8 +75,8 @@ const Field kElongation{
     .echo = {"Percent Elongation Used is", "percent"},
     .accepted =
         [](RunState& s, Console* c, float) {
-          if (s.PE > 25.0f) {
-            s.PE = 25.0f;
+          if (s.PE > model::kFullElongation) {
+            s.PE = model::kFullElongation;
             if (c) c->PrintLine("Percent Elongation Used is 25 percent");
           }
         },
@@ -85,7 +85,7 @@ const Field kElongation{
 const Field kObliquity{
     .prompt = "Obliquity Angle ('OB' = 0 = Right Angles) (Degrees) (80 Deg Maximum): ",
     .value = &RunState::OB,
-    .legal = [](RunState&, float v) { return v >= 0.0f && v <= 80.0f; },
+    .legal = [](RunState&, float v) { return v >= 0.0f && v <= model::kSteepestObliquity; },
     .reset = 0.0f,
     .echo = {"Obliquity Angle Used is", "degree", "degrees"},
 };
@@ -217,7 +217,7 @@ const Field kUserNbl{
     .prompt = "Non-M79 Bare-Nosed NBL (Ft/Sec; 3500 Maximum): ",
     .value = &RunState::USERNBL,
     .places = kWhole,
-    .legal = [](RunState&, float v) { return v <= 3500.0f; },
+    .legal = [](RunState&, float v) { return v <= model::kFastestVelocity; },
     .reset = 0.0f,
     .echo = kUserNblEcho,
     .after_entry = [](Console& c) { c.PrintLine(); },
@@ -233,7 +233,7 @@ const Field kVelocity{
     .prompt = "Striking Velocity (Ft/Sec) (3500 Maximum): ",
     .value = &RunState::V,
     .places = kWhole,
-    .legal = [](RunState&, float v) { return v > 0.0f && v <= 3500.0f; },
+    .legal = [](RunState&, float v) { return v > 0.0f && v <= model::kFastestVelocity; },
     .reset = kStartVelocity,
     .echo = {"Striking Velocity Used is", "ft/sec"},
 };

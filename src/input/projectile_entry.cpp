@@ -3,6 +3,7 @@
 #include "input/derivations.h"
 #include "input/entry.h"
 #include "input/fields.h"
+#include "model/tables.h"
 #include "texts/screens.h"
 
 namespace nbl::input {
@@ -23,12 +24,12 @@ void ProjectileAndPlateEntry(RunState& s, Answers& a) {
   WeightAndScale(s);
 
   c.PrintLine();
-  const float thickest = 6.0f * s.D;
+  const float thickest = model::kThickestPlate * s.D;
   c.PrintText("MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS =");
   c.PrintNumber(thickest);
   c.PrintLine(thickest <= 1.0f ? "INCH" : "INCHES");
   c.PrintText("MINIMUM ALLOWED PLATE THICKNESS IS .001 CALIBER =");
-  c.PrintNumber(0.001f * s.D);
+  c.PrintNumber(model::kThinnestPlate * s.D);
   c.PrintLine("INCH");
   c.PrintLine();
   a.Number(s, kThickness);

@@ -13,22 +13,22 @@ using namespace nbl::state;
 
 void ObliquityFactor(RunState& s) {
   const ModelTables& m = Tables();
-  if (s.OB < 45.0f) {
+  if (s.OB < kHighObliquity) {
     // Obliquity alone, 2.5-degree steps.
     const int j = TableIndex(s.OB / 2.5f, 17);
     const float f = (s.OB - 2.5f * static_cast<float>(j)) / 2.5f;
     s.OBTABV = Between(m.OBFAC1[j], m.OBFAC1[j + 1], f);
   } else {
     // Obliquity and T/D; every plate of 0.9 caliber or more reads the 0.9 column.
-    const float ob45 = s.OB - 45.0f;
+    const float ob45 = s.OB - kHighObliquity;
     const int k = TableIndex(ob45 / 2.5f, 13);
     const float fk = (ob45 - 2.5f * static_cast<float>(k)) / 2.5f;
-    if (s.TDEXACT >= 0.9f) {
+    if (s.TDEXACT >= kObliquityLastColumn) {
       s.OTDI = 17;
       s.OTDF = 1.0f;
     } else {
-      s.OTDI = TableIndex(s.TDEXACT / 0.05f, 17);
-      s.OTDF = (s.TDEXACT - 0.05f * static_cast<float>(s.OTDI)) / 0.05f;
+      s.OTDI = TableIndex(s.TDEXACT / kObliquityColumn, 17);
+      s.OTDF = (s.TDEXACT - kObliquityColumn * static_cast<float>(s.OTDI)) / kObliquityColumn;
     }
     const int i = s.OTDI;
     const float c0 = Between(m.OBFAC2[k][i], m.OBFAC2[k][i + 1], s.OTDF);
@@ -41,7 +41,7 @@ void ObliquityFactor(RunState& s) {
 float SineBumpAngle(const RunState& s, int range) {
   const ModelTables& m = Tables();
   const float arg = m.SINFRQ[range] * s.T / s.D - m.SINPHS[range];
-  return arg / 57.29578f;
+  return arg / kDegreesPerRadian;
 }
 
 void M79RangeLookup(RunState& s) {
@@ -74,8 +74,8 @@ void BaselineLimit(RunState& s) {
 
   // Armour of lower elongation loses resistance against projectiles above 8
   // inches.
-  if (s.PE < 25.0f && s.D > 8.0f) {
-    const float loss = (1.0f - std::sqrt(s.PE / 25.0f)) * (s.D - 8.0f) / 8.0f;
+  if (s.PE < kFullElongation && s.D > 8.0f) {
+    const float loss = (1.0f - std::sqrt(s.PE / kFullElongation)) * (s.D - 8.0f) / 8.0f;
     nbl = (1.0f - loss) * nbl;
   }
   s.M79NBL = nbl;

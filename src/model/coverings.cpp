@@ -32,7 +32,7 @@ float AtObliquity(const Row& x, const RunState& s) {
 // CVTDI and CVTDF: the T/D row of the hood and windscreen tables.
 void CoveringRow(RunState& s) {
   const ModelTables& m = Tables();
-  if (s.TD >= 2.5f) {
+  if (s.TD >= m.CVRTD[16]) {
     s.CVTDI = 16;
   } else {
     int i = 0;
@@ -98,11 +98,11 @@ void PenetratorWeight(RunState& s) {
     // A shattering cap takes the windscreen with it.
     s.PENWT = WeightLess(s.CAPPCT + s.WSPCT, s.WT);
     s.WSGONE = 1.0f;
-  } else if (s.TD >= 0.1f && s.HOODPCT > 0.0f) {
+  } else if (s.TD >= kHoodDestroyingPlate && s.HOODPCT > 0.0f) {
     s.PENWT = WeightLess(s.HOODPCT + s.WSPCT, s.WT);
     s.HOODGONE = 1.0f;
     s.WSGONE = 1.0f;
-  } else if (s.TD >= 0.03f && s.WSPCT > 0.0f) {
+  } else if (s.TD >= kWindscreenDestroyingPlate && s.WSPCT > 0.0f) {
     s.PENWT = WeightLess(s.WSPCT, s.WT);
     s.WSGONE = 1.0f;
   }
@@ -130,10 +130,10 @@ void CoveringEffects(RunState& s) {
     if (s.WSPCT == 0.0f) {
       s.WSEFF = 0.0f;
       s.WSGONE = 0.0f;
-    } else if (s.TD >= 0.03f) {
+    } else if (s.TD >= kWindscreenDestroyingPlate) {
       s.WSVAL = CoveringValue(m.WSTAB, s);
       s.WSEFF = s.WSMULT * s.WSPCT * s.WSVAL / WSBASEPCT;
-    } else if (s.WSMULT >= 0.75f || (s.WSMULT >= 0.4f && s.TD < 0.015f)) {
+    } else if (s.WSMULT >= 0.75f || (s.WSMULT >= 0.4f && s.TD < kWindscreenKeepingPlate)) {
       // So thin a plate leaves the windscreen whole: it becomes the nose, and
       // nothing behind it feels the plate.
       s.PENWT = s.WT;

@@ -34,7 +34,7 @@ void NoseFirstLimit(RunState& s) {
 }
 
 void BaseFirstState(RunState& s) {
-  if (s.OB <= 45.0f || s.USERNBL > 0.0f) {
+  if (s.OB <= kHighObliquity || s.USERNBL > 0.0f) {
     s.BFSTATE = BaseFirst::NOSE_ONLY;
   } else if (s.TN == s.NF) {
     s.BFSTATE = BaseFirst::NO_BAND;
@@ -50,12 +50,12 @@ void KeDensity(RunState& s) {
   // the plate's thickness; 0.015534705 = 1/64.372 turns lb (ft/sec)^2 into
   // ft-lb. The product with pi is made in double.
   float energy = s.TNRAW * s.TNRAW;
-  energy = energy * 0.015534705f;
+  energy = energy * kFootPoundsPerPoundFps2;
   energy = energy * s.WT;
   const float radius = s.D / 2.0f;
   float hole = radius * radius;
   hole = hole * s.T;
-  s.KED = static_cast<float>(static_cast<double>(energy) / (static_cast<double>(hole) * 3.1415927));
+  s.KED = static_cast<float>(static_cast<double>(energy) / (static_cast<double>(hole) * kPi));
   s.KEDN = s.KED * s.COS2OB;
 }
 
@@ -67,7 +67,7 @@ void OutcomeRatios(RunState& s) {
 
 void EnergyLimit(RunState& s) {
   // Energy to make the hole above 45 degrees, glancing ignored.
-  const float r = 1.0f + (s.OB - 45.0f) / 45.0f;
+  const float r = 1.0f + (s.OB - kHighObliquity) / kHighObliquity;
   const float sin2 = Sin(s.OBR) * 2.0f * s.COSOB;
   const float x = r / sin2;
   const float ef = std::sqrt(2.0f * x - 1.0f) / x;
@@ -91,7 +91,7 @@ void ExitAngles(RunState& s) {
   const float q = half_sin2 / den;
   // The smaller root of q t^2 - t + q = 0: the tangent of the deflection.
   const float t = (1.0f - std::sqrt(1.0f - 4.0f * (q * q))) / (2.0f * q);
-  s.DEF = Atan(t) * 57.29578f;
+  s.DEF = Atan(t) * kDegreesPerRadian;
   s.EX = s.OB - s.DEF;
 }
 
@@ -101,7 +101,7 @@ void RemainingVelocity(RunState& s) {
   // exit path counts.
   const float excess = s.V * s.V - s.VREF * s.VREF;
   const float share = excess * s.PENWT / s.WT;
-  s.VR = Cos(s.DEF / 57.29578f) * std::sqrt(share);
+  s.VR = Cos(s.DEF / kDegreesPerRadian) * std::sqrt(share);
 }
 
 void OutcomeBeforeReport(RunState& s) {

@@ -56,12 +56,14 @@ float TrueNblOf(double x, bool down) {
 // Whether the largest KE density over the plates, for a TNRAW of at most
 // tnraw_high and a plate of at least t_low, is a finite single: every value
 // the record holds is then finite (the others are the inputs, ratios of
-// limits, angles and velocities).
+// limits, angles and velocities). KeDensity's product with the model's own
+// factor and pi, in double, against a bound far below the largest single
+// (about 3.4e38), which leaves room for its rounding in single precision.
 bool FiniteRecord(const RunState& gun, double tnraw_high, double t_low) {
   if (!(tnraw_high < 1e18) || !(t_low > 0.0)) return false;
   const double radius = static_cast<double>(gun.D) / 2.0;
-  const double energy = tnraw_high * tnraw_high * 0.0155348 * static_cast<double>(gun.WT);
-  const double hole = radius * radius * t_low * 3.14159;
+  const double energy = tnraw_high * tnraw_high * Wide(kFootPoundsPerPoundFps2) * static_cast<double>(gun.WT);
+  const double hole = radius * radius * t_low * kPi;
   return energy / hole < 1e37;
 }
 
@@ -73,19 +75,19 @@ PlateSample SampleOf(const RunState& s) {
   p.tn = s.TN;
   p.t = s.T;
   p.m79_range = s.M79RANGE;
-  if (s.OB >= 45.0f) {
+  if (s.OB >= kHighObliquity) {
     p.obliquity_cell = s.OTDI;
-    p.obliquity_column_end = s.TDEXACT >= 0.9f;
+    p.obliquity_column_end = s.TDEXACT >= kObliquityLastColumn;
   }
   if (s.HOODPCT != 0.0f || s.WSPCT != 0.0f) p.covering_row = s.CVTDI;
   if (s.WSPCT > 0.0f) {
-    p.below_015 = s.TD < 0.015f;
-    p.below_03 = s.TD < 0.03f;
+    p.below_015 = s.TD < kWindscreenKeepingPlate;
+    p.below_03 = s.TD < kWindscreenDestroyingPlate;
   }
   p.shattered = s.CAPSHAT == 1.0f;
   p.decapped = s.DECAPPED == 1.0f;
   p.edge_on = s.EDGEON == 1.0f;
-  p.clamped = s.TD >= 6.0f;
+  p.clamped = s.TD >= kThickestPlate;
   p.m79 = s.M79NBL;
   p.sine_factor = s.SINFAC;
   if (Tables().SINAMP[s.M79RANGE] != 0.0f) p.sine_angle = SineBumpAngle(s, s.M79RANGE);
@@ -220,28 +222,28 @@ std::vector<PieceEnd> PieceEnds(const RunState& gun) {
     if (m.SINAMP[r] != 0.0f) add(K::SinePeak, 0.0f, (90.0 + Wide(m.SINPHS[r])) / Wide(m.SINFRQ[r]), r);
   }
   // The obliquity table's T/D cells above 45 degrees, and its last column.
-  if (gun.OB >= 45.0f) {
-    for (int i = 1; i <= 17; ++i) add(K::ExactCell, static_cast<float>(i), 0.05 * i);
-    add(K::ExactAtLeast, 0.9f, 0.9);
+  if (gun.OB >= kHighObliquity) {
+    for (int i = 1; i <= 17; ++i) add(K::ExactCell, static_cast<float>(i), Wide(kObliquityColumn) * i);
+    add(K::ExactAtLeast, kObliquityLastColumn, kObliquityLastColumn);
   }
   // The hood and windscreen tables' rows (CoveringRow: the first row not
   // below TD), and the windscreen's thin plates.
   if (gun.HOODPCT != 0.0f || gun.WSPCT != 0.0f) {
     for (int i = 0; i < 16; ++i) add(K::TdAbove, m.CVRTD[i], m.CVRTD[i]);
-    add(K::TdAtLeast, 2.5f, 2.5);
+    add(K::TdAtLeast, m.CVRTD[16], m.CVRTD[16]);
   }
   if (gun.WSPCT > 0.0f) {
-    add(K::TdAtLeast, 0.015f, 0.015);
-    add(K::TdAtLeast, 0.03f, 0.03);
+    add(K::TdAtLeast, kWindscreenKeepingPlate, kWindscreenKeepingPlate);
+    add(K::TdAtLeast, kWindscreenDestroyingPlate, kWindscreenDestroyingPlate);
   }
   // The cap's shatter and decapping plates and the edge effect's.
   if (gun.CAPPCT > 0.0f) {
     add(K::TdAtLeast, gun.SHATOB, gun.SHATOB);
     add(K::TdAtLeast, gun.DECAPT, gun.DECAPT);
-    if (gun.EDGEALLOW == 1.0f && gun.OB >= 50.0f) add(K::TdAtLeast, gun.EDGEMINT, gun.EDGEMINT);
+    if (gun.EDGEALLOW == 1.0f && gun.OB >= kEdgeEffectObliquity) add(K::TdAtLeast, gun.EDGEMINT, gun.EDGEMINT);
   }
   // The 6-caliber clamp.
-  add(K::TdAtLeast, 6.0f, 6.0);
+  add(K::TdAtLeast, kThickestPlate, kThickestPlate);
   return ends;
 }
 
@@ -257,7 +259,7 @@ bool Past(const PieceEnd& end, const RunState& s) {
     case K::ExactAbove:
       return s.TDEXACT > end.threshold;
     case K::ExactCell:
-      return s.TDEXACT / 0.05f >= end.threshold;
+      return s.TDEXACT / kObliquityColumn >= end.threshold;
     case K::SinePeak:
       break;
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/string_console.h"
+#include "model/tables.h"
 
 namespace nbl::report {
 
@@ -248,7 +249,7 @@ void PrintOutcome(const ReportValues& v, Console& c) {
   c.PrintText("STRIKING VELOCITY/TRUE NBL (V/TN) Ratio =");
   c.PrintNumberLine(*v.vtn);
 
-  if (*v.true_nbl > 3500.0f) {
+  if (*v.true_nbl > model::kFastestVelocity) {
     // Above the highest striking velocity the dialogue accepts.
     c.PrintLine(">>** TRUE NBL ABOVE MAXIMUM STRIKING VELOCITY -- NO PENETRATION POSSIBLE");
   } else {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/model.h"
+#include "model/tables.h"
 #include "state/nbl_change.h"
 #include "state/rounding.h"
 #include "state/startup.h"
@@ -74,7 +75,7 @@ ReportValues InputsOf(const RunState& s) {
     if (s.EDGEALLOW == 1.0f) {
       v.edge_drop = RoundPlaces(s.EDGEDROP, 3);
       v.edge_mult = s.EDGEMULT;
-      if (s.OB >= 50.0f) {
+      if (s.OB >= kEdgeEffectObliquity) {
         v.edge_plate = RoundPlaces(s.EDGEMINT, 3);
         const float edge = s.D * s.EDGEMINT;
         v.edge_plate_inches = RoundPlaces(edge, 3);
@@ -143,7 +144,7 @@ ReportValues WorkOutFromKeDensity(RunState& s) {
   // The outcome, in the report's order and on the paths it shows.
   BeginOutcome(s);
   v.vtn = s.VTN;
-  if (BaseFirstBand(s.BFSTATE) && !(s.TN > 3500.0f)) v.nftn = s.NFTN;
+  if (BaseFirstBand(s.BFSTATE) && !(s.TN > kFastestVelocity)) v.nftn = s.NFTN;
   v.ked = RoundPlaces(s.KED, 0);
   v.kedn = RoundPlaces(s.KEDN, 0);
   if (ShowsEnergyLimit(s)) {
@@ -158,7 +159,7 @@ ReportValues WorkOutFromKeDensity(RunState& s) {
     RemainingVelocity(s);
     v.remaining_velocity = RoundPlaces(s.VR, 0);
   }
-  if (s.TN > 3500.0f || s.VTN < 1.0f) {
+  if (s.TN > kFastestVelocity || s.VTN < 1.0f) {
     v.verdict = Verdict::None;
   } else {
     v.verdict = s.BFSTATE == BaseFirst::BELOW_NF ? Verdict::BaseFirst : Verdict::NoseFirst;

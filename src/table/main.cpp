@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/file_output.h"
-#include "table/output.h"
+#include "table/run.h"
 
 int main(int argc, char** argv) {
   // A closed pipe is a failed write, which stops the run at once (the worker

@@ -106,9 +106,6 @@ class RowCursor {
   InputSet changed_ = kAllInputs;
 };
 
-// Calls visit with the entries of every row, the last sweep varying fastest.
-void ForEachRow(const Request& r, const std::function<void(const RowEntries&)>& visit);
-
 // The dialogue of one run on a fresh state: every entry by its field's rules,
 // every derivation in the dialogue's order. Throws the input::Fault of an
 // illegal value or a contradiction within the row (with the row's place).
@@ -159,22 +156,6 @@ class RowEntering {
   // before the first stage still holds.
   bool plate_again_ = false;
 };
-
-// Enters the row (the entries must be legal) and runs the model and the
-// outcome computations.
-Row EvaluateRow(const RowEntries& e);
-
-// --solve plate: the thickest plate, in steps of .001 inch up to 6 calibers,
-// whose True NBL is at or below the striking velocity (and for which the
-// model gives a limit); and perforated_to, the thickest plate such that every
-// plate from the thinnest up to it is perforated. Without a plate, solved is
-// false, the record holds the row's inputs at the start-up plate, and the
-// plate, its calibers, the True NBL and perforated_to are absent.
-Row SolvePlate(const RowEntries& e);
-
-// The same found by trying every plate, each entered as a whole run: the
-// reference the fast solve is tested against.
-Row ScanPlate(const RowEntries& e);
 
 class PlateSolver;
 

@@ -12,6 +12,7 @@
 #include "input/entry.h"
 #include "input/fields.h"
 #include "report/engine.h"
+#include "model/tables.h"
 #include "report/values.h"
 #include "state/rounding.h"
 
@@ -217,9 +218,13 @@ class Search {
 
 }  // namespace
 
+// The largest T/D that rounds to the thickest plate's, to 3 places: half a
+// thousandth above it.
+constexpr double kLastPlateOfTheThickest = static_cast<double>(kThickestPlate) + 0.0005;
+
 long long PlateSteps(float diameter) {
   // Plates up to the largest whose T/D still rounds to 6 (taken as 6 calibers).
-  const double top = static_cast<double>(diameter) * 6.0005 * 1000.0;
+  const double top = static_cast<double>(diameter) * kLastPlateOfTheThickest * 1000.0;
   if (!(top < static_cast<double>(kMaxPlateSteps) * 2)) return kMaxPlateSteps + 1;
   return static_cast<long long>(top) + 1;
 }

@@ -1,77 +1,28 @@
 // The page: a form with every input of the dialogue, nbl's report for it,
 // headline figures and three charts, all recomputed on every change by the
-// library compiled to WebAssembly. The inputs live in the address's fragment
-// under nbl-table's option names, so that a link reproduces the page.
-import { loadEngine, parseCsv, faultText } from './engine.js';
-import * as units from './units.js';
+// library compiled to WebAssembly. The form is built from the library's table
+// of inputs (labels, sections, units, legal values and start-up values in
+// both unit systems), the library says which fields the dialogue asks and
+// words a refusal, and the page hands it the units with the entries: no
+// conversion is made here. The inputs live in the address's fragment under
+// nbl-table's option names, so that a link reproduces the page.
+import { loadEngine, faultText } from './engine.js';
 import { Chart, KEPT_COLOURS } from './charts.js';
 
-// The inputs, grouped and ordered as the dialogue asks them.
-const GROUPS = [
-  ['Projectile and plate', ['diameter', 'weight', 'plate', 'quality', 'elongation', 'obliquity']],
-  ['Windscreen', ['windscreen', 'windscreen-mult']],
-  ['Hood', ['hood']],
-  [
-    'AP cap',
-    ['cap', 'cap-type', 'soft-cap', 'notched-cap', 'decap', 'shatter-mult', 'shatter-normal',
-      'intact-cap', 'intact-mult', 'edge-effect', 'edge-drop', 'edge-mult'],
-  ],
-  ['User NBL', ['user-nbl']],
-  ['Striking velocity', ['velocity']],
-];
-
-const LABELS = {
-  diameter: 'Projectile diameter',
-  weight: 'Projectile total weight',
-  plate: 'Plate thickness',
-  quality: 'Plate quality factor',
-  elongation: 'Percent elongation of the armour',
-  obliquity: 'Obliquity angle',
-  windscreen: 'Windscreen weight',
-  'windscreen-mult': 'Windscreen effect multiplier',
-  hood: 'Hood weight',
-  cap: 'AP cap weight',
-  'cap-type': 'AP cap #',
-  'soft-cap': 'Soft/tough cap',
-  'notched-cap': 'Notched or very hard cap',
-  decap: 'Decapping plate thickness',
-  'shatter-mult': 'Shattered cap effect multiplier',
-  'shatter-normal': 'Cap shatter plate at normal',
-  'intact-cap': 'Intact cap effect',
-  'intact-mult': 'Intact cap effect multiplier',
-  'edge-effect': 'Cap edge effect',
-  'edge-drop': 'Edge effect % NBL drop',
-  'edge-mult': 'Edge effect thickness multiplier',
-  'user-nbl': 'Non-M79 bare-nosed NBL',
-  velocity: 'Striking velocity',
-};
-
-// The sweeps of the charts, as nbl-table's range values. Obliquity and
-// striking velocity are fixed; the plates run from the thinnest legal plate
-// to 6 calibers, in at least 800 steps where there are that many.
+// The sweeps of the charts, as nbl-table's range values in nbl's units (the
+// library writes them in the page's units). Obliquity and striking velocity
+// are fixed; the plates run from the thinnest legal plate to 6 calibers, in
+// at least 800 steps where there are that many.
 const POINTS = 800;
 const OBLIQUITY_SWEEP = '0:80:0.1';
 const VELOCITY_SWEEP = '1:3500:4,3500';
 
-function thousandths(k) {
-  return `${Math.floor(k / 1000)}.${String(k % 1000).padStart(3, '0')}`;
-}
-
-function plateSweep(range) {
-  const step = Math.max(1, Math.floor((range.hi - range.lo) / (POINTS - 1)));
-  let sweep = `${thousandths(range.lo)}:${thousandths(range.hi)}:${thousandths(step)}`;
-  if ((range.hi - range.lo) % step !== 0) sweep += `,${thousandths(range.hi)}`;
-  return sweep;
-}
-
-const IMPERIAL_SHORT = { diameter: 'in', plate: 'in', weight: 'lb', velocity: 'ft/sec', 'user-nbl': 'ft/sec' };
-
 class Page {
   constructor(engine) {
     this.engine = engine;
-    this.options = new Map(engine.numeric.map((o) => [o.name, o]));
-    this.flagNames = engine.flags.map((f) => f.name);
-    this.flagMeaning = new Map(engine.flags.map((f) => [f.name, f.meaning]));
+    this.inputs = new Map(engine.inputs.map((i) => [i.name, i]));
+    this.numeric = engine.inputs.filter((i) => !i.flag);
+    this.flagNames = engine.inputs.filter((i) => i.flag).map((i) => i.name);
     this.values = new Map(); // numeric input -> text as typed (in the page's units)
     this.flags = new Set();
     this.metric = false;
@@ -108,24 +59,30 @@ class Page {
     this.unitsSelect = units.querySelector('select');
     this.unitsSelect.addEventListener('change', () => this.switchUnits(this.unitsSelect.value === 'metric'));
 
-    for (const [title, names] of GROUPS) {
-      const set = document.createElement('fieldset');
-      const legend = document.createElement('legend');
-      legend.textContent = title;
-      set.appendChild(legend);
-      for (const name of names) set.appendChild(this.buildField(name));
-      form.appendChild(set);
+    // A section for each run of inputs of one group, in the dialogue's order.
+    let set = null;
+    for (const input of this.engine.inputs) {
+      if (!set || set.dataset.group !== input.group) {
+        set = document.createElement('fieldset');
+        set.dataset.group = input.group;
+        const legend = document.createElement('legend');
+        legend.textContent = input.group;
+        set.appendChild(legend);
+        form.appendChild(set);
+      }
+      set.appendChild(this.buildField(input));
     }
   }
 
-  buildField(name) {
+  buildField(o) {
+    const name = o.name;
     const box = document.createElement('div');
     box.className = 'field';
     box.dataset.name = name;
     const id = `f-${name}`;
     const label = document.createElement('label');
     label.htmlFor = id;
-    label.textContent = LABELS[name];
+    label.textContent = o.label;
     const entry = document.createElement('div');
     entry.className = 'entry';
     const legal = document.createElement('div');
@@ -138,11 +95,11 @@ class Page {
     unit.className = 'unit';
     const used = document.createElement('span');
     used.className = 'used';
-    if (this.flagNames.includes(name)) {
+    if (o.flag) {
       box.classList.add('flag');
       input = document.createElement('input');
       input.type = 'checkbox';
-      legal.textContent = this.flagMeaning.get(name);
+      legal.textContent = o.meaning;
       input.addEventListener('change', () => {
         if (input.checked) this.flags.add(name);
         else this.flags.delete(name);
@@ -151,10 +108,10 @@ class Page {
       entry.append(input, label);
       box.append(entry, legal, msg);
     } else {
-      const o = this.options.get(name);
       if (name === 'cap-type') {
+        // Its unit lists the choices: "1 = ..., 2 = ...".
         input = document.createElement('select');
-        for (const [value, text] of [['', 'none'], ['1', '1 = 6-in Mk 35-5'], ['2', '2 = Army 76mm M62']]) {
+        for (const [value, text] of [['', 'none'], ...o.unit.split(', ').map((c) => [c.split(' = ')[0], c])]) {
           const option = document.createElement('option');
           option.value = value;
           option.textContent = text;
@@ -169,7 +126,6 @@ class Page {
         input.spellcheck = false;
         input.addEventListener('input', () => this.typed(name, input.value));
       }
-      legal.textContent = `legal: ${o.legal}` + (o.startup === '' ? '' : `; start-up ${o.startup}`);
       entry.append(input, unit, used);
       box.append(label, entry, legal, msg);
     }
@@ -181,9 +137,8 @@ class Page {
 
   // The text of a field at start-up, in the page's units.
   startupText(name) {
-    const o = this.options.get(name);
-    if (this.metric && units.isMetricInput(name)) return units.inputFromUsed(name, o.startup);
-    return o.startup;
+    const o = this.inputs.get(name);
+    return this.metric ? o.metricStartup : o.startup;
   }
 
   typed(name, text) {
@@ -194,7 +149,8 @@ class Page {
     this.changed();
   }
 
-  // Writes the state into the form (after loading an address or a switch).
+  // Writes the state into the form (after loading an address or a switch):
+  // the values, and each field's unit and hint in the page's units.
   fillForm() {
     this.unitsSelect.value = this.metric ? 'metric' : 'imperial';
     for (const [name, f] of this.fields) {
@@ -202,8 +158,9 @@ class Page {
         f.input.checked = this.flags.has(name);
         continue;
       }
+      const o = this.inputs.get(name);
       const text = this.values.has(name) ? this.values.get(name) : this.startupText(name);
-      if (f.input.tagName === 'SELECT' && ![...f.input.options].some((o) => o.value === text)) {
+      if (f.input.tagName === 'SELECT' && ![...f.input.options].some((option) => option.value === text)) {
         // A value from the address that the list does not hold: shown, and refused below.
         const option = document.createElement('option');
         option.value = text;
@@ -211,9 +168,10 @@ class Page {
         f.input.appendChild(option);
       }
       f.input.value = text;
-      const o = this.options.get(name);
       // The cap type's list says what each number is.
-      if (name !== 'cap-type') f.unit.textContent = this.metric && units.isMetricInput(name) ? units.metricUnit(name) : o.unit;
+      if (name !== 'cap-type') f.unit.textContent = this.metric ? o.metricUnit : o.unit;
+      const startup = this.startupText(name);
+      f.legal.textContent = `legal: ${this.metric ? o.metricLegal : o.legal}` + (startup === '' ? '' : `; start-up ${startup}`);
     }
   }
 
@@ -235,7 +193,7 @@ class Page {
       } else if (this.flagNames.includes(name)) {
         if (value === 'yes') this.flags.add(name);
         else if (value !== 'no') this.linkFaults.push(`${name}=${value}: legal is yes (absent means no)`);
-      } else if (this.options.has(name)) {
+      } else if (this.inputs.has(name)) {
         if (value.trim() !== '') this.values.set(name, value.trim());
       } else {
         this.linkFaults.push(`${name}: not an input of the page`);
@@ -247,7 +205,7 @@ class Page {
 
   fragment() {
     const parts = [];
-    for (const o of this.engine.numeric) {
+    for (const o of this.numeric) {
       if (this.values.has(o.name)) parts.push(`${o.name}=${encodeURIComponent(this.values.get(o.name))}`);
     }
     for (const name of this.flagNames) if (this.flags.has(name)) parts.push(`${name}=yes`);
@@ -263,43 +221,35 @@ class Page {
 
   // --- Computing ------------------------------------------------------------
 
-  // nbl-table's arguments for the inputs, in the dialogue's unit.
-  args(except) {
-    const args = [];
-    for (const o of this.engine.numeric) {
-      if (o.name === except || !this.values.has(o.name)) continue;
-      const text = this.values.get(o.name);
-      args.push(`--${o.name}`, this.metric ? units.toDialogueText(o.name, text) : text);
-    }
-    for (const name of this.flagNames) if (this.flags.has(name)) args.push(`--${name}`);
-    return args;
+  // The form's entries, as the library takes them.
+  entries() {
+    return { values: Object.fromEntries(this.values), yes: [...this.flags], metric: this.metric };
   }
 
-  // Everything the page shows for the inputs: the row, the report and the
-  // three sweeps, each a run of nbl-table (the report: nbl's own).
-  compute() {
-    const args = this.args();
-    const one = this.engine.table(args);
-    if (one.status !== 0) return { fault: faultText(one.err) };
-    const report = this.engine.report(args);
-    if (report.status !== 0) return { fault: faultText(report.err) };
-    const row = parseCsv(one.out);
+  // The three sweeps of the charts for entries: each a run of nbl-table in
+  // the entries' units.
+  sweepsFor(entries) {
     const sweep = (name, values) => {
-      const r = this.engine.table([...this.args(name), `--${name}`, values]);
-      const table = r.status === 0 ? parseCsv(r.out) : { fault: faultText(r.err) };
+      const r = this.engine.table([...this.engine.args(entries, name), `--${name}`, values]);
+      const table = r.status === 0 ? this.engine.parseCsv(r.out) : { fault: faultText(r.err) };
       table.sweep = values;
       return table;
     };
-    const range = this.engine.plateRange(this.metric ? units.toDialogueText('diameter', this.values.get('diameter') ?? '') : this.values.get('diameter'));
+    const plate = this.engine.plateSweep(entries, POINTS);
     return {
-      row,
-      report: report.report,
-      sweeps: {
-        obliquity: sweep('obliquity', OBLIQUITY_SWEEP),
-        plate: range.lo === undefined ? { fault: 'no legal plate for this diameter' } : sweep('plate', plateSweep(range)),
-        velocity: sweep('velocity', VELOCITY_SWEEP),
-      },
+      obliquity: sweep('obliquity', this.engine.sweepIn('obliquity', OBLIQUITY_SWEEP, entries.metric)),
+      plate: plate === '' ? { fault: 'no legal plate for this diameter' } : sweep('plate', plate),
+      velocity: sweep('velocity', this.engine.sweepIn('velocity', VELOCITY_SWEEP, entries.metric)),
     };
+  }
+
+  // Everything the page shows for the inputs: the row and the report (or the
+  // refusal) and the three sweeps.
+  compute() {
+    const entries = this.entries();
+    const e = this.engine.evaluate(entries);
+    if (e.refusal) return { fault: e.refusal };
+    return { entries, row: e.row, report: e.report, sweeps: this.sweepsFor(entries) };
   }
 
   changed() {
@@ -313,10 +263,11 @@ class Page {
     this.writeAddress();
   }
 
-  // The table in the page's units.
-  shown(table) {
-    if (!table || table.fault) return null;
-    return this.metric ? units.metricTable(table) : table;
+  // A cell of the row, in the page's units or in nbl's.
+  cell(column, metric = this.metric) {
+    const row = this.result && !this.result.fault ? this.result.row : null;
+    if (!row) return '';
+    return (metric ? row.metric : row.imperial)[column] ?? '';
   }
 
   // --- Showing --------------------------------------------------------------
@@ -324,27 +275,26 @@ class Page {
   render() {
     const r = this.result;
     const fault = r.fault ?? null;
-    const named = new Set(fault ? [...fault.matchAll(/--([a-z-]+)/g)].map((m) => m[1]) : []);
+    const named = new Set(fault ? fault.fields : []);
     // The first field the fault names carries its message; every named field is marked.
     const first = [...this.fields.keys()].find((n) => named.has(n));
-    const row = fault ? null : r.row;
-    const cell = (column) => (row && row.index.has(column) ? row.rows[0][row.index.get(column)] : '');
+    const asked = this.engine.asked(this.entries());
     for (const [name, f] of this.fields) {
       const isFault = named.has(name);
       f.box.classList.toggle('refused', isFault);
-      f.msg.textContent = name === first ? fault : '';
-      f.input.disabled = !isFault && !this.asked(name);
+      f.msg.textContent = name === first ? fault.message : '';
+      f.input.disabled = !isFault && !asked.has(name);
       f.box.classList.toggle('off', f.input.disabled);
       // A value the dialogue replaced or rounded: shown as used.
       let usedText = '';
-      if (row && f.input.type === 'text') {
+      if (!fault && f.input.type === 'text') {
+        const o = this.inputs.get(name);
         const column = name.replace(/-/g, '_');
-        let used = cell(column);
-        if (used !== '' && this.metric && units.isMetricInput(name)) used = units.inputFromUsed(name, used);
+        const used = this.cell(column);
         const entered = this.values.has(name) ? this.values.get(name) : this.startupText(name);
-        if (used !== '' && this.metric && units.isMetricInput(name)) {
+        if (used !== '' && this.metric && o.changes) {
           // The report stays in the dialogue's units: the value used in both.
-          usedText = `used: ${used} (${cell(column)} ${IMPERIAL_SHORT[name]})`;
+          usedText = `used: ${used} (${this.cell(column, false)} ${o.shortUnit})`;
         } else if (used !== '' && Number(used) !== Number(entered)) {
           usedText = `used: ${used}`;
         }
@@ -355,43 +305,50 @@ class Page {
     const notice = document.getElementById('notice');
     notice.textContent = this.linkFaults.length ? `Not taken from the address: ${this.linkFaults.join('; ')}` : '';
 
-    this.renderHeadline(row, fault);
+    this.renderHeadline(fault);
     const report = document.getElementById('report');
     report.textContent = fault ? '' : r.report;
     report.classList.toggle('empty', !!fault);
     const refused = document.getElementById('refused');
-    refused.textContent = fault ? `Refused: ${fault}` : '';
+    refused.textContent = fault ? `Refused: ${fault.message}` : '';
     refused.title = refused.textContent;
     document.getElementById('keep').disabled = !!fault;
     this.renderCharts();
   }
 
-  renderHeadline(row, fault) {
-    const get = (c) => (row ? row.rows[0][row.index.get(c)] : '');
-    const v = (c) => {
-      const x = get(c);
-      if (x === '') return '—';
-      return this.metric ? units.metricCell(c, x) : x;
-    };
-    const unit = units.unitOf('VELOCITY', this.metric);
+  // The unit of an input in the page's units.
+  unitOf(name) {
+    const o = this.inputs.get(name);
+    return this.metric ? o.metricUnit : o.unit;
+  }
+
+  renderHeadline(fault) {
+    const v = (c) => (this.cell(c) === '' ? '—' : this.cell(c));
+    const unit = this.unitOf('velocity');
     const verdicts = {
       none: 'no complete penetration',
       'nose-first': 'nose-first penetration',
       'base-first': 'base-first penetration',
       'no-limit': 'no ballistic limit',
     };
+    const verdict = this.cell('verdict');
     document.getElementById('h-true').textContent = fault ? '—' : v('true_nbl');
     document.getElementById('h-true-unit').textContent = unit;
-    document.getElementById('h-verdict').textContent = fault ? 'refused' : verdicts[get('verdict')] ?? get('verdict');
+    document.getElementById('h-verdict').textContent = fault ? 'refused' : verdicts[verdict] ?? verdict;
     document.getElementById('h-remaining').textContent = fault ? '—' : v('remaining_velocity');
     document.getElementById('h-remaining-unit').textContent = unit;
   }
 
   unitNames() {
-    return {
-      velocity: units.unitOf('VELOCITY', this.metric),
-      length: units.unitOf('LENGTH', this.metric),
-    };
+    return { velocity: this.unitOf('velocity'), length: this.unitOf('plate') };
+  }
+
+  // The sweeps of a kept impact in the page's units, worked out when first
+  // shown in them.
+  keptSweeps(k) {
+    const units = this.metric ? 'metric' : 'imperial';
+    if (!k.sweeps[units]) k.sweeps[units] = this.sweepsFor(k.entries[units]);
+    return k.sweeps[units];
   }
 
   renderCharts() {
@@ -400,9 +357,10 @@ class Page {
     for (const kind of Object.keys(this.charts)) {
       const box = document.getElementById(`chart-${kind}`);
       const table = r.fault ? null : r.sweeps[kind];
-      const current = this.shown(table);
-      const kept = this.kept.map((k) => ({ name: k.name, colour: k.colour, table: this.shown(k.sweeps[kind]) }))
-        .filter((k) => k.table);
+      const current = table && !table.fault ? table : null;
+      const kept = this.kept
+        .map((k) => ({ name: k.name, colour: k.colour, table: this.keptSweeps(k)[kind] }))
+        .filter((k) => k.table && !k.table.fault);
       box.querySelector('.chart-fault').textContent = table && table.fault ? table.fault : '';
       box.querySelector('button.csv').disabled = !current;
       box.dataset.sweep = table?.sweep ?? '';
@@ -412,10 +370,9 @@ class Page {
 
   // The current impact on a chart: its x and its value on the first series.
   markOf(kind) {
-    const row = this.shown(this.result.row);
     const get = (c) => {
-      const x = row.rows[0][row.index.get(c)];
-      return x === '' || x === undefined ? null : Number(x);
+      const x = this.cell(c);
+      return x === '' ? null : Number(x);
     };
     const x = { obliquity: 'obliquity', plate: 'plate', velocity: 'velocity' }[kind];
     const y = { obliquity: 'true_nbl', plate: 'true_nbl', velocity: 'remaining_velocity' }[kind];
@@ -423,8 +380,8 @@ class Page {
   }
 
   download(kind) {
-    const table = this.shown(this.result.sweeps?.[kind]);
-    if (!table) return;
+    const table = this.result.sweeps?.[kind];
+    if (!table || table.fault) return;
     const blob = new Blob([table.text], { type: 'text/csv' });
     const a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
@@ -440,10 +397,14 @@ class Page {
   keep() {
     if (!this.result || this.result.fault) return;
     const n = this.kept.length;
+    const entries = this.result.entries;
+    const other = this.engine.inOtherUnits(entries);
+    const units = this.metric ? 'metric' : 'imperial';
     this.kept.push({
       name: `Impact ${n + 1}`,
       colour: KEPT_COLOURS[n % KEPT_COLOURS.length],
-      sweeps: this.result.sweeps,
+      entries: { [units]: entries, [this.metric ? 'imperial' : 'metric']: other },
+      sweeps: { [units]: this.result.sweeps },
       link: location.hash,
     });
     this.renderKept();
@@ -484,60 +445,16 @@ class Page {
 
   // --- Units ----------------------------------------------------------------
 
+  // Each field takes the value used, in the other units (the library's
+  // conversion); a value that is then the start-up value is ENTER alone.
   switchUnits(metric) {
     if (metric === this.metric) return;
-    const row = this.result && !this.result.fault ? this.result.row : null;
-    for (const name of [...this.values.keys()]) {
-      if (!units.isMetricInput(name)) continue;
-      // The field takes the value used, in the other unit.
-      const column = name.replace(/-/g, '_');
-      let used = row ? row.rows[0][row.index.get(column)] : undefined;
-      if (used === undefined || used === '') used = this.metric ? units.toDialogueText(name, this.values.get(name)) : this.values.get(name);
-      this.values.set(name, metric ? units.inputFromUsed(name, used) : used);
-    }
+    const other = this.engine.inOtherUnits(this.entries());
+    this.values = new Map(Object.entries(other.values));
     this.metric = metric;
     for (const name of [...this.values.keys()]) if (this.values.get(name) === this.startupText(name)) this.values.delete(name);
     this.fillForm();
     this.changed();
-  }
-
-  // Whether the dialogue asks for a field, given the others.
-  asked(name) {
-    const num = (n) => {
-      const t = this.values.has(n) ? this.values.get(n) : this.options.get(n).startup;
-      const x = Number(t);
-      return Number.isFinite(x) ? x : 0;
-    };
-    // Zero once rounded to 3 places, as the dialogue tests it.
-    const above = (n) => Math.round(num(n) * 1000) > 0;
-    const hood = above('hood');
-    const cap = above('cap');
-    const soft = this.flags.has('soft-cap');
-    switch (name) {
-      case 'windscreen-mult':
-        return above('windscreen');
-      case 'hood':
-        return !(cap && !hood);
-      case 'cap':
-        return !(hood && !cap);
-      case 'cap-type':
-      case 'soft-cap':
-      case 'decap':
-      case 'shatter-mult':
-      case 'shatter-normal':
-      case 'intact-cap':
-        return cap && !hood;
-      case 'notched-cap':
-      case 'edge-effect':
-        return cap && !hood && !soft;
-      case 'intact-mult':
-        return cap && !hood && this.flags.has('intact-cap');
-      case 'edge-drop':
-      case 'edge-mult':
-        return cap && !hood && !soft && this.flags.has('edge-effect');
-      default:
-        return true;
-    }
   }
 }
 
@@ -545,7 +462,6 @@ async function start() {
   const status = document.getElementById('status');
   try {
     const engine = await loadEngine();
-    units.useLibrary(engine.module);
     const page = new Page(engine);
     window.nblPage = page;
     page.load();

@@ -112,29 +112,19 @@ export async function pageTests({ site, nbl, nblTable, outDir }) {
         after.plate === '304.80' && after.velocity === '548.64' && after.diameter === '76.20' &&
           after.hash === '#plate=304.80&velocity=548.64&units=metric' && after.report === expected && after.truth === truth,
         JSON.stringify({ ...after, report: firstDifference(after.report, expected), expectedTruth: truth }));
-      // The velocity chart's CSV in metric: the same rows, the velocities in
-      // m/s (the input with 2 places, the output with one place more than
-      // nbl-table's whole ft/sec), the names with their unit.
-      const metricCsv = await page.evaluate(() => window.nblPage.shown(window.nblPage.result.sweeps.velocity).text);
-      const sweepArgs = ['--plate', '12', '--velocity', '1:3500:4,3500'];
-      const native = nativeTable(nblTable, sweepArgs).out.split('\n');
-      const metric = metricCsv.split('\n');
-      const names = native[0].split(',');
-      const iv = names.indexOf('velocity');
-      const ir = names.indexOf('remaining_velocity');
-      const plain = (x) => x.replace(/\.?0+$/, '');
-      let bad = '';
-      for (let k = 1; k < native.length - 1 && !bad; ++k) {
-        const a = native[k].split(',');
-        const b = metric[k].split(',');
-        const wantV = (Number(a[iv]) * 0.3048).toFixed(2);
-        const wantR = a[ir] === '' ? '' : plain((Number(a[ir]) * 0.3048).toFixed(1));
-        if (b[iv] !== wantV || b[ir] !== wantR) bad = `row ${k}: ${b[iv]},${b[ir]} for ${a[iv]},${a[ir]} ft/sec`;
-      }
-      const header = metric[0].split(',');
-      check('metric CSV: names with units, velocities converted', metric.length === native.length && !bad &&
-        header[iv] === 'velocity_mps' && header[ir] === 'remaining_velocity_mps' && header[names.indexOf('ked')] === 'ked_jcm3',
-        bad || metric[0]);
+      // The velocity chart's CSV in metric: nbl-table's own metric rows for
+      // its sweep, which the library wrote in m/s so that every row is the
+      // impact of the sweep in ft/sec (the columns without a unit agree).
+      const metricSweep = await page.evaluate(() => window.nblPage.result.sweeps.velocity);
+      const nativeMetric = nativeTable(nblTable, ['--plate', '304.80', '--units', 'metric', '--velocity', metricSweep.sweep]).out;
+      const plainColumns = ['vtn', 'verdict', 'exit_angle', 'deflection'];
+      const imperialRows = nativeTable(nblTable, ['--plate', '12', '--velocity', '1:3500:4,3500', '--columns', plainColumns.join(',')]).out;
+      const metricRows = nativeTable(nblTable, ['--plate', '304.80', '--units', 'metric', '--velocity', metricSweep.sweep, '--columns', plainColumns.join(',')]).out;
+      const header = metricSweep.text.split('\n')[0].split(',');
+      check('metric CSV: nbl-table --units metric for its sweep, the same impacts as in ft/sec',
+        metricSweep.text === nativeMetric && metricRows === imperialRows && metricSweep.sweep === '0.3048:1066.8:1.2192,1066.8' &&
+          header.includes('velocity_mps') && header.includes('remaining_velocity_mps') && header.includes('ked_jcm3'),
+        `${metricSweep.sweep}\n${firstDifference(metricSweep.text, nativeMetric)}\n${firstDifference(metricRows, imperialRows)}`);
       await page.select('[name="units"]', 'imperial');
       const back = await page.evaluate(() => [document.querySelector('[name="plate"]').value, location.hash]);
       check('units switch back', back[0] === '12' && back[1] === '#plate=12&velocity=1800', JSON.stringify(back));
@@ -142,25 +132,77 @@ export async function pageTests({ site, nbl, nblTable, outDir }) {
       await page.close();
     }
 
-    // Refusals, as nbl-table words them, beside the field, with no result.
-    for (const [name, values, field] of [
-      ['plate above 6 calibers', { plate: '20' }, 'plate'],
-      ['cap type not 1 or 2', { cap: '10', 'cap-type': '3' }, 'cap-type'],
-      ['a cap without its type', { cap: '10' }, 'cap'],
-      ['text that is not a number', { velocity: '18OO' }, 'velocity'],
+    // Refusals in the page's words (the field's label, the value as typed,
+    // the user's units), beside the field, with no result; nbl-table refuses
+    // the same inputs for the same legal values.
+    for (const [name, values, field, want, metric] of [
+      ['plate above 6 calibers', { plate: '20' }, 'plate',
+        'Plate thickness 20 inches: legal is .001 to 6 calibers as T/D rounded to 3 places (the plate is rounded to 3 places; 6 calibers is taken as D x 5.99999); the diameter is 3 inches'],
+      ['cap type not 1 or 2', { cap: '10', 'cap-type': '3' }, 'cap-type', 'AP cap # 3: legal is 1 or 2'],
+      ['a cap without its type', { cap: '10' }, 'cap', 'AP cap weight 10 needs AP cap # 1 or 2'],
+      ['text that is not a number', { velocity: '18OO' }, 'velocity', 'Striking velocity 18OO: not a number'],
+      ['metric velocity', { velocity: '1100' }, 'velocity',
+        'Striking velocity 1100 m/s: legal is 0.1524 to 1066.9524 m/s, taken as the nearest whole ft/sec', true],
+      ['metric plate for its diameter', { diameter: '37', plate: '300' }, 'plate',
+        'Plate thickness 300 mm: legal is .001 to 6 calibers as T/D rounded to 3 places (the plate is converted to inches and rounded to 3 places; 6 calibers is taken as D x 5.99999); the diameter is 37.01 mm', true],
     ]) {
-      const { page, problems } = await openPage(browser, url + fragment(values, new Set()));
-      const native = nativeTable(nblTable, tableArgs(values, []));
+      const { page, problems } = await openPage(browser, url + fragment(values, new Set(), metric ? 'units=metric' : ''));
+      const native = nativeTable(nblTable, [...tableArgs(values, []), ...(metric ? ['--units', 'metric'] : [])]);
       const message = native.err.replace(/^nbl-table: /, '').trim();
       const shown = await page.evaluate((f) => ({
         msg: document.querySelector(`[data-name="${f}"] .msg`).textContent,
+        marked: document.querySelector(`[data-name="${f}"]`).classList.contains('refused'),
         report: document.getElementById('report').textContent,
         truth: document.getElementById('h-true').textContent,
         value: document.querySelector(`[name="${f}"]`).value,
       }), field);
-      check(`refused, ${name}`, native.status === 2 && shown.msg === message && shown.report === '' && shown.truth === '—' && shown.value === values[field],
+      const tail = (m) => (m.includes(': ') ? m.slice(m.indexOf(': ')) : '');
+      check(`refused, ${name}`, native.status === 2 && shown.msg === want && shown.marked && !shown.msg.includes('--') &&
+        (want.endsWith('not a number') || tail(shown.msg) === tail(message)) &&
+        shown.report === '' && shown.truth === '—' && shown.value === values[field],
         `page ${JSON.stringify(shown)}, nbl-table (${native.status}) ${message}`);
       check(`no console error, refused ${name}`, problems.length === 0, problems.join('\n'));
+      await page.close();
+    }
+
+    // In metric units every hint beside a field whose unit changes is in
+    // metric units: the unit, the legal values and the start-up value.
+    {
+      const { page, problems } = await openPage(browser, url + '#units=metric');
+      const hints = await page.evaluate(() => window.nblPage.engine.inputs.filter((i) => i.changes).map((i) => ({
+        name: i.name,
+        want: { unit: i.metricUnit, legal: `legal: ${i.metricLegal}; start-up ${i.metricStartup}`, imperialLegal: i.legal },
+        unit: document.querySelector(`[data-name="${i.name}"] .unit`).textContent,
+        legal: document.querySelector(`[data-name="${i.name}"] .legal`).textContent,
+        value: document.querySelector(`[name="${i.name}"]`).value,
+        startup: i.metricStartup,
+      })));
+      const bad = hints.filter((h) => h.unit !== h.want.unit || h.legal !== h.want.legal || h.value !== h.startup ||
+        h.want.legal.includes(h.want.imperialLegal));
+      check(`metric hints beside ${hints.length} fields`, hints.length === 5 && bad.length === 0 &&
+        hints.find((h) => h.name === 'velocity').legal === 'legal: 0.1524 to 1066.9524 m/s, taken as the nearest whole ft/sec; start-up 457.20',
+        JSON.stringify(bad.length ? bad : hints));
+      check('no console error, metric hints', problems.length === 0, problems.join('\n'));
+      await page.close();
+    }
+
+    // The page takes or refuses each row at the edges of the legal ranges as
+    // nbl-table does, in both unit systems (tests/legal_edges.json).
+    {
+      const { page, problems } = await openPage(browser, url);
+      const edges = JSON.parse(readFileSync(new URL('../../tests/legal_edges.json', import.meta.url), 'utf8')).cases;
+      const decided = await page.evaluate((cases) => cases.map((c) => {
+        const e = window.nblPage.engine.evaluate({ values: c.values, yes: c.yes ?? [], metric: !!c.metric });
+        return e.refusal ? e.refusal.message : '';
+      }), edges);
+      const bad = [];
+      edges.forEach((c, i) => {
+        const args = [...tableArgs(c.values, c.yes ?? []), '--units', c.metric ? 'metric' : 'imperial'];
+        const native = nativeTable(nblTable, args);
+        if ((native.status === 2) !== (decided[i] !== '')) bad.push(`${args.join(' ')}: page '${decided[i]}', nbl-table ${native.status} ${native.err.trim()}`);
+      });
+      check(`legal edges: the page decides as nbl-table (${edges.length} rows)`, bad.length === 0 && edges.length > 50, bad.join('\n'));
+      check('no console error, legal edges', problems.length === 0, problems.join('\n'));
       await page.close();
     }
 
@@ -171,7 +213,10 @@ export async function pageTests({ site, nbl, nblTable, outDir }) {
       const layout = () => page.evaluate(() => ['report', 'charts', 'f-velocity', 'f-edge-mult', 'h-remaining']
         .map((id) => { const r = document.getElementById(id).getBoundingClientRect(); return `${id} ${r.left + scrollX},${r.top + scrollY},${r.width},${r.height}`; }).join('; '));
       const layoutBefore = await layout();
-      const disabledBefore = await page.$eval('[name="hood"]', (e) => e.disabled);
+      // The dialogue asks for the hood in every run, for the intact cap
+      // multiplier only with the intact cap effect.
+      const disabledBefore = await page.evaluate(() => ['hood', 'intact-mult', 'edge-drop']
+        .map((n) => document.querySelector(`[name="${n}"]`).disabled).join(','));
       await page.click('[name="plate"]', { clickCount: 3 });
       await page.keyboard.type('4.25');
       await page.click('[name="velocity"]', { clickCount: 3 });
@@ -195,7 +240,8 @@ export async function pageTests({ site, nbl, nblTable, outDir }) {
       check('typing updates the report', after !== before && after === expected, firstDifference(after, expected));
       check('typing updates the address', hash === '#plate=4.25&cap=10&cap-type=1&velocity=2100&soft-cap=yes', hash);
       const notched = await page.$eval('[name="notched-cap"]', (e) => e.disabled);
-      check('fields the dialogue does not ask are disabled', disabledBefore && notched, `hood ${disabledBefore}, notched with soft cap ${notched}`);
+      check('fields the dialogue does not ask are disabled', disabledBefore === 'false,true,true' && notched,
+        `hood, intact-mult, edge-drop ${disabledBefore}; notched with soft cap ${notched}`);
       // A value the dialogue replaces is shown as used.
       await page.click('[name="elongation"]', { clickCount: 3 });
       await page.keyboard.type('31');

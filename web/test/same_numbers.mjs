@@ -3,21 +3,6 @@
 // module under Node and by the native program, compared byte for byte.
 import { createRequire } from 'node:module';
 import { nativeTable } from './dialogue.mjs';
-import { copyFileSync, mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
-
-// The page's units.js as an ES module file of its own, for Node.
-const unitsCopy = join(mkdtempSync(join(tmpdir(), 'nbl-units-')), 'units.mjs');
-copyFileSync(new URL('../src/units.js', import.meta.url), unitsCopy);
-const units = await import(pathToFileURL(unitsCopy).href);
-
-// nbl-table's CSV without quoted cells: the header, and the rows.
-function parseCsv(text) {
-  const lines = text.split('\n').filter((l) => l !== '');
-  return { columns: lines[0].split(','), rows: lines.slice(1).map((l) => l.split(',')) };
-}
 
 // Each case is one nbl-table call, with words its output must hold (the
 // covering fates and verdicts it is there for); together a few thousand rows.
@@ -63,51 +48,6 @@ export async function loadModule(wasmJs) {
   return create();
 }
 
-// The page's metric conversions (units.js, given the module as the page
-// gives it) are the library's, as nbl-table's --units metric makes them: the
-// column names, every cell of sweeps over every covering path (each column
-// the page converts, and no other), the inputs as used, and the single a
-// metric entry is used as (which the page works out itself, in double).
-function sameUnits(module, nativeBin) {
-  units.useLibrary(module);
-  const detail = [];
-  let cells = 0;
-  for (const [, args] of CASES.slice(0, 17)) {
-    const native = nativeTable(nativeBin, args);
-    if (native.status !== 0) continue;
-    const table = parseCsv(native.out);
-    for (const c of table.columns) {
-      if (units.metricColumn(c) !== module.metricName(c)) detail.push(`column ${c}: page ${units.metricColumn(c)}, library ${module.metricName(c)}`);
-    }
-    for (const row of table.rows) {
-      row.forEach((cell, i) => {
-        ++cells;
-        const c = table.columns[i];
-        const page = units.metricCell(c, cell);
-        const library = module.metricCell(c, cell);
-        if (page !== library && detail.length < 10) detail.push(`${c} ${cell}: page ${page}, library ${library}`);
-      });
-      for (const name of ['diameter', 'weight', 'plate', 'user-nbl', 'velocity']) {
-        const i = table.columns.indexOf(name.replace('-', '_'));
-        if (i < 0 || row[i] === '') continue;
-        const page = units.inputFromUsed(name, row[i]);
-        const library = module.metricCell(name.replace('-', '_'), row[i]);
-        if (page !== library && detail.length < 10) detail.push(`${name} as used ${row[i]}: page ${page}, library ${library}`);
-      }
-    }
-  }
-  const entries = [['diameter', ['406.4', '76.2', '0.0254', '152.4', '305', '1e3']], ['plate', ['305', '12.7', '0.03', '254.0001']],
-    ['weight', ['1224.7', '6.804', '0.00025', '47.6']], ['velocity', ['550', '457.2', '0.16', '1066.9', '300.5']], ['user-nbl', ['-100', '0', '457.2']]];
-  for (const [name, texts] of entries) {
-    for (const t of texts) {
-      const page = Math.fround(Number(units.toDialogueText(name, t)));
-      const library = module.fromMetric(name, t);
-      if (page !== library) detail.push(`--${name} ${t} m: the page uses ${page}, the library ${library}`);
-    }
-  }
-  return { name: `same units: the page's metric conversions are the library's (${cells} cells)`, ok: detail.length === 0, detail: detail.join('\n') };
-}
-
 // Compares every case; returns [{name, ok, detail, rows}].
 export async function sameNumbers(wasmJs, nativeBin) {
   const module = await loadModule(wasmJs);
@@ -132,6 +72,5 @@ export async function sameNumbers(wasmJs, nativeBin) {
     const rows = native.status === 0 ? native.out.split('\n').length - 2 : 0;
     results.push({ name: `same numbers: ${name} (${rows} rows)`, ok: detail === '' && (native.status !== 0 || rows > 0), detail, rows });
   }
-  results.push(sameUnits(module, nativeBin));
   return results;
 }

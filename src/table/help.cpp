@@ -1,0 +1,299 @@
+// nbl-table's --help and --list-columns.
+#include "table/help.h"
+
+#include <algorithm>
+
+#include "digits/number_form.h"
+#include "input/inputs.h"
+#include "state/startup.h"
+#include "table/columns.h"
+#include "table/writers.h"
+
+namespace nbl::table {
+
+using namespace nbl::input;
+using state::RunState;
+using state::LoadStartUpValues;
+
+namespace {
+
+constexpr const char* kIntro =
+    "Usage: nbl-table [OPTION VALUE]... [--impacts FILE] [--units metric]\n"
+    "                 [--format csv|text|jsonl] [--solve plate] [--keep-going]\n"
+    "       nbl-table --list-columns\n"
+    "\n"
+    "nbl-table computes whole tables of the Navy Ballistic Limit of an\n"
+    "armour-piercing projectile against an iron or steel plate, with the same\n"
+    "model, the same entry rules and the same rounding as the interactive nbl.\n"
+    "Each row is one fresh run from nbl's start-up values; an option not given\n"
+    "keeps its start-up value, as ENTER alone does in the dialogue.\n"
+    "\n"
+    "A numeric VALUE is a number as nbl reads it (-12, .5, 2.25, 1e3), a list\n"
+    "a,b,c, or an inclusive range start:stop:step, worked out in exact decimal\n"
+    "steps (0:1:0.1 ends on 1); a list may hold ranges. Blanks around an item\n"
+    "or a part of a range are allowed, any other text after a number is not.\n"
+    "Every combination is a row, the last option given varying fastest. A\n"
+    "value outside its field's legal range is an error; what the dialogue\n"
+    "replaces (an elongation above 25, an obliquity of 80, a user NBL of 0 or\n"
+    "below, a shatter thickness of 0 or below) is replaced here too.\n"
+    "\n"
+    "Inputs (unit; legal values; start-up value):\n";
+
+constexpr const char* kFlagsHeading = "\nYes/no answers of the AP cap dialogue (no value; not given = No):\n";
+
+constexpr const char* kRules =
+    "\n"
+    "The windscreen multiplier is ignored in a row whose windscreen is 0, and\n"
+    "the AP cap options in a row whose cap is 0, as the dialogue does not ask\n"
+    "for them there. These are errors, even if only some rows have them: a cap\n"
+    "above 0 without --cap-type; a hood and a cap above 0 in one row;\n"
+    "--soft-cap with --notched-cap, --edge-effect, --edge-drop or --edge-mult;\n"
+    "--intact-mult without --intact-cap; --edge-drop or --edge-mult without\n"
+    "--edge-effect.\n"
+    "\n"
+    "Impacts and units:\n"
+    "  --impacts FILE   the impacts of a CSV file (- for standard input), one a\n"
+    "                   line; every row of the other options is made for each\n"
+    "                   impact in turn. The header names the inputs: option\n"
+    "                   names without the leading -- (diameter, cap-type,\n"
+    "                   soft-cap) or the table's own column names (cap_type,\n"
+    "                   diameter_mm), so that a table can be read back; a\n"
+    "                   name without a unit takes that of --units. A\n"
+    "                   yes/no column takes yes or no, an empty cell keeps the\n"
+    "                   start-up value, the table's other columns are ignored,\n"
+    "                   and a column called name is written as the first\n"
+    "                   column. An option may not also be a column of the file.\n"
+    "  --units metric   millimetres, kilograms and metres per second for the\n"
+    "                   diameter, weight, plate, user NBL and velocity, in and\n"
+    "                   out, and J/cm^3 for the KE densities; the names of these\n"
+    "                   columns then carry the unit (diameter_mm, weight_kg,\n"
+    "                   true_nbl_mps, ked_jcm3). A metric value is converted\n"
+    "                   with the exact factors (25.4 mm, 0.45359237 kg, 0.3048\n"
+    "                   m), stored as a single and then rounded as nbl rounds\n"
+    "                   it; a velocity becomes the nearest whole ft/sec. So a\n"
+    "                   plate of 305 mm is used as 12.008 inches and shown as\n"
+    "                   305.00 mm, and 550 m/s is used as 1804 ft/sec and shown\n"
+    "                   as 549.86 m/s. The inputs as used are shown with 2\n"
+    "                   places (mm, m/s) or 3 (kg), the results with one place\n"
+    "                   more than in nbl's units. --units imperial, nbl's own\n"
+    "                   units, is the default.\n"
+    "\n"
+    "Output:\n"
+    "  --format csv     CSV with a header line (the default).\n"
+    "  --format text    an aligned table for the terminal: the columns that are\n"
+    "                   the same in every row are listed once above it, columns\n"
+    "                   empty in every row are left out.\n"
+    "  --format jsonl   JSON Lines: an object a row, under the names of the CSV\n"
+    "                   header; numbers as JSON numbers, yes/no answers as true\n"
+    "                   or false, values the row does not have as null.\n"
+    "  --columns LIST   only the columns named (a,b,c, either name of a column),\n"
+    "                   in that order.\n"
+    "  --list-columns   every column's name, unit and meaning, and the values\n"
+    "                   of a text column, in the units of --units, as an\n"
+    "                   aligned list or in the format of --format; nothing else\n"
+    "                   is done.\n"
+    "  --solve plate    instead of the limits at --plate, the thickest plate (in\n"
+    "                   steps of .001 inch, up to 6 calibers) whose True NBL is at\n"
+    "                   or below the striking velocity, with its T/D and True NBL;\n"
+    "                   empty when even the thinnest plate has a higher limit; and\n"
+    "                   perforated_to, the thickest plate up to which every plate\n"
+    "                   from the thinnest is perforated (the text table marks a\n"
+    "                   row whose perforated_to is below its plate with a *).\n"
+    "  --keep-going     a row with an illegal value or a contradiction is written\n"
+    "                   with the verdict fault (a row of --solve plate has no\n"
+    "                   verdict) and its message in a last column, fault, and\n"
+    "                   the run goes on; standard error then counts them, and\n"
+    "                   the exit status is 0.\n"
+    "  --max-rows N     allow more than 1000000 rows (or fewer).\n"
+    "  --jobs N         evaluate the rows on N threads (default: one per core);\n"
+    "                   the output is the same for every N.\n"
+    "  --help, --version\n"
+    "\n"
+    "Columns: the impact's name, the inputs as used (after the dialogue's\n"
+    "rounding and replacements), the plate in calibers (plate_cal), the cap\n"
+    "shatter plate and the edge effect minimum plate at the obliquity\n"
+    "(calibers), the penetrator weight, the fate of each covering, the M79,\n"
+    "True, nose-first and energy NBLs (ft/sec), the % NBL change of each\n"
+    "covering and in total, V/TN, the verdict (none, nose-first, base-first, or\n"
+    "no-limit where the model gives no ballistic limit), the KE densities\n"
+    "(ft-lbs/in^3), the exit angle and the deflection (degrees) and the\n"
+    "remaining velocity (ft/sec); --list-columns says what each holds. A field\n"
+    "that nbl's report would not show for the row is empty. Numbers have the\n"
+    "report's places; from 10,000,000 on they take the report's exponent form\n"
+    "(1E+24).\n"
+    "\n"
+    "Exit status: 0; 2 for an error in the call (one line on standard error,\n"
+    "nothing on standard output); 1 when the output cannot be written (one line\n"
+    "on standard error says why). A reader that goes away (a closed pipe) ends\n"
+    "the run at once and quietly, as SIGPIPE ends a filter (141 in the shell).\n"
+    "On a terminal, a run expected to take over a second shows its progress on\n"
+    "standard error, and erases it at the end.\n"
+    "\n"
+    "Example:\n"
+    "  nbl-table --obliquity 0,30 --plate 2:4:0.5 --velocity 1800 --format text\n";
+
+}  // namespace
+
+std::string HelpText() {
+  std::string h = kIntro;
+  std::size_t width = 0;
+  for (const NumberInput& o : NumberInputs()) width = std::max(width, o.option.size());
+  for (const FlagInput& f : FlagInputs()) width = std::max(width, f.option.size());
+  // "  --name  text", the text wrapped to 79 columns under its first word.
+  auto entry = [&](std::string_view name, const std::string& text) {
+    std::string line = "  --" + std::string(name);
+    line.append(width - name.size() + 2, ' ');
+    const std::size_t indent = line.size();
+    std::size_t at = 0;
+    bool first = true;
+    while (at < text.size()) {
+      std::size_t end = text.find(' ', at);
+      if (end == std::string::npos) end = text.size();
+      const std::string_view word(text.data() + at, end - at);
+      if (!first && line.size() + 1 + word.size() > 79) {
+        h += line + "\n";
+        line.assign(indent, ' ');
+        first = true;
+      }
+      if (!first) line += ' ';
+      line += word;
+      first = false;
+      at = end + 1;
+    }
+    h += line + "\n";
+  };
+  RunState start;
+  LoadStartUpValues(start);
+  for (const NumberInput& o : NumberInputs()) {
+    const float v = start.*(o.field->value);
+    const std::string startup = o.input == Input::CapType && v == 0.0f ? "none" : digits::PlainFixed(v, 4);
+    entry(o.option, std::string(o.unit) + "; legal: " + std::string(o.legal) + "; start-up " + startup);
+  }
+  h += kFlagsHeading;
+  for (const FlagInput& f : FlagInputs()) entry(f.option, std::string(f.meaning));
+  h += kRules;
+  return h;
+}
+
+
+std::string ColumnList(Units units, Format format) {
+  struct Entry {
+    std::string name, unit, meaning;
+    std::vector<std::string_view> values;
+  };
+  std::vector<Entry> entries;
+  for (const Column& c : AllColumns()) {
+    Entry e;
+    const bool metric = units == Units::Metric && c.quantity != Quantity::None;
+    e.name = std::string(metric ? c.metric_name : c.name);
+    e.unit = std::string(metric ? UnitsOf(c.quantity).metric : c.unit);
+    e.meaning = std::string(c.meaning);
+    const ColumnUse use = UseOf(c);
+    if (!use.limits && use.solve) e.meaning += " (--solve plate only)";
+    if (!use.limits && !use.solve) {
+      // The tables of a gun it is in.
+      std::vector<std::string_view> tables;
+      if (use.by_range) tables.push_back("--range");
+      if (use.trajectory) tables.push_back("--trajectory");
+      if (use.immune_zone) tables.push_back("--immune-zone");
+      std::string list;
+      for (std::size_t k = 0; k < tables.size(); ++k) {
+        list += k == 0 ? "" : k + 1 == tables.size() ? " and " : ", ";
+        list += tables[k];
+      }
+      e.meaning += tables.size() == 1 && !use.by_range ? " (" + list + " only)" : " (with " + list + ")";
+    }
+    for (std::string_view v = c.values; !v.empty();) {
+      const std::size_t comma = v.find(", ");
+      e.values.push_back(v.substr(0, comma));
+      v = comma == std::string_view::npos ? std::string_view() : v.substr(comma + 2);
+    }
+    entries.push_back(std::move(e));
+  }
+  std::string out;
+  const auto text = [&out](std::string_view t, auto escape) {
+    std::string buffer(t.size() * 6 + 2, '\0');
+    out.append(buffer.data(), static_cast<std::size_t>(escape(buffer.data(), t) - buffer.data()));
+  };
+  if (format == Format::Csv) {
+    out = "name,unit,meaning,values\n";
+    for (const Entry& e : entries) {
+      std::string values;
+      for (const std::string_view v : e.values) values += (values.empty() ? "" : " ") + std::string(v);
+      text(e.name, CsvText);
+      out += ',';
+      text(e.unit, CsvText);
+      out += ',';
+      text(e.meaning, CsvText);
+      out += ',';
+      text(values, CsvText);
+      out += '\n';
+    }
+    return out;
+  }
+  if (format == Format::Jsonl) {
+    for (const Entry& e : entries) {
+      out += "{\"name\":";
+      text(e.name, JsonString);
+      out += ",\"unit\":";
+      text(e.unit, JsonString);
+      out += ",\"meaning\":";
+      text(e.meaning, JsonString);
+      out += ",\"values\":";
+      if (e.values.empty()) {
+        out += "null";
+      } else {
+        out += '[';
+        for (std::size_t i = 0; i < e.values.size(); ++i) {
+          if (i) out += ',';
+          text(e.values[i], JsonString);
+        }
+        out += ']';
+      }
+      out += "}\n";
+    }
+    return out;
+  }
+  // Aligned: the meaning wrapped to 79 columns under its first word, then
+  // the values of a text column.
+  std::size_t name_width = 4, unit_width = 4;
+  for (const Entry& e : entries) {
+    name_width = std::max(name_width, e.name.size());
+    unit_width = std::max(unit_width, e.unit.size());
+  }
+  const std::size_t indent = name_width + 2 + unit_width + 2;
+  const auto line = [&](std::string_view name, std::string_view unit, std::string_view meaning) {
+    std::string l(name);
+    l.append(name_width + 2 - name.size(), ' ');
+    l += unit;
+    l.append(unit_width + 2 - unit.size(), ' ');
+    bool first = true;
+    for (std::size_t at = 0; at < meaning.size();) {
+      std::size_t end = meaning.find(' ', at);
+      if (end == std::string_view::npos) end = meaning.size();
+      const std::string_view word = meaning.substr(at, end - at);
+      if (!first && l.size() + 1 + word.size() > 79) {
+        out += l + "\n";
+        l.assign(indent, ' ');
+        first = true;
+      }
+      if (!first) l += ' ';
+      l += word;
+      first = false;
+      at = end + 1;
+    }
+    out += l + "\n";
+  };
+  line("name", "unit", "meaning");
+  for (const Entry& e : entries) {
+    std::string meaning = e.meaning;
+    if (!e.values.empty()) {
+      meaning += "; values:";
+      for (std::size_t i = 0; i < e.values.size(); ++i) meaning += (i ? ", " : " ") + std::string(e.values[i]);
+    }
+    line(e.name, e.unit, meaning);
+  }
+  return out;
+}
+
+}  // namespace nbl::table

@@ -1,0 +1,39 @@
+#pragma once
+// The progress of a long run on a terminal: "nbl-table: 120000 of 1200000
+// rows, 3 s left" on one line, redrawn at most four times a second, and
+// erased at the end. Shown only once the run, timed from its start, is
+// expected to take over a second.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace nbl::table {
+
+class Progress {
+ public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  // shown: standard error is a terminal; now: the clock it is timed by.
+  Progress(std::ostream& err, bool shown, Clock now);
+  ~Progress();
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  // A new count of rows to do, under a name ("checked" or empty).
+  void Start(std::string_view what, std::uint64_t total);
+  void Update(std::uint64_t done);
+  // Erases the line, if one is shown.
+  void Finish();
+
+ private:
+  std::ostream& err_;
+  bool shown_on_;
+  Clock now_;
+  std::string what_;
+  std::uint64_t total_ = 0;
+  std::chrono::steady_clock::time_point start_{}, shown_{};
+  bool showing_ = false;
+};
+
+}  // namespace nbl::table

@@ -1,0 +1,91 @@
+// nbl-table as a whole: the command line in, the table, the help or the
+// column list out, and the exit status.
+#include "table/run.h"
+
+#include <unistd.h>
+
+#include "console/console.h"
+#include "console/file_input.h"
+#include "console/file_output.h"
+#include "input/faults.h"
+#include "table/blocks.h"
+#include "table/columns.h"
+#include "table/fault_text.h"
+#include "table/help.h"
+#include "table/progress.h"
+#include "table/rows.h"
+#include "table/writers.h"
+
+namespace nbl::table {
+
+int RunTable(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  StreamOutput o(out);
+  return RunTable(args, o, err);
+}
+
+namespace {
+
+// An --impacts file, or standard input for "-".
+std::string ReadImpactsFile(const std::string& path) {
+  std::string text;
+  const int error = path == "-" ? console::ReadAllOrError(STDIN_FILENO, text) : console::ReadFileOrError(path, text);
+  if (error != 0) {
+    throw TableError{"--impacts " + (path == "-" ? std::string("-") : Shown(path)) + ": " + console::ErrorText(error)};
+  }
+  return text;
+}
+
+}  // namespace
+
+int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& err, const RunOptions& options) {
+  Progress progress(err, options.progress, options.now);
+  std::uint64_t faults = 0, rows = 0;
+  try {
+    const Request r = ParseArguments(args, options.read ? options.read : FileReader(ReadImpactsFile));
+    if (r.help) {
+      out.Write(HelpText());
+    } else if (r.version) {
+      out.Write(std::string("nbl-table ") + NBL_VERSION + "\n");
+    } else if (r.list_columns) {
+      out.Write(ColumnList(r.units, r.format_given ? r.format : Format::Text));
+    } else {
+      const unsigned jobs = JobsFor(r.jobs);
+      const std::vector<Column> columns = OutputColumns(r);
+      if (!r.keep_going) {
+        bool started = false;
+        CheckRows(r, jobs, [&](std::uint64_t done, std::uint64_t total) {
+          if (!started) progress.Start("checked", total);
+          started = true;
+          progress.Update(done);
+        });
+        progress.Finish();
+      }
+      rows = RowCount(r);
+      faults = WriteTable(r, columns, jobs, out, progress);
+    }
+  } catch (const TableError& e) {
+    progress.Finish();
+    err << "nbl-table: " << e.message << "\n";
+    return 2;
+  } catch (const input::Fault& f) {
+    progress.Finish();
+    err << "nbl-table: " << FaultText(f) << "\n";
+    return 2;
+  } catch (const console::OutputClosed&) {
+    progress.Finish();
+    return kOutputClosed;
+  } catch (const console::OutputFailed& e) {
+    progress.Finish();
+    err << "nbl-table: the output cannot be written: "
+        << (e.error == 0 ? std::string("the output failed") : console::ErrorText(e.error)) << "\n";
+    return 1;
+  }
+  progress.Finish();
+  if (faults > 0) {
+    err << "nbl-table: " << faults << " of " << rows << (rows == 1 ? " row" : " rows")
+        << (faults == 1 ? " is a fault" : " are faults") << ", written with the message in the fault column\n";
+  }
+  return 0;
+}
+
+}  // namespace nbl::table

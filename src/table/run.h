@@ -1,0 +1,38 @@
+#pragma once
+// nbl-table as a whole: the command line in, a CSV, text or JSON Lines table
+// (or the help, the version, the column list) out, and the exit status.
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "table/options.h"
+#include "table/output.h"
+
+namespace nbl::table {
+
+struct RunOptions {
+  // Standard error is a terminal: a run expected to take over a second
+  // shows its progress there.
+  bool progress = false;
+  // The clock progress is timed by.
+  std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
+  // How an --impacts file is read (none: from the file system, "-" from
+  // standard input).
+  FileReader read;
+};
+
+// The status of a run whose reader went away: what a shell shows for a
+// process ended by SIGPIPE.
+inline constexpr int kOutputClosed = 141;
+
+// Runs the tool with the arguments that follow the program name. The table,
+// the help or the version goes to out; a fault is one line on err, with
+// nothing on out. Returns the exit status: 0, 2 for a fault in the call, 1
+// when the output cannot be written (with one line on err), kOutputClosed,
+// quietly, when the output is a pipe whose reader has gone.
+int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& err, const RunOptions& options = {});
+int RunTable(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace nbl::table
