@@ -140,7 +140,7 @@ constexpr std::array<RangeNumberInput, kRangeInputCount> kRangeNumbers{{
           "the shell's velocity as it leaves the gun"),
     Range({"form-factor", "form_factor", "Form factor", kGun, kNotAsked}, RangeInput::FormFactor, Q::None, "i",
           "above 0", {},
-          "the shell's drag over the drag function's (1 when neither it nor a published row is given)", 1.0f),
+          "the shell's drag over the drag function's (when no published row is given)", 1.0f),
     Range({"range", "range", "Range", kTarget, kNotAsked}, RangeInput::Range, Q::Distance, "yards",
           "above 0, up to the gun's maximum range", {},
           "the range of the impact: its striking velocity and angle of fall come from the gun's trajectory"),
@@ -178,11 +178,11 @@ constexpr ChoiceInput Choose(InputName name, Choice choice, std::span<const std:
 
 constexpr std::array<ChoiceInput, kChoiceCount> kChoices{{
     Choose({"drag", "drag", "Drag function", kGun, kNotAsked}, Choice::Drag, kDragNames, "KD8",
-           "the drag function (KD8 when not given); best: the one that fits the published rows best"),
+           "the drag function; best: the one that fits the published rows best"),
     Choose({"atmosphere", "atmosphere", "Atmosphere", kGun, kNotAsked}, Choice::Atmosphere, kAtmosphereNames, "US",
-           "the air the shell flies through: the US standard of the period (when not given), the British, ICAO"),
+           "the air the shell flies through: the US standard of the period, the British, ICAO"),
     Choose({"armour", "armour", "Armour struck", kTarget, kNotAsked}, Choice::Armour, kArmourNames, "belt",
-           "what a row given by range strikes: the belt (when not given) or the deck"),
+           "what a row given by range strikes"),
 }};
 
 bool SameLetters(std::string_view a, std::string_view b) {
