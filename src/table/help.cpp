@@ -76,7 +76,9 @@ constexpr const char* kGunRules =
     "within each row (give each row's angle of fall or time of flight beside\n"
     "its elevation; with the elevations alone it is a weak guide, and with one\n"
     "figure it is KD8). With --units metric, ranges are in metres and the\n"
-    "muzzle velocity in m/s.\n";
+    "muzzle velocity in m/s. A line of an --impacts file that gives a range\n"
+    "does not read its velocity and obliquity cells (so a table given by range\n"
+    "can be read back).\n";
 
 // The column at which the text of a tool option's entry begins.
 constexpr std::size_t kToolTextColumn = 19;

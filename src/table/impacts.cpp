@@ -366,9 +366,18 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
     std::optional<Fault> fault;
     std::array<std::optional<Values>, 4> lists;
     std::array<std::string, 4> list_where;
+    // A line given by range takes its striking velocity and obliquity from
+    // the range: its velocity and obliquity cells (a table given by range,
+    // read back, has them) are not read.
+    const std::size_t range_at = range_column[static_cast<std::size_t>(RangeInput::Range)];
+    const bool by_range = r.Find(RangeInput::Range) != nullptr ||
+                          (range_at != 0 && !Trimmed(fields[range_at - 1]).empty());
     for (std::size_t k = 0; k < fields.size(); ++k) {
       const Heading& h = headings[k];
       const std::string_view cell = Trimmed(fields[k]);
+      if (by_range && h.kind == Heading::Kind::Number && (h.input == Input::Velocity || h.input == Input::Obliquity)) {
+        continue;
+      }
       const std::string where = csv.Where(line, k + 1) + " (" + Shown(h.text) + ")";
       switch (h.kind) {
         case Heading::Kind::Ignored:

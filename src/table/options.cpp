@@ -407,7 +407,15 @@ void CheckRangeValues(const RangeNumberInput& o, const Values& values) {
 // figure's list goes with the n-th range.
 void ReadPublishedRows(Request& r, std::array<std::optional<Values>, 4>& lists) {
   const std::optional<Values>& ranges = lists[0];
-  if (!ranges) return;
+  if (!ranges) {
+    // A figure without its range.
+    input::ShotGiven g;
+    for (const RangeInput l : {RangeInput::FitElevation, RangeInput::FitTime, RangeInput::FitFall}) {
+      g.range[static_cast<std::size_t>(l)] = lists[PublishedList(l)].has_value();
+    }
+    input::CheckShot(g, input::ShotUse::RangeTable);
+    return;
+  }
   const std::uint64_t count = ranges->size();
   for (const RangeNumberInput& o : RangeNumberInputs()) {
     if (!o.list || o.input == RangeInput::FitRange) continue;

@@ -457,6 +457,10 @@ const Row& RowEvaluator::Evaluate(const RowEntries& e, InputSet changed) {
   if (strike && strike->outside_model) {
     // No verdict of the model, and no plate found, stands for the strike.
     row_.v = OutsideModel(entering_.state());
+    if (solve_) {
+      row_.v.plate.reset();
+      row_.v.plate_cal.reset();
+    }
     row_.solved = false;
     row_.perforated_to.reset();
   } else if (solve_) {
@@ -559,7 +563,17 @@ bool ZoneFinder::Resists(int plate, const input::GunTable& gun, double range) {
   return report::Evaluate(work_).verdict == report::Verdict::None;
 }
 
-void ZoneFinder::Find(const RowEntries& e, Row& out) {
+void ZoneFinder::Check(const RowEntries& e) {
+  Row out;
+  const input::GunTable& gun = Prepare(e, out);
+  // The fastest strike, at the nearest range scanned, is one the model
+  // takes (or the zone's fault).
+  const double nearest = std::min(kNearest, gun.table->maximum().range);
+  Resists(0, gun, nearest);
+  Resists(1, gun, nearest);
+}
+
+const input::GunTable& ZoneFinder::Prepare(const RowEntries& e, Row& out) {
   float diameter = 0, weight = 0;
   if (!input::DiameterAndWeight(e.given, e.number, diameter, weight)) {
     RunState s;
@@ -604,6 +618,11 @@ void ZoneFinder::Find(const RowEntries& e, Row& out) {
     const report::Number used = entering_[static_cast<std::size_t>(plate)].state().T;
     (plate == 0 ? out.zone.belt : out.zone.deck) = RoundPlaces(*used, 3);
   }
+  return *gun;
+}
+
+void ZoneFinder::Find(const RowEntries& e, Row& out) {
+  const input::GunTable* gun = &Prepare(e, out);
   const double greatest = gun->table->maximum().range;
   const trajectory::Scan scan{std::min(kNearest, greatest), greatest, 100.0, 10.0};
   const trajectory::ImmuneZone z = trajectory::FindImmuneZone(
@@ -691,6 +710,26 @@ const Row& RowEvaluator::Fault(const RowEntries& e, const input::Fault& fault) {
   for (int f = 0; f < kFlagCount; ++f) {
     if (e.flags[static_cast<std::size_t>(f)]) row_.v.*MemberOf(static_cast<Flag>(f)) = true;
   }
+  // The gun's and the target's inputs, as given.
+  const input::ShotInputs& in = e.shot;
+  const auto given = [&](RangeInput r, report::Number& out) {
+    if (in.Given(r)) out = in.Number(r);
+  };
+  given(RangeInput::MuzzleVelocity, row_.range.muzzle_velocity);
+  given(RangeInput::FormFactor, row_.range.form_factor);
+  given(RangeInput::Range, row_.range.range);
+  given(RangeInput::TargetAngle, row_.range.target_angle);
+  given(RangeInput::BeltInclination, row_.range.belt_inclination);
+  given(RangeInput::DeckSlope, row_.range.deck_slope);
+  given(RangeInput::Belt, row_.zone.belt);
+  given(RangeInput::Deck, row_.zone.deck);
+  if (in.chosen[static_cast<std::size_t>(input::Choice::Drag)] && !in.BestDrag()) {
+    row_.range.drag = in.Name(input::Choice::Drag);
+  }
+  if (in.chosen[static_cast<std::size_t>(input::Choice::Atmosphere)]) {
+    row_.range.atmosphere = in.Name(input::Choice::Atmosphere);
+  }
+  if (in.chosen[static_cast<std::size_t>(input::Choice::Armour)]) row_.range.armour = in.Name(input::Choice::Armour);
   row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
   row_.fault = FaultText(fault, e.Where());
   return row_;
@@ -769,14 +808,23 @@ namespace {
 // the block's first row.
 class CheckWorker final : public BlockWorker {
  public:
-  explicit CheckWorker(const Request& r) : r_(r), cursor_(r) {}
+  explicit CheckWorker(const Request& r) : r_(r), cursor_(r) {
+    if (r.mode == Mode::Trajectory) trajectory_ = std::make_unique<RowEvaluator>(r);
+    if (r.mode == Mode::ImmuneZone) zones_ = std::make_unique<ZoneFinder>();
+  }
   void Run(std::uint64_t first, std::uint64_t end, Buffer& out) override {
     cursor_.Seek(first);
     for (std::uint64_t row = first; row < end; ++row) {
       if (row > first) cursor_.Next();
       try {
-        entering_.Enter(cursor_.entries(), cursor_.changed());
-        CheckPlates(entering_.state(), cursor_.entries(), r_.solve_plate);
+        if (trajectory_) {
+          trajectory_->Evaluate(cursor_.entries(), cursor_.changed());
+        } else if (zones_) {
+          zones_->Check(cursor_.entries());
+        } else {
+          entering_.Enter(cursor_.entries(), cursor_.changed());
+          CheckPlates(entering_.state(), cursor_.entries(), r_.solve_plate);
+        }
       } catch (const input::Fault& fault) {
         faults.emplace_back(first, fault);
         out.Append("fault");
@@ -791,6 +839,8 @@ class CheckWorker final : public BlockWorker {
   const Request& r_;
   RowCursor cursor_;
   RowEntering entering_;
+  std::unique_ptr<RowEvaluator> trajectory_;
+  std::unique_ptr<ZoneFinder> zones_;
 };
 
 }  // namespace

@@ -243,12 +243,19 @@ class ZoneFinder {
   // plate, obliquity and velocity); throws the input::Fault of a row that
   // cannot be entered or flown, its values named as written.
   void Find(const RowEntries& e, Row& out);
+  // The faults Find would throw, without the scan: the row's, the gun's,
+  // the belt's and the deck's, and the strike at the nearest range scanned
+  // (the fastest).
+  void Check(const RowEntries& e);
   // Where the scan starts, yards.
   static constexpr double kNearest = 100.0;
 
  private:
   // Whether the plate of the typed row resists the strike at a range.
   bool Resists(int plate, const input::GunTable& gun, double range);
+  // The gun, and the rows of the belt and the deck entered, with the record
+  // of the row's inputs as used in out.
+  const input::GunTable& Prepare(const RowEntries& e, Row& out);
   std::unique_ptr<input::ShotSolver> shots_;
   std::array<RowEntering, 2> entering_;
   std::array<RowEntries, 2> typed_;
