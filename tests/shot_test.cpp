@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -37,6 +38,17 @@ T::Flight Flown(double range, double mv = 2500.0) {
   auto f = table->AtRange(range);
   EXPECT_TRUE(f.ok());
   return *f;
+}
+
+// The fault a call throws (a failure where it throws none).
+Fault Thrown(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Fault& f) {
+    return f;
+  }
+  ADD_FAILURE() << "no fault";
+  return Fault{};
 }
 
 TEST(ShotInputsTable, EveryInputNamedOnceWithItsUnitsAndLegalValues) {
@@ -174,36 +186,28 @@ TEST(Shot, ARangeBeyondTheMaximumNamesTheRangeAndTheMaximum) {
   ShotSolver solver(std::make_shared<GunTables>());
   ShotInputs in = Gun16();
   in.Set(RangeInput::Range, 60000.0f);
-  try {
-    solver.At(in, 16.0f, 2700.0f);
-    FAIL() << "no fault";
-  } catch (const Fault& f) {
-    EXPECT_EQ(f.kind, FaultKind::Flight);
-    ASSERT_TRUE(f.subject.range.has_value());
-    EXPECT_EQ(*f.subject.range, RangeInput::Range);
-    EXPECT_EQ(f.subject.value, "60000");
-    ASSERT_TRUE(f.flight.has_value());
-    EXPECT_EQ(f.flight->kind, T::FaultKind::RangeBeyondMaximum);
-    EXPECT_GT(f.flight->high, 30000.0);
-    EXPECT_LT(f.flight->high, 60000.0);
-    EXPECT_EQ(f.drag, "KD8");
-  }
+  const Fault f = Thrown([&] { solver.At(in, 16.0f, 2700.0f); });
+  EXPECT_EQ(f.kind, FaultKind::Flight);
+  ASSERT_TRUE(f.subject.range.has_value());
+  EXPECT_EQ(*f.subject.range, RangeInput::Range);
+  EXPECT_EQ(f.subject.value, "60000");
+  ASSERT_TRUE(f.flight.has_value());
+  EXPECT_EQ(f.flight->kind, T::FaultKind::RangeBeyondMaximum);
+  EXPECT_GT(f.flight->high, 30000.0);
+  EXPECT_LT(f.flight->high, 60000.0);
+  EXPECT_EQ(f.drag, "KD8");
 }
 
 TEST(Shot, AStrikingVelocityAboveTheModelsIsTheRangesFault) {
   ShotSolver solver(std::make_shared<GunTables>());
   ShotInputs in = Gun16(3600.0f);
   in.Set(RangeInput::Range, 1000.0f);
-  try {
-    solver.At(in, 16.0f, 2700.0f);
-    FAIL() << "no fault";
-  } catch (const Fault& f) {
-    EXPECT_EQ(f.kind, FaultKind::StrikingVelocity);
-    ASSERT_TRUE(f.subject.range.has_value());
-    EXPECT_EQ(*f.subject.range, RangeInput::Range);
-    EXPECT_EQ(f.other.input, Input::Velocity);
-    EXPECT_GT(digits::NumberFromText(f.other.value), 3500.0f);
-  }
+  const Fault f = Thrown([&] { solver.At(in, 16.0f, 2700.0f); });
+  EXPECT_EQ(f.kind, FaultKind::StrikingVelocity);
+  ASSERT_TRUE(f.subject.range.has_value());
+  EXPECT_EQ(*f.subject.range, RangeInput::Range);
+  EXPECT_EQ(f.other.input, Input::Velocity);
+  EXPECT_GT(digits::NumberFromText(f.other.value), 3500.0f);
 }
 
 TEST(Shot, AMuzzleVelocityAboveTheDragFunctionNamesItAndTheFunction) {
@@ -211,17 +215,13 @@ TEST(Shot, AMuzzleVelocityAboveTheDragFunctionNamesItAndTheFunction) {
   ShotInputs in = Gun16(3100.0f);
   in.Choose(Choice::Drag, "KD6");
   in.Set(RangeInput::Range, 10000.0f);
-  try {
-    solver.At(in, 16.0f, 2700.0f);
-    FAIL() << "no fault";
-  } catch (const Fault& f) {
-    EXPECT_EQ(f.kind, FaultKind::Flight);
-    EXPECT_EQ(*f.subject.range, RangeInput::MuzzleVelocity);
-    EXPECT_EQ(f.subject.value, "3100");
-    EXPECT_EQ(f.flight->kind, T::FaultKind::MuzzleVelocityAboveTable);
-    EXPECT_NEAR(f.flight->high, T::GreatestMuzzleVelocity(T::DragFunction::KD6), 1e-9);
-    EXPECT_EQ(f.drag, "KD6");
-  }
+  const Fault f = Thrown([&] { solver.At(in, 16.0f, 2700.0f); });
+  EXPECT_EQ(f.kind, FaultKind::Flight);
+  EXPECT_EQ(*f.subject.range, RangeInput::MuzzleVelocity);
+  EXPECT_EQ(f.subject.value, "3100");
+  EXPECT_EQ(f.flight->kind, T::FaultKind::MuzzleVelocityAboveTable);
+  EXPECT_NEAR(f.flight->high, T::GreatestMuzzleVelocity(T::DragFunction::KD6), 1e-9);
+  EXPECT_EQ(f.drag, "KD6");
 }
 
 TEST(Shot, APublishedRowNoFormFactorMeetsNamesItsFigureAndRange) {
@@ -230,18 +230,14 @@ TEST(Shot, APublishedRowNoFormFactorMeetsNamesItsFigureAndRange) {
   const std::vector<PublishedRow> rows = {{20000.0f, 12.5f, {}, {}}, {1000.0f, 60.0f, {}, {}}};
   in.published = rows;
   in.Set(RangeInput::Range, 10000.0f);
-  try {
-    solver.At(in, 16.0f, 2700.0f);
-    FAIL() << "no fault";
-  } catch (const Fault& f) {
-    EXPECT_EQ(f.kind, FaultKind::Flight);
-    EXPECT_EQ(f.flight->kind, T::FaultKind::FitRowUnreachable);
-    EXPECT_EQ(*f.subject.range, RangeInput::FitElevation);
-    EXPECT_EQ(f.subject.item, 1);
-    EXPECT_EQ(f.subject.value, "60");
-    EXPECT_EQ(*f.other.range, RangeInput::FitRange);
-    EXPECT_EQ(f.other.value, "1000");
-  }
+  const Fault f = Thrown([&] { solver.At(in, 16.0f, 2700.0f); });
+  EXPECT_EQ(f.kind, FaultKind::Flight);
+  EXPECT_EQ(f.flight->kind, T::FaultKind::FitRowUnreachable);
+  EXPECT_EQ(*f.subject.range, RangeInput::FitElevation);
+  EXPECT_EQ(f.subject.item, 1);
+  EXPECT_EQ(f.subject.value, "60");
+  EXPECT_EQ(*f.other.range, RangeInput::FitRange);
+  EXPECT_EQ(f.other.value, "1000");
 }
 
 TEST(Shot, AFittedGunMeetsItsPublishedElevation) {

@@ -15,6 +15,7 @@
 #include "app/driver.h"
 #include "digits/number_form.h"
 #include "support/fake_console.h"
+#include "support/table_run.h"
 #include "table/options.h"
 #include "table/run.h"
 #include "input/units.h"
@@ -24,62 +25,14 @@ using namespace nbl::input;
 namespace nbl::table {
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = TableResult;
 
 // nbl-table, with "guns.csv" (or "-") holding `file` for --impacts.
-Result Table(const std::vector<std::string>& args, const std::string& file = "") {
-  std::ostringstream out, err;
-  StreamOutput o(out);
-  RunOptions options;
-  options.read = [&](const std::string& path) -> std::string {
-    if (path != "guns.csv" && path != "-") throw TableError{"--impacts " + path + ": No such file or directory"};
-    return file;
-  };
-  Result r;
-  r.status = RunTable(args, o, err, options);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+Result Table(const std::vector<std::string>& args, const std::string& file = "") { return RunTableHere(args, file); }
 
-// The cells of a CSV line, quoted cells read as RFC 4180 writes them.
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        cells.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        cells.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      cells.emplace_back();
-    } else {
-      cells.back() += c;
-    }
-  }
-  return cells;
-}
+std::vector<std::string> Cells(const std::string& line) { return CsvCells(line); }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
-using CsvRow = std::map<std::string, std::string>;
+std::vector<std::string> Lines(const std::string& text) { return TextLines(text); }
 
 std::vector<CsvRow> Csv(const std::string& text) {
   const std::vector<std::string> lines = Lines(text);

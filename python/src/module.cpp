@@ -387,10 +387,9 @@ py::tuple RunShot(int mode, bool solve, bool keep_going, bool metric, int thread
                   flags, order);
 }
 
-py::list ShotColumnList(int mode, bool solve, bool metric) {
-  if (mode < 0 || mode > 2) throw py::value_error("shot_columns: no such mode");
+py::list ColumnDicts(const std::vector<ColumnInfo>& columns) {
   py::list out;
-  for (const ColumnInfo& c : ShotColumns(static_cast<table::Mode>(mode), solve, metric)) {
+  for (const ColumnInfo& c : columns) {
     py::dict d;
     d["name"] = c.name;
     d["unit"] = c.unit;
@@ -401,6 +400,11 @@ py::list ShotColumnList(int mode, bool solve, bool metric) {
     out.append(d);
   }
   return out;
+}
+
+py::list ShotColumnList(int mode, bool solve, bool metric) {
+  if (mode < 0 || mode > 2) throw py::value_error("shot_columns: no such mode");
+  return ColumnDicts(ShotColumns(static_cast<table::Mode>(mode), solve, metric));
 }
 
 // The gun's and the target's inputs: the numeric ones in the table's order
@@ -479,20 +483,7 @@ py::list InputList() {
   return out;
 }
 
-py::list ColumnList(bool solve, bool metric) {
-  py::list out;
-  for (const ColumnInfo& c : Columns(solve, metric)) {
-    py::dict d;
-    d["name"] = c.name;
-    d["unit"] = c.unit;
-    d["text"] = c.text;
-    d["places"] = c.places;
-    d["fixed"] = c.fixed;
-    d["texts"] = c.texts;
-    out.append(d);
-  }
-  return out;
-}
+py::list ColumnList(bool solve, bool metric) { return ColumnDicts(Columns(solve, metric)); }
 
 py::array_t<float> CellValues(const py::array_t<float, py::array::c_style | py::array::forcecast>& x,
                               int places) {

@@ -161,10 +161,10 @@ std::uint8_t CodeOf(const Column& c, const table::Row& r) {
     case Column::Kind::Word: {
       const std::string_view word = c.word(r);
       std::uint8_t code = 1;
-      for (std::string_view v = c.values; !v.empty(); ++code) {
-        const std::size_t comma = v.find(", ");
-        if (v.substr(0, comma) == word) return code;
-        v = comma == std::string_view::npos ? std::string_view() : v.substr(comma + 2);
+      for (std::string_view rest = c.values; !rest.empty(); ++code) {
+        const std::size_t comma = rest.find(", ");
+        if (rest.substr(0, comma) == word) return code;
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
       }
       return 0;
     }
@@ -334,17 +334,18 @@ const std::vector<ColumnInfo>& ShotColumns(table::Mode mode, bool solve_plate, b
   // By mode, solve and units.
   static const std::array<std::vector<ColumnInfo>, 12> tables = [] {
     std::array<std::vector<ColumnInfo>, 12> t;
-    for (int m = 0; m < 3; ++m) {
-      for (int k = 0; k < 4; ++k) {
+    for (std::size_t m = 0; m < 3; ++m) {
+      for (std::size_t k = 0; k < 4; ++k) {
         const bool solve = (k & 1) != 0, metric = (k & 2) != 0;
         const auto mode = static_cast<table::Mode>(m);
-        t[static_cast<std::size_t>(m * 4 + k)] =
+        t[m * 4 + k] =
             MakeColumns(TableColumns(mode, solve, metric), mode == table::Mode::Impacts);
       }
     }
     return t;
   }();
-  return tables[static_cast<std::size_t>(static_cast<int>(mode) * 4 + (solve_plate ? 1 : 0) + (metric ? 2 : 0))];
+  const auto m = static_cast<std::size_t>(mode);
+  return tables[m * 4 + (solve_plate ? 1u : 0u) + (metric ? 2u : 0u)];
 }
 
 void ShotCall::Choose(input::Choice c, const std::string& name) {
@@ -476,6 +477,17 @@ bool RowWorker::Legal(int input, float x) {
   return legal;
 }
 
+table::InputSet RowWorker::Changed(const table::RowEntries& e) const {
+  if (!entered_ || e.flags != last_flags_) return table::kAllInputs;
+  table::InputSet changed = 0;
+  for (int i = 0; i < kInputCount; ++i) {
+    if (e.given[i] != last_given_[i] || BitsOf(e.number[i]) != BitsOf(last_number_[i])) {
+      changed |= table::Bit(static_cast<Input>(i));
+    }
+  }
+  return changed;
+}
+
 bool RowWorker::WorkShot(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {
   table::RowEntries& e = e_;
   Entries(in, e);
@@ -491,15 +503,7 @@ bool RowWorker::WorkShot(const RowInputs& in, const std::vector<void*>& cells, s
   } catch (const input::Fault&) {
     return false;
   }
-  table::InputSet changed = table::kAllInputs;
-  if (entered_ && e.flags == last_flags_) {
-    changed = 0;
-    for (int i = 0; i < kInputCount; ++i) {
-      if (e.given[i] != last_given_[i] || BitsOf(e.number[i]) != BitsOf(last_number_[i])) {
-        changed |= table::Bit(static_cast<Input>(i));
-      }
-    }
-  }
+  const table::InputSet changed = Changed(e);
   try {
     const table::Row& r = evaluator_->Evaluate(e, changed);
     last_number_ = e.number;
@@ -541,15 +545,7 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
   if (pattern_contradicts_) return false;
   // The inputs that changed since the row last entered; every one where an
   // answer did, which the stages of the dialogue do not track.
-  table::InputSet changed = table::kAllInputs;
-  if (entered_ && e.flags == last_flags_) {
-    changed = 0;
-    for (int i = 0; i < kInputCount; ++i) {
-      if (e.given[i] != last_given_[i] || BitsOf(e.number[i]) != BitsOf(last_number_[i])) {
-        changed |= table::Bit(static_cast<Input>(i));
-      }
-    }
-  }
+  const table::InputSet changed = Changed(e);
   last_number_ = e.number;
   last_given_ = e.given;
   last_flags_ = e.flags;
@@ -636,20 +632,9 @@ std::string RowWorker::WriteFault(const RowInputs& in, const std::vector<int>& o
                            FaultMessage(in, inputs, solve_, shot_)
                                .value_or("internal error: a row the table takes was found faulty"));
   if (shot_ != nullptr) {
-    // The gun's and the target's inputs, as given.
-    const auto given = [&](input::RangeInput i, report::Number& out) {
-      const float x = in.shot[static_cast<std::size_t>(i)];
-      if (!std::isnan(x)) out = x;
-    };
-    using R = input::RangeInput;
-    given(R::MuzzleVelocity, r.range.muzzle_velocity);
-    given(R::FormFactor, r.range.form_factor);
-    given(R::Range, r.range.range);
-    given(R::TargetAngle, r.range.target_angle);
-    given(R::BeltInclination, r.range.belt_inclination);
-    given(R::DeckSlope, r.range.deck_slope);
-    given(R::Belt, r.zone.belt);
-    given(R::Deck, r.zone.deck);
+    table::RowEntries e;
+    ShotEntries(in, *shot_, e);
+    table::ShotAsGiven(e.shot, r);
   }
   WriteCells(r, cells, row);
   return r.fault;

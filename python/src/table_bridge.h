@@ -159,6 +159,9 @@ class RowWorker {
  private:
   void WriteCells(const table::Row& r, const std::vector<void*>& cells, std::size_t row);
   bool WorkShot(const RowInputs& in, const std::vector<void*>& cells, std::size_t row);
+  // The inputs that changed since the row last entered; every one where an
+  // answer did, which the stages of the dialogue do not track.
+  table::InputSet Changed(const table::RowEntries& e) const;
   std::unique_ptr<table::RowEvaluator> evaluator_;
   // A number column's cell of the row (its number x): the single its text
   // reads back as.

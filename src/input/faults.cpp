@@ -33,6 +33,16 @@ constexpr Rule kRules[] = {
     {N(Input::EdgeMult), A(Flag::EdgeEffect), true, "the multiplier applies only to an allowed edge effect"},
 };
 
+// A rule broken: the subject without the other input, or with it.
+Fault RuleFault(bool without, Given subject, Given other, std::string_view reason) {
+  Fault f;
+  f.kind = without ? FaultKind::Requires : FaultKind::Excludes;
+  f.subject = std::move(subject);
+  f.other = std::move(other);
+  f.reason = reason;
+  return f;
+}
+
 Given GivenOf(Side s) {
   return s.flag ? Given::Answer(static_cast<Flag>(s.index)) : Given::Number(static_cast<Input>(s.index));
 }
@@ -71,12 +81,7 @@ void CheckAnswers(const std::array<bool, kFlagCount>& yes, const std::array<bool
   };
   for (const Rule& r : kRules) {
     if (!has(r.subject) || has(r.other) == r.without) continue;
-    Fault f;
-    f.kind = r.without ? FaultKind::Requires : FaultKind::Excludes;
-    f.subject = GivenOf(r.subject);
-    f.other = GivenOf(r.other);
-    f.reason = r.reason;
-    throw f;
+    throw RuleFault(r.without, GivenOf(r.subject), GivenOf(r.other), r.reason);
   }
 }
 
@@ -170,22 +175,13 @@ void CheckShot(const ShotGiven& given, ShotUse use) {
   for (const ShotRule& r : kShotRules) {
     if (r.impact_only && use != ShotUse::Impact) continue;
     if (!Holds(given, r.subject) || Holds(given, r.other) == r.without) continue;
-    Fault f;
-    f.kind = r.without ? FaultKind::Requires : FaultKind::Excludes;
-    f.subject = GivenOf(r.subject);
-    f.other = GivenOf(r.other);
-    f.reason = r.reason;
-    throw f;
+    throw RuleFault(r.without, GivenOf(r.subject), GivenOf(r.other), r.reason);
   }
   const bool figure = given.Has(RangeInput::FitElevation) || given.Has(RangeInput::FitTime) ||
                       given.Has(RangeInput::FitFall);
   if (given.Has(RangeInput::FitRange) && !figure) {
-    Fault f;
-    f.kind = FaultKind::Requires;
-    f.subject = Given::Range(RangeInput::FitRange);
-    f.other = Given::Range(RangeInput::FitElevation);
-    f.reason = "a published range needs its elevation, time of flight or angle of fall";
-    throw f;
+    throw RuleFault(true, Given::Range(RangeInput::FitRange), Given::Range(RangeInput::FitElevation),
+                    "a published range needs its elevation, time of flight or angle of fall");
   }
 }
 

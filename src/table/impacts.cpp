@@ -248,17 +248,7 @@ void ReadPublished(const std::array<std::optional<Values>, 4>& lists, const std:
            " where the fit-range cell has " + std::to_string(count) + " (one for each published row)");
     }
   }
-  for (std::uint64_t k = 0; k < count; ++k) {
-    input::PublishedRow row;
-    row.range = lists[0]->NumberAt(k);
-    if (lists[1]) row.elevation = lists[1]->NumberAt(k);
-    if (lists[2]) row.time = lists[2]->NumberAt(k);
-    if (lists[3]) row.fall = lists[3]->NumberAt(k);
-    m.published.push_back(row);
-    for (std::size_t l = 0; l < lists.size(); ++l) {
-      m.published_text[l].push_back(lists[l] ? lists[l]->TextAt(k) : std::string());
-    }
-  }
+  Publish(lists, m.published, m.published_text);
   // Each value on its own, as the options' are.
   for (const RangeNumberInput& o : RangeNumberInputs()) {
     if (!o.list) continue;

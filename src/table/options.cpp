@@ -426,17 +426,7 @@ void ReadPublishedRows(Request& r, std::array<std::optional<Values>, 4>& lists) 
            " (one for each published row)");
     }
   }
-  for (std::uint64_t k = 0; k < count; ++k) {
-    input::PublishedRow row;
-    row.range = ranges->NumberAt(k);
-    if (lists[1]) row.elevation = lists[1]->NumberAt(k);
-    if (lists[2]) row.time = lists[2]->NumberAt(k);
-    if (lists[3]) row.fall = lists[3]->NumberAt(k);
-    r.published.push_back(row);
-    for (std::size_t l = 0; l < lists.size(); ++l) {
-      r.published_text[l].push_back(lists[l] ? lists[l]->TextAt(k) : std::string());
-    }
-  }
+  Publish(lists, r.published, r.published_text);
   r.published_metric = ranges->metric != Quantity::None;
 }
 
@@ -463,6 +453,20 @@ const ToolOption* ToolOptionNamed(std::string_view name) {
 }
 
 }  // namespace
+
+void Publish(const std::array<std::optional<Values>, 4>& lists, std::vector<input::PublishedRow>& rows,
+             PublishedText& texts) {
+  if (!lists[0]) return;
+  for (std::uint64_t k = 0; k < lists[0]->size(); ++k) {
+    input::PublishedRow row;
+    row.range = lists[0]->NumberAt(k);
+    if (lists[1]) row.elevation = lists[1]->NumberAt(k);
+    if (lists[2]) row.time = lists[2]->NumberAt(k);
+    if (lists[3]) row.fall = lists[3]->NumberAt(k);
+    rows.push_back(row);
+    for (std::size_t l = 0; l < lists.size(); ++l) texts[l].push_back(lists[l] ? lists[l]->TextAt(k) : std::string());
+  }
+}
 
 input::ShotUse UseOf(Mode m) {
   switch (m) {

@@ -220,6 +220,12 @@ input::ShotGiven ShotGivenOf(const Request& r, const std::array<bool, input::kIn
 // muzzle velocity, a belt and a deck; an impact takes no belt or deck.
 void CheckMode(const Request& r, const input::ShotGiven& given);
 
+// The published rows of the lists of fit-range, fit-elevation, fit-time and
+// fit-fall (in PublishedText's order; the figures' lists none or as long as
+// the ranges'), with each value as written.
+void Publish(const std::array<std::optional<Values>, 4>& lists, std::vector<input::PublishedRow>& rows,
+             PublishedText& texts);
+
 // How the rows of a mode use the gun and its target (input::CheckShot).
 input::ShotUse UseOf(Mode m);
 

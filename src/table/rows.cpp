@@ -478,14 +478,22 @@ const Row& RowEvaluator::Evaluate(const RowEntries& e, InputSet changed) {
   return row_;
 }
 
+namespace {
+
+// The model's diameter and weight of a row, as used; the row's fault (its
+// entry names it) where one is illegal.
+void GunOfRow(const RowEntries& e, float& diameter, float& weight) {
+  if (input::DiameterAndWeight(e.given, e.number, diameter, weight)) return;
+  RunState s;
+  EnterRow(e, s);
+  throw std::logic_error("a diameter and weight refused alone but entered in the row");
+}
+
+}  // namespace
+
 void RowEvaluator::Trajectory(const RowEntries& e) {
   float diameter = 0, weight = 0;
-  if (!input::DiameterAndWeight(e.given, e.number, diameter, weight)) {
-    // The row's entry names the illegal diameter or weight.
-    RunState s;
-    EnterRow(e, s);
-    throw std::logic_error("a diameter and weight refused alone but entered in the row");
-  }
+  GunOfRow(e, diameter, weight);
   if (!shots_) shots_ = std::make_unique<input::ShotSolver>(GunsOf(e));
   try {
     const input::GunTable& gun = shots_->Gun(e.shot, diameter, weight);
@@ -527,6 +535,27 @@ void FillRange(const RowEntries& e, const input::Strike& s, RangeValues& out) {
   }
   out.obliquity = s.obliquity_entry;
   out.outside_model = s.outside_model;
+}
+
+void ShotAsGiven(const input::ShotInputs& in, Row& row) {
+  const auto given = [&](RangeInput r, report::Number& out) {
+    if (in.Given(r)) out = in.Number(r);
+  };
+  given(RangeInput::MuzzleVelocity, row.range.muzzle_velocity);
+  given(RangeInput::FormFactor, row.range.form_factor);
+  given(RangeInput::Range, row.range.range);
+  given(RangeInput::TargetAngle, row.range.target_angle);
+  given(RangeInput::BeltInclination, row.range.belt_inclination);
+  given(RangeInput::DeckSlope, row.range.deck_slope);
+  given(RangeInput::Belt, row.zone.belt);
+  given(RangeInput::Deck, row.zone.deck);
+  if (in.chosen[static_cast<std::size_t>(input::Choice::Drag)] && !in.BestDrag()) {
+    row.range.drag = in.Name(input::Choice::Drag);
+  }
+  if (in.chosen[static_cast<std::size_t>(input::Choice::Atmosphere)]) {
+    row.range.atmosphere = in.Name(input::Choice::Atmosphere);
+  }
+  if (in.chosen[static_cast<std::size_t>(input::Choice::Armour)]) row.range.armour = in.Name(input::Choice::Armour);
 }
 
 report::ReportValues OutsideModel(const RunState& entered) {
@@ -575,11 +604,7 @@ void ZoneFinder::Check(const RowEntries& e) {
 
 const input::GunTable& ZoneFinder::Prepare(const RowEntries& e, Row& out) {
   float diameter = 0, weight = 0;
-  if (!input::DiameterAndWeight(e.given, e.number, diameter, weight)) {
-    RunState s;
-    EnterRow(e, s);
-    throw std::logic_error("a diameter and weight refused alone but entered in the row");
-  }
+  GunOfRow(e, diameter, weight);
   if (!shots_) shots_ = std::make_unique<input::ShotSolver>(GunsOf(e));
   row_ = &e;
   const input::GunTable* gun = nullptr;
@@ -710,26 +735,7 @@ const Row& RowEvaluator::Fault(const RowEntries& e, const input::Fault& fault) {
   for (int f = 0; f < kFlagCount; ++f) {
     if (e.flags[static_cast<std::size_t>(f)]) row_.v.*MemberOf(static_cast<Flag>(f)) = true;
   }
-  // The gun's and the target's inputs, as given.
-  const input::ShotInputs& in = e.shot;
-  const auto given = [&](RangeInput r, report::Number& out) {
-    if (in.Given(r)) out = in.Number(r);
-  };
-  given(RangeInput::MuzzleVelocity, row_.range.muzzle_velocity);
-  given(RangeInput::FormFactor, row_.range.form_factor);
-  given(RangeInput::Range, row_.range.range);
-  given(RangeInput::TargetAngle, row_.range.target_angle);
-  given(RangeInput::BeltInclination, row_.range.belt_inclination);
-  given(RangeInput::DeckSlope, row_.range.deck_slope);
-  given(RangeInput::Belt, row_.zone.belt);
-  given(RangeInput::Deck, row_.zone.deck);
-  if (in.chosen[static_cast<std::size_t>(input::Choice::Drag)] && !in.BestDrag()) {
-    row_.range.drag = in.Name(input::Choice::Drag);
-  }
-  if (in.chosen[static_cast<std::size_t>(input::Choice::Atmosphere)]) {
-    row_.range.atmosphere = in.Name(input::Choice::Atmosphere);
-  }
-  if (in.chosen[static_cast<std::size_t>(input::Choice::Armour)]) row_.range.armour = in.Name(input::Choice::Armour);
+  ShotAsGiven(e.shot, row_);
   row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
   row_.fault = FaultText(fault, e.Where());
   return row_;

@@ -226,6 +226,10 @@ class RowEvaluator {
 // and strike.
 void FillRange(const RowEntries& e, const input::Strike& s, RangeValues& out);
 
+// The gun's and the target's inputs a faulty row gives, as given, into the
+// row's range and zone values (as --keep-going writes them).
+void ShotAsGiven(const input::ShotInputs& in, Row& row);
+
 // The record of a row given by range whose strike is outside the model: the
 // inputs as used, without the obliquity and what is worked out at it (the
 // cap's shatter plate and the edge effect's plate).
