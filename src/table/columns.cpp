@@ -24,6 +24,8 @@ using input::UnitsOf;
 namespace {
 
 char* WriteText(char* out, std::string_view text) {
+  // An empty text may have no data (a word a row does not have).
+  if (text.empty()) return out;
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
