@@ -9,12 +9,12 @@
 
 namespace nbl::table {
 
-TableResult RunTableHere(const std::vector<std::string>& args, const std::string& file) {
+TableResult RunTableHere(const std::vector<std::string>& args, const std::string& file, const std::string& name) {
   std::ostringstream out, err;
   StreamOutput o(out);
   RunOptions options;
   options.read = [&](const std::string& path) -> std::string {
-    if (path != "guns.csv" && path != "-") throw TableError{"--impacts " + path + ": No such file or directory"};
+    if (path != name && path != "-") throw TableError{"--impacts " + path + ": No such file or directory"};
     return file;
   };
   TableResult r;

@@ -12,9 +12,10 @@ struct TableResult {
   std::string out, err;
 };
 
-// nbl-table with the arguments; an --impacts file named "guns.csv" (or "-")
+// nbl-table with the arguments; an --impacts file named `name` (or "-")
 // holds `file`.
-TableResult RunTableHere(const std::vector<std::string>& args, const std::string& file = "");
+TableResult RunTableHere(const std::vector<std::string>& args, const std::string& file = "",
+                         const std::string& name = "guns.csv");
 
 // The cells of a CSV line, quoted cells read as RFC 4180 writes them.
 std::vector<std::string> CsvCells(const std::string& line);
