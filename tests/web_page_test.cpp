@@ -105,7 +105,9 @@ TEST(Entries, AValueStaysInItsOwnUnitsWhenThePageShowsTheOther) {
   ASSERT_FALSE(metric.refusal);
   EXPECT_EQ(metric.report, imperial.report);
   EXPECT_EQ(metric.row.imperial.at("weight"), "1500");
-  EXPECT_EQ(metric.shown.at("weight"), "680.389");
+  // (680.389 kg would read back as 1500.001 pounds: the cell has the place
+  // more it needs to read back as 1500.)
+  EXPECT_EQ(metric.shown.at("weight"), "680.3886");
   EXPECT_EQ(metric.shown.at("plate"), "304.80");
   EXPECT_EQ(metric.shown.at("velocity"), "548.64");
   EXPECT_EQ(metric.shown.count("obliquity"), 0u);
@@ -278,6 +280,10 @@ TEST(Check, RefusesInThePagesWordsAndNamesTheFields) {
       {{{Input::Velocity, "4000"}}, Units::Imperial, "Striking velocity 4000 ft/sec: legal is whole, 1 to 3500",
        {"velocity"}},
       {{{Input::Velocity, "1,800"}}, Units::Imperial, "Striking velocity 1,800: not a number", {"velocity"}},
+      {{{Input::Weight, "1e39"}}, Units::Metric,
+       "Projectile total weight 1e39 kg: too large a number; legal is above 0 once converted to pounds and rounded "
+       "to 3 places (5 places below 1 pound)",
+       {"weight"}},
       {{{Input::Diameter, "37"}, {Input::Plate, "300"}}, Units::Metric,
        "Plate thickness 300 mm: legal is .001 to 6 calibers as T/D rounded to 3 places (the plate is converted to "
        "inches and rounded to 3 places; 6 calibers is taken as D x 5.99999); the diameter is 37.01 mm",

@@ -126,8 +126,10 @@ std::string FaultText(const input::Fault& f) {
   switch (f.kind) {
     case FaultKind::NotANumber:
       return Named(f.subject, false) + ": not a number";
-    case FaultKind::Illegal: {
-      std::string text = Named(f.subject) + ": legal is " + Legal(f.subject);
+    case FaultKind::Illegal:
+    case FaultKind::TooLarge: {
+      std::string text = Named(f.subject) + (f.kind == FaultKind::TooLarge ? ": too large a number; " : ": ") +
+                         "legal is " + Legal(f.subject);
       if (f.diameter) text += "; the diameter is " + table::DiameterText(*f.diameter, f.subject.units);
       return text;
     }
@@ -599,7 +601,9 @@ std::string StartupText(Input input, Units units) {
   state::LoadStartUpValues(start);
   const input::NumberInput& n = input::InfoOf(input);
   const float v = start.*(n.field->value);
-  if (input == Input::CapType && v == 0.0f) return {};
+  // No start-up value to show: the cap type has none, and the shatter plate
+  // at normal left empty is the default of the cap (an entry of its own).
+  if ((input == Input::CapType && v == 0.0f) || n.not_given_entry) return {};
   std::string imperial = digits::PlainFixed(v, 4);
   if (!n.Metric(units)) return imperial;
   return input::ToMetric(n.quantity, imperial, input::UnitsOf(n.quantity).places_as_used, true);

@@ -49,8 +49,10 @@ std::vector<InputInfo> MakeInputs() {
     i.legal = std::string(o.Legal(input::Units::Imperial));
     i.metric_legal = std::string(o.Legal(input::Units::Metric));
     const float v = start.*(o.field->value);
-    // As nbl-table's help: the cap type has none until a cap is chosen.
-    if (!(o.input == Input::CapType && v == 0.0f)) i.startup = v;
+    // As nbl-table's help: the cap type has none until a cap is chosen, and
+    // the shatter plate at normal not given is the default of the row's cap.
+    i.not_given = std::string(o.not_given);
+    if (!(o.input == Input::CapType && v == 0.0f) && !o.not_given_entry) i.startup = v;
     out.push_back(std::move(i));
   }
   for (const input::FlagInput& f : input::FlagInputs()) {
@@ -110,6 +112,7 @@ std::vector<std::string> TextsOf(const Column& c, bool by_range = false) {
     case Column::Kind::Solved:
     case Column::Kind::Name:   // the columns of --impacts and --keep-going,
     case Column::Kind::Fault:  // which Columns() never holds
+    case Column::Kind::Given:
       break;
   }
   return texts;
@@ -185,6 +188,7 @@ std::uint8_t CodeOf(const Column& c, const table::Row& r) {
     case Column::Kind::Solved:
     case Column::Kind::Name:   // the columns of --impacts and --keep-going,
     case Column::Kind::Fault:  // which Columns() never holds
+    case Column::Kind::Given:
       break;
   }
   return 0;
@@ -451,7 +455,7 @@ RowWorker::RowWorker(bool solve_plate, bool metric, const ShotCall* shot)
       solve_(solve_plate),
       metric_(metric),
       columns_(shot != nullptr ? TableColumns(shot->mode, solve_plate, metric) : TableColumns(solve_plate, metric)) {
-  if (shot_ != nullptr) evaluator_ = std::make_unique<table::RowEvaluator>(solve_plate, false, shot_->mode);
+  if (shot_ != nullptr) evaluator_ = std::make_unique<table::RowEvaluator>(solve_plate, false, false, shot_->mode);
   if (solve_ && shot_ == nullptr) solver_ = std::make_unique<table::PlateSolver>();
   state::LoadStartUpValues(probe_);
   memo_bits_.assign(columns_.size(), 0);
@@ -656,8 +660,10 @@ std::string FaultText(const input::Fault& f) {
   switch (f.kind) {
     case FaultKind::NotANumber:
       return Named(f.subject) + ": not a number";
-    case FaultKind::Illegal: {
-      std::string text = Named(f.subject) + ": legal is " + f.subject.Legal();
+    case FaultKind::Illegal:
+    case FaultKind::TooLarge: {
+      std::string text = Named(f.subject) + (f.kind == FaultKind::TooLarge ? ": too large a number; " : ": ") +
+                         "legal is " + f.subject.Legal();
       if (f.diameter) text += "; the diameter is " + table::DiameterText(*f.diameter, f.subject.units);
       return text;
     }
@@ -722,7 +728,7 @@ std::optional<std::string> FaultMessage(const RowInputs& in, const std::vector<i
         }
       }
       CheckShotRow(e, *shot, inputs);
-      table::RowEvaluator evaluator(solve_plate, false, shot->mode);
+      table::RowEvaluator evaluator(solve_plate, false, false, shot->mode);
       evaluator.Evaluate(e, table::kAllInputs);
     }
   } catch (const input::Fault& f) {

@@ -185,6 +185,13 @@ void CheckShot(const ShotGiven& given, ShotUse use) {
   }
 }
 
+Fault Refused(const Field& field, float entered, Given subject) {
+  Fault f;
+  f.kind = TooLarge(field, entered) ? FaultKind::TooLarge : FaultKind::Illegal;
+  f.subject = std::move(subject);
+  return f;
+}
+
 Fault HoodWithCap(Given hood, Given cap) {
   Fault f;
   f.kind = FaultKind::Excludes;

@@ -56,6 +56,9 @@ struct RowEntries {
   // The value as a fault names it: as written, in the units it was given in;
   // "(start-up value)" when not given.
   input::Given GivenOf(input::Input input) const;
+  // The value as written, into `text`: empty where the row gives none (or
+  // the tool types it).
+  void WrittenText(input::Input input, std::string& text) const;
   // Where the row's impact is, for a message ("guns.csv line 3"), or an
   // empty text.
   std::string Where() const;
@@ -180,10 +183,13 @@ class ZoneFinder;
 class RowEvaluator {
  public:
   // With keep_going, a row that cannot be entered gives a Row with its
-  // fault instead of an exception.
-  explicit RowEvaluator(bool solve_plate, bool keep_going = false, Mode mode = Mode::Impacts);
+  // fault instead of an exception; with given, the Row holds the inputs as
+  // given too. The rows of a mode (--trajectory, --immune-zone) are its
+  // own.
+  explicit RowEvaluator(bool solve_plate, bool keep_going = false, bool given = false, Mode mode = Mode::Impacts);
   // The evaluator of a request's rows: its solve, --keep-going and mode.
-  explicit RowEvaluator(const Request& r) : RowEvaluator(r.solve_plate, r.keep_going, r.mode) {}
+  explicit RowEvaluator(const Request& r, bool given = false)
+      : RowEvaluator(r.solve_plate, r.keep_going, given, r.mode) {}
   ~RowEvaluator();
   RowEvaluator(const RowEvaluator&) = delete;
   RowEvaluator& operator=(const RowEvaluator&) = delete;
@@ -202,8 +208,11 @@ class RowEvaluator {
   const input::Fault* ValueFault(const RowEntries& e, InputSet changed);
   // The rows of --trajectory and --immune-zone.
   void Trajectory(const RowEntries& e);
+  // The row's inputs as given, into the record.
+  void KeepGiven(const RowEntries& e);
   bool solve_;
   bool keep_going_;
+  bool given_;
   Mode mode_;
   std::unique_ptr<input::ShotSolver> shots_;
   std::unique_ptr<ZoneFinder> zones_;

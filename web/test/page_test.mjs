@@ -155,7 +155,7 @@ export async function pageTests({ site, nbl, nblTable, outDir }) {
       await settled(page);
       const after = await read();
       check('units switch shows the values in metric, keeps them as typed, the report stays',
-        after.diameter === '304.80' && after.weight === '680.389' && after.plate === '304.80' && after.velocity === '548.64' &&
+        after.diameter === '304.80' && after.weight === '680.3886' && after.plate === '304.80' && after.velocity === '548.64' &&
           after.hash === '#diameter=12%20in&weight=1500%20lb&plate=12%20in&velocity=1800%20ft%2Fsec&units=metric' &&
           after.report === expected && after.truth === row.true_nbl_mps && after.typed.startsWith('typed as 1500 lb'),
         JSON.stringify({ ...after, report: firstDifference(after.report, expected), expectedTruth: row.true_nbl_mps }));
