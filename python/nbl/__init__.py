@@ -20,9 +20,9 @@ diameter_mm, true_nbl_mps, ked_jcm3, ...):
     array(482.5, dtype=float32)
 """
 
-from ._api import Result, columns, evaluate, report, solve_plate
+from ._api import Result, columns, evaluate, immune_zone, report, solve_plate, trajectory
 
-__all__ = ["evaluate", "solve_plate", "report", "columns", "Result"]
+__all__ = ["evaluate", "solve_plate", "trajectory", "immune_zone", "report", "columns", "Result"]
 
 
 def __dir__():

@@ -12,8 +12,12 @@ _Number = npt.ArrayLike | None
 # A bool, 0 or 1, or an array of them.
 _Answer = npt.ArrayLike | None
 _Units = Literal["imperial", "metric"]
+# A drag function, an atmosphere or an armour, by name.
+_Choice = str | None
+# The published rows: one value for each (a list or a 1-d array).
+_Published = npt.ArrayLike | None
 
-__all__ = ["evaluate", "solve_plate", "report", "columns", "Result"]
+__all__ = ["evaluate", "solve_plate", "trajectory", "immune_zone", "report", "columns", "Result"]
 
 class Result:
     shape: tuple[int, ...]
@@ -36,7 +40,8 @@ class Result:
     def items(self) -> ItemsView[str, np.ndarray[Any, Any]]: ...
     def to_pandas(self) -> Any: ...
 
-def columns(solve_plate: bool = False, units: _Units = "imperial") -> list[tuple[str, str]]: ...
+def columns(solve_plate: bool = False, units: _Units = "imperial",
+            table: Literal["range", "trajectory", "immune_zone"] | None = None) -> list[tuple[str, str]]: ...
 
 def evaluate(
     *,
@@ -63,6 +68,19 @@ def evaluate(
     notched_cap: _Answer = None,
     intact_cap: _Answer = None,
     edge_effect: _Answer = None,
+    muzzle_velocity: _Number = None,
+    drag: _Choice = None,
+    atmosphere: _Choice = None,
+    form_factor: _Number = None,
+    fit_range: _Published = None,
+    fit_elevation: _Published = None,
+    fit_time: _Published = None,
+    fit_fall: _Published = None,
+    range: _Number = None,
+    armour: _Choice = None,
+    target_angle: _Number = None,
+    belt_inclination: _Number = None,
+    deck_slope: _Number = None,
     keep_going: bool = False,
     threads: int | None = None,
     units: _Units = "imperial",
@@ -94,6 +112,81 @@ def solve_plate(
     notched_cap: _Answer = None,
     intact_cap: _Answer = None,
     edge_effect: _Answer = None,
+    muzzle_velocity: _Number = None,
+    drag: _Choice = None,
+    atmosphere: _Choice = None,
+    form_factor: _Number = None,
+    fit_range: _Published = None,
+    fit_elevation: _Published = None,
+    fit_time: _Published = None,
+    fit_fall: _Published = None,
+    range: _Number = None,
+    armour: _Choice = None,
+    target_angle: _Number = None,
+    belt_inclination: _Number = None,
+    deck_slope: _Number = None,
+    keep_going: bool = False,
+    threads: int | None = None,
+    units: _Units = "imperial",
+    columns: str | Iterable[str] | None = None,
+    codes: bool = False,
+) -> Result: ...
+
+def trajectory(
+    *,
+    diameter: _Number = None,
+    weight: _Number = None,
+    muzzle_velocity: _Number = None,
+    drag: _Choice = None,
+    atmosphere: _Choice = None,
+    form_factor: _Number = None,
+    fit_range: _Published = None,
+    fit_elevation: _Published = None,
+    fit_time: _Published = None,
+    fit_fall: _Published = None,
+    range: _Number = None,
+    keep_going: bool = False,
+    threads: int | None = None,
+    units: _Units = "imperial",
+    columns: str | Iterable[str] | None = None,
+    codes: bool = False,
+) -> Result: ...
+
+def immune_zone(
+    *,
+    diameter: _Number = None,
+    weight: _Number = None,
+    quality: _Number = None,
+    elongation: _Number = None,
+    windscreen: _Number = None,
+    windscreen_mult: _Number = None,
+    hood: _Number = None,
+    cap: _Number = None,
+    cap_type: _Number = None,
+    decap: _Number = None,
+    shatter_mult: _Number = None,
+    shatter_normal: _Number = None,
+    intact_mult: _Number = None,
+    edge_drop: _Number = None,
+    edge_mult: _Number = None,
+    user_nbl: _Number = None,
+    soft_cap: _Answer = None,
+    notched_cap: _Answer = None,
+    intact_cap: _Answer = None,
+    edge_effect: _Answer = None,
+    muzzle_velocity: _Number = None,
+    drag: _Choice = None,
+    atmosphere: _Choice = None,
+    form_factor: _Number = None,
+    fit_range: _Published = None,
+    fit_elevation: _Published = None,
+    fit_time: _Published = None,
+    fit_fall: _Published = None,
+    target_angle: _Number = None,
+    belt_inclination: _Number = None,
+    deck_slope: _Number = None,
+    belt: _Number = None,
+    deck: _Number = None,
     keep_going: bool = False,
     threads: int | None = None,
     units: _Units = "imperial",

@@ -53,6 +53,10 @@ struct Batch {
   bool keep_going = false;
   bool fault_column = false;  // with keep_going: the faulty rows' messages
   bool metric = false;        // the numbers are in metric units
+  // A table with a gun: the call's gun and target, and the arrays of its
+  // numeric inputs.
+  const ShotCall* shot = nullptr;
+  std::array<Strided, input::kRangeInputCount> shots;
 };
 
 Strided Take(const py::handle& item, const std::vector<py::ssize_t>& shape, const char* what, bool flag,
@@ -96,7 +100,7 @@ class RowReader {
       const Strided& s = b.numbers[i];
       if (s.data == nullptr) continue;
       if (s.Varies()) {
-        sources_.push_back({i, false, s.wide, &s, s.data});
+        sources_.push_back({i, Kind::Number, s.wide, &s, s.data});
       } else {
         Read(i, s.wide, s.data);
       }
@@ -105,9 +109,20 @@ class RowReader {
       const Strided& s = b.flags[f];
       if (s.data == nullptr) continue;
       if (s.Varies()) {
-        sources_.push_back({f, true, false, &s, s.data});
+        sources_.push_back({f, Kind::Flag, false, &s, s.data});
       } else {
         in_.flag[f] = *s.data != 0;
+      }
+    }
+    in_.shot.fill(std::numeric_limits<float>::quiet_NaN());
+    in_.shot_wide.fill(std::numeric_limits<double>::quiet_NaN());
+    for (int r = 0; r < input::kRangeInputCount; ++r) {
+      const Strided& s = b.shots[r];
+      if (s.data == nullptr) continue;
+      if (s.Varies()) {
+        sources_.push_back({r, Kind::Shot, s.wide, &s, s.data});
+      } else {
+        ReadShot(r, s.wide, s.data);
       }
     }
   }
@@ -117,12 +132,12 @@ class RowReader {
   std::uint64_t varying_numbers() const {
     std::uint64_t bits = 0;
     for (const Source& s : sources_) {
-      if (!s.flag) bits |= std::uint64_t{1} << s.input;
+      if (s.kind == Kind::Number) bits |= std::uint64_t{1} << s.input;
     }
     return bits;
   }
   bool varying_flags() const {
-    return std::any_of(sources_.begin(), sources_.end(), [](const Source& s) { return s.flag; });
+    return std::any_of(sources_.begin(), sources_.end(), [](const Source& s) { return s.kind == Kind::Flag; });
   }
 
   // The inputs of a row.
@@ -156,9 +171,10 @@ class RowReader {
  private:
   // An input that varies: where its values are, and its value's place in
   // the row read last.
+  enum class Kind { Number, Flag, Shot };
   struct Source {
     int input;
-    bool flag;
+    Kind kind;
     bool wide;
     // Read in Seek and Next, through the range loops that cppcheck 2.10
     // does not follow into the member.
@@ -179,12 +195,30 @@ class RowReader {
     }
   }
 
+  void ReadShot(int r, bool wide, const char* p) {
+    if (wide) {
+      double x;
+      std::memcpy(&x, p, sizeof x);
+      SetShot(in_, r, x);
+    } else {
+      float x;
+      std::memcpy(&x, p, sizeof x);
+      SetShot(in_, r, static_cast<double>(x));
+    }
+  }
+
   const RowInputs& Load() {
     for (const Source& s : sources_) {
-      if (s.flag) {
-        in_.flag[s.input] = *s.at != 0;
-      } else {
-        Read(s.input, s.wide, s.at);
+      switch (s.kind) {
+        case Kind::Number:
+          Read(s.input, s.wide, s.at);
+          break;
+        case Kind::Flag:
+          in_.flag[s.input] = *s.at != 0;
+          break;
+        case Kind::Shot:
+          ReadShot(s.input, s.wide, s.at);
+          break;
       }
     }
     return in_;
@@ -280,7 +314,7 @@ std::optional<std::size_t> RunRows(const Batch& b, const std::vector<void*>& cel
 
   auto body = [&] {
     try {
-      RowWorker worker(b.solve, b.metric, b.columns);
+      RowWorker worker(b.solve, b.metric, b.columns, b.shot);
       RowReader reader(b);
       worker.Varying(reader.varying_numbers(), reader.varying_flags());
       for (;;) {
@@ -295,7 +329,7 @@ std::optional<std::size_t> RunRows(const Batch& b, const std::vector<void*>& cel
           if (worker.Work(in, cells, row)) continue;
           if (b.keep_going) {
             worker.WriteFault(in, cells, row);
-            if (faults != nullptr) faults->Add(row, KeepGoingFault(in, b.solve));
+            if (faults != nullptr) faults->Add(row, KeepGoingFault(in, b.solve, b.shot));
           } else {
             std::size_t seen = first_fault.load();
             while (row < seen && !first_fault.compare_exchange_weak(seen, row)) {
@@ -371,20 +405,18 @@ std::optional<std::size_t> RunRows(const Batch& b, const std::vector<void*>& cel
 // faulty row as (row, message), or None; with the fault column,
 // fault_codes is a flat uint32 array (0 for a row taken) and
 // fault_messages the messages by code, "" first (else both None).
-py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::vector<py::ssize_t>& shape,
-              const py::list& numbers, const py::list& flags, const std::vector<int>& order,
-              const std::vector<std::optional<std::string>>& texts, const std::vector<int>& chosen,
-              bool fault_column, bool codes) {
+py::tuple RunBatch(Batch& b, std::vector<py::array>& keep, const std::vector<ColumnInfo>& columns, bool solve,
+                   bool keep_going, bool metric, int threads, const std::vector<py::ssize_t>& shape,
+                   const py::list& numbers, const py::list& flags, const std::vector<int>& order,
+                   const std::vector<std::optional<std::string>>& texts, const std::vector<int>& chosen,
+                   bool fault_column, bool codes) {
   if (numbers.size() != kInputCount || flags.size() != kFlagCount || texts.size() != kInputCount)
     throw py::value_error("run: wrong number of inputs");
   if (shape.size() > 64) throw py::value_error("run: more than 64 dimensions");
   if (threads < 1 || threads > static_cast<int>(table::kMaxJobs)) throw py::value_error("run: threads out of range");
-  const std::vector<ColumnInfo>& columns = Columns(solve, metric);
   for (const int k : chosen) {
     if (k < 0 || static_cast<std::size_t>(k) >= columns.size()) throw py::value_error("run: no such column");
   }
-  std::vector<py::array> keep;
-  Batch b;
   b.shape = shape;
   b.solve = solve;
   b.keep_going = keep_going;
@@ -456,10 +488,126 @@ py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::
   }
   if (stopped) throw py::error_already_set();
   py::object fault = py::none();
-  if (first) fault = py::make_tuple(*first, RowFault(RowReader(b).Seek(*first), b.order, b.solve));
+  if (first) fault = py::make_tuple(*first, RowFault(RowReader(b).Seek(*first), b.order, b.solve, b.shot));
   py::object messages = py::none();
   if (faults) messages = py::cast(faults->Finish(b.rows));
   return py::make_tuple(arrays, fault, fault_codes, messages);
+}
+
+py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::vector<py::ssize_t>& shape,
+              const py::list& numbers, const py::list& flags, const std::vector<int>& order,
+              const std::vector<std::optional<std::string>>& texts, const std::vector<int>& chosen,
+              bool fault_column, bool codes) {
+  std::vector<py::array> keep;
+  Batch b;
+  return RunBatch(b, keep, Columns(solve, metric), solve, keep_going, metric, threads, shape, numbers, flags, order,
+                  texts, chosen, fault_column, codes);
+}
+
+// run_shot(mode, ..., shots, choices, published): a table with a gun, as run
+// with
+//   mode: 0 impacts given by range, 1 a range table, 2 immune zones;
+//   shots: kRangeInputCount entries, None or an array of the shape (the
+//     published rows' lists are None here);
+//   choices: kChoiceCount entries, None or the name chosen;
+//   published: the published rows' ranges, then their elevations, times and
+//     angles of fall (each empty, or one for each range), in the call's units.
+py::tuple RunShot(int mode, bool solve, bool keep_going, bool metric, int threads,
+                  const std::vector<py::ssize_t>& shape, const py::list& numbers, const py::list& flags,
+                  const std::vector<int>& order, const std::vector<std::optional<std::string>>& texts,
+                  const std::vector<int>& chosen, bool fault_column, bool codes, const py::list& shots,
+                  const py::list& choices, const std::vector<std::vector<double>>& published) {
+  if (mode < 0 || mode > 2) throw py::value_error("run_shot: no such mode");
+  if (shots.size() != input::kRangeInputCount || choices.size() != input::kChoiceCount || published.size() != 4)
+    throw py::value_error("run_shot: wrong number of inputs");
+  static constexpr const char* kLists[] = {"fit_range", "fit_elevation", "fit_time", "fit_fall"};
+  for (std::size_t l = 1; l < 4; ++l) {
+    if (published[l].empty()) continue;
+    if (published[0].empty()) {
+      throw py::value_error(std::string(kLists[l]) + " without fit_range: a published figure goes with its range");
+    }
+    if (published[l].size() != published[0].size()) {
+      throw py::value_error(std::string(kLists[l]) + ": " + std::to_string(published[l].size()) +
+                            (published[l].size() == 1 ? " value" : " values") + " where fit_range has " +
+                            std::to_string(published[0].size()) + " (one for each published row)");
+    }
+  }
+  ShotCall call;
+  call.mode = static_cast<table::Mode>(mode);
+  try {
+    for (int c = 0; c < input::kChoiceCount; ++c) {
+      if (!choices[static_cast<std::size_t>(c)].is_none()) {
+        call.Choose(static_cast<input::Choice>(c), choices[static_cast<std::size_t>(c)].cast<std::string>());
+      }
+    }
+    call.Publish(published[0], {published[1], published[2], published[3]}, metric);
+  } catch (const input::Fault& f) {
+    throw py::value_error(FaultText(f));
+  }
+  std::vector<py::array> keep;
+  Batch b;
+  b.shot = &call;
+  for (int r = 0; r < input::kRangeInputCount; ++r) {
+    b.shots[r] = Take(shots[static_cast<std::size_t>(r)], shape, "gun or target input", false, keep);
+  }
+  return RunBatch(b, keep, ShotColumns(call.mode, solve, metric), solve, keep_going, metric, threads, shape, numbers,
+                  flags, order, texts, chosen, fault_column, codes);
+}
+
+py::list ColumnDicts(const std::vector<ColumnInfo>& columns) {
+  py::list out;
+  for (const ColumnInfo& c : columns) {
+    py::dict d;
+    d["name"] = c.name;
+    d["other_name"] = c.other_name;
+    d["unit"] = c.unit;
+    d["text"] = c.text;
+    d["places"] = c.places;
+    d["fixed"] = c.fixed;
+    d["texts"] = c.texts;
+    out.append(d);
+  }
+  return out;
+}
+
+py::list ShotColumnList(int mode, bool solve, bool metric) {
+  if (mode < 0 || mode > 2) throw py::value_error("shot_columns: no such mode");
+  return ColumnDicts(ShotColumns(static_cast<table::Mode>(mode), solve, metric));
+}
+
+// The gun's and the target's inputs: the numeric ones in the table's order
+// (the published rows' lists among them), then the choices.
+py::list ShotInputList() {
+  py::list out;
+  for (const input::RangeNumberInput& o : input::RangeNumberInputs()) {
+    py::dict d;
+    d["keyword"] = std::string(o.keyword);
+    d["option"] = std::string(o.option);
+    d["choice"] = false;
+    d["list"] = o.list;
+    d["unit"] = std::string(o.unit);
+    d["metric_unit"] = std::string(o.Unit(input::Units::Metric));
+    d["legal"] = std::string(o.legal);
+    d["metric_legal"] = std::string(o.Legal(input::Units::Metric));
+    d["startup"] = o.startup ? py::object(py::float_(static_cast<double>(*o.startup))) : py::object(py::none());
+    d["meaning"] = std::string(o.meaning);
+    d["group"] = std::string(o.group);
+    out.append(d);
+  }
+  for (const input::ChoiceInput& c : input::ChoiceInputs()) {
+    py::dict d;
+    d["keyword"] = std::string(c.keyword);
+    d["option"] = std::string(c.option);
+    d["choice"] = true;
+    d["list"] = false;
+    d["legal"] = c.Legal();
+    d["names"] = std::vector<std::string>(c.names.begin(), c.names.end());
+    d["startup"] = std::string(c.default_name);
+    d["meaning"] = std::string(c.meaning);
+    d["group"] = std::string(c.group);
+    out.append(d);
+  }
+  return out;
 }
 
 RowInputs ScalarInputs(const std::vector<std::optional<double>>& numbers, const std::vector<bool>& flags,
@@ -505,21 +653,7 @@ py::list InputList() {
   return out;
 }
 
-py::list ColumnList(bool solve, bool metric) {
-  py::list out;
-  for (const ColumnInfo& c : Columns(solve, metric)) {
-    py::dict d;
-    d["name"] = c.name;
-    d["other_name"] = c.other_name;
-    d["unit"] = c.unit;
-    d["text"] = c.text;
-    d["places"] = c.places;
-    d["fixed"] = c.fixed;
-    d["texts"] = c.texts;
-    out.append(d);
-  }
-  return out;
-}
+py::list ColumnList(bool solve, bool metric) { return ColumnDicts(Columns(solve, metric)); }
 
 py::array_t<float> CellValues(const py::array_t<float, py::array::c_style | py::array::forcecast>& x,
                               int places) {
@@ -541,6 +675,13 @@ PYBIND11_MODULE(_core, m) {
   m.def("run", &Run, py::arg("solve_plate"), py::arg("keep_going"), py::arg("metric"), py::arg("threads"),
         py::arg("shape"), py::arg("numbers"), py::arg("flags"), py::arg("order"), py::arg("texts"),
         py::arg("columns"), py::arg("fault_column"), py::arg("codes"), "Works out the rows of a batch.");
+  m.def("run_shot", &RunShot, py::arg("mode"), py::arg("solve_plate"), py::arg("keep_going"), py::arg("metric"),
+        py::arg("threads"), py::arg("shape"), py::arg("numbers"), py::arg("flags"), py::arg("order"),
+        py::arg("texts"), py::arg("columns"), py::arg("fault_column"), py::arg("codes"), py::arg("shots"),
+        py::arg("choices"), py::arg("published"), "Works out the rows of a batch with a gun.");
+  m.def("shot_inputs", &ShotInputList, "The gun's and the target's inputs, then the choices.");
+  m.def("shot_columns", &ShotColumnList, py::arg("mode"), py::arg("solve_plate"), py::arg("metric"),
+        "The output columns of a table with a gun.");
   m.def("report", &Report, py::arg("numbers"), py::arg("flags"), py::arg("order"), py::arg("metric"),
         py::arg("texts"), "The report text of one run.");
   m.def("cell_values", &CellValues, py::arg("x"), py::arg("places"),

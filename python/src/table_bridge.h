@@ -78,7 +78,46 @@ struct RowInputs {
   std::array<const std::string*, kInputCount> text{};
   std::array<bool, kFlagCount> flag{};
   bool metric = false;
+  // The gun's and the target's numeric inputs (but the published rows' lists,
+  // which are the call's), the same way.
+  std::array<float, input::kRangeInputCount> shot{};
+  std::array<double, input::kRangeInputCount> shot_wide{};
 };
+
+// What a call gives of a gun and its target beside the arrays of its rows:
+// what the table is (impacts, a range table, immune zones), the names chosen
+// and the gun's published rows; and the guns of its rows, made once for
+// every thread of the call.
+struct ShotCall {
+  table::Mode mode = table::Mode::Impacts;
+  std::array<int, input::kChoiceCount> choice{};
+  std::array<bool, input::kChoiceCount> chosen{};
+  std::vector<input::PublishedRow> published;
+  table::PublishedText published_text;
+  bool published_metric = false;
+  std::shared_ptr<input::GunTables> guns = std::make_shared<input::GunTables>();
+
+  // A name chosen; throws the UnknownName fault of any other.
+  void Choose(input::Choice c, const std::string& name);
+  // The published rows: the ranges and each figure's values (none, or one
+  // for each range), in the call's units. Throws the fault of a value
+  // illegal on its own.
+  void Publish(const std::vector<double>& ranges, const std::array<std::vector<double>, 3>& figures, bool metric);
+  // What the call gives, for input::CheckShot.
+  input::ShotGiven Given() const;
+};
+
+// Gun or target input r of the row as the caller gave it (NaN: not given):
+// converted from metric units as nbl-table converts an option's value.
+inline void SetShot(RowInputs& in, int r, double given) {
+  in.shot_wide[r] = given;
+  const input::Quantity q =
+      in.metric ? input::InfoOf(static_cast<input::RangeInput>(r)).quantity : input::Quantity::None;
+  in.shot[r] = q == input::Quantity::None ? static_cast<float>(given) : input::FromMetric(q, given);
+}
+
+// The columns of a call's table with a gun, in its units.
+const std::vector<ColumnInfo>& ShotColumns(table::Mode mode, bool solve_plate, bool metric);
 
 // Input i of the row as the caller gave it: converted from metric units as
 // nbl-table converts an option's value (FromMetric), else the nearest single.
@@ -106,8 +145,10 @@ inline void SetInput(RowInputs& in, int i, float given) {
 class RowWorker {
  public:
   // The cells of the columns chosen, indices of Columns(solve_plate,
-  // metric), in the order of cells.
-  RowWorker(bool solve_plate, bool metric, const std::vector<int>& chosen);
+  // metric) (or of ShotColumns), in the order of cells. With a ShotCall
+  // (which outlives the worker), the rows of a table with a gun: given by
+  // range, of a range table or of immune zones.
+  RowWorker(bool solve_plate, bool metric, const std::vector<int>& chosen, const ShotCall* shot = nullptr);
   ~RowWorker();
   RowWorker(const RowWorker&) = delete;
   RowWorker& operator=(const RowWorker&) = delete;
@@ -131,6 +172,7 @@ class RowWorker {
   bool Legal(int input, float x);
 
  private:
+  bool WorkShot(const RowInputs& in, const std::vector<void*>& cells, std::size_t row);
   // The cells of a row from its record; velocity_only: the row differs from
   // the row before only in the velocity, whose cells the columns that do not
   // change with it keep.
@@ -142,6 +184,11 @@ class RowWorker {
   // velocity): WriteCells keeps the cell of the last value.
   float NumberCell(std::size_t column, const table::Row& r, float x);
 
+  const ShotCall* shot_ = nullptr;
+  // A table with a gun: its rows through nbl-table's evaluator, each entered
+  // again from what changed since the one before (the entries last_).
+  std::unique_ptr<table::RowEvaluator> evaluator_;
+  table::RowEntries last_{};
   bool solve_;
   bool metric_;
   std::vector<table::Column> columns_;  // in the table's units
@@ -179,15 +226,13 @@ class RowWorker {
   std::array<std::uint32_t, kInputCount> seen_bits_{};
   std::array<bool, kInputCount> seen_{};
   std::array<bool, kInputCount> seen_legal_{};
-  // Each column chosen as its cells are written: where a number column's
-  // value is, and its last value's bits and cell.
+  // Each column chosen as its cells are written: a number column's last
+  // value's bits and cell.
   // A column that does not change with the velocity mostly has the cell of
   // the row before: its cells are written a run at a time, the run from row
   // `from` on open (not yet written) with the value last or code.
   struct CellOf {
     bool text = false;  // the code of a text column, which CodeOf gives
-    report::Number report::ReportValues::*number = nullptr;
-    report::Number table::Row::*solved = nullptr;
     bool with_velocity = true;  // the column changes with the velocity alone
     std::uint32_t bits = 0x7fc00000u;
     float cell = 0.0f;
@@ -205,15 +250,17 @@ class RowWorker {
 // The fault nbl-table finds in a table of this row alone (the numeric inputs
 // checked in the order given by order, indices of the numeric inputs), in
 // the module's words; none when the row is taken.
-std::optional<std::string> FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate);
+std::optional<std::string> FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate,
+                                        const ShotCall* shot = nullptr);
 
 // The message of a row found faulty: FaultMessage's, with the numeric inputs
 // checked in the order given (every row found faulty has a fault the table
 // finds too; an internal error is said where none is found, the two then
 // disagreeing). KeepGoingFault checks them in the inputs' order, as nbl-table
 // --keep-going does.
-std::string RowFault(const RowInputs& in, const std::vector<int>& order, bool solve_plate);
-std::string KeepGoingFault(const RowInputs& in, bool solve_plate);
+std::string RowFault(const RowInputs& in, const std::vector<int>& order, bool solve_plate,
+                     const ShotCall* shot = nullptr);
+std::string KeepGoingFault(const RowInputs& in, bool solve_plate, const ShotCall* shot = nullptr);
 
 // A fault in the module's words: the keyword and the value as given
 // ("velocity=4000: legal is whole, 1 to 3500"), the legal values in the

@@ -467,7 +467,8 @@ def test_help_lists_every_input_with_unit_legal_values_and_start_up_value():
 
 
 def test_dir_shows_the_interface_only():
-    assert sorted(dir(nbl)) == ["Result", "columns", "evaluate", "report", "solve_plate"]
+    assert sorted(dir(nbl)) == ["Result", "columns", "evaluate", "immune_zone", "report", "solve_plate",
+                                "trajectory"]
     assert sorted(dir(nbl)) == sorted(nbl.__all__)
     for name in ("np", "os", "inspect", "difflib", "numbers"):
         assert not hasattr(nbl, name), name

@@ -52,6 +52,8 @@ def test_a_type_checker_reads_the_interface_from_the_stubs(tmp_path):
         limits: np.ndarray = r["true_nbl"]
         names: tuple[str, ...] = r.columns
         text: str = nbl.report(velocity=1800)
+        table: nbl.Result = nbl.trajectory(diameter=16, weight=2700, muzzle_velocity=2500, range=[10000, 20000],
+                                           drag="KD8")
         """))
     done = _mypy(tmp_path, "mypy", "--config-file", str(_config(tmp_path)), str(good))
     assert done.returncode == 0, done.stdout + done.stderr
