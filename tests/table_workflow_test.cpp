@@ -571,6 +571,17 @@ TEST(Impacts, QuotedFieldsLineEndsAndIgnoredColumnsAreRead) {
   EXPECT_EQ(Table({"--impacts", "guns.csv", "--columns", "diameter"}, "diameter\n").out, "diameter\n");
 }
 
+// A quoted name is kept as written, its blanks with it; blanks outside the
+// quotes, and around a name not quoted, are no part of it.
+TEST(Impacts, AQuotedNameKeepsItsBlanks) {
+  const std::string file = "name,diameter\n\" a\",3\n  \"b  \" ,3\n  c  ,3\n\"\",3\n\"  \",3\n";
+  const Result r = Table({"--impacts", "guns.csv", "--columns", "name,diameter"}, file);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "name,diameter\n a,3\nb  ,3\nc,3\n,3\n  ,3\n");
+  const Result json = Table({"--impacts", "guns.csv", "--columns", "name", "--format", "jsonl"}, file);
+  EXPECT_EQ(json.out, "{\"name\":\" a\"}\n{\"name\":\"b  \"}\n{\"name\":\"c\"}\n{\"name\":null}\n{\"name\":\"  \"}\n");
+}
+
 TEST(Impacts, AMalformedFileIsOneLineNamingFileLineAndColumn) {
   struct Case {
     std::string file;

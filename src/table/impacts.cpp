@@ -34,16 +34,19 @@ class CsvReader {
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);  // a byte order mark
   }
 
-  // The next record and the line it begins on; false at the end.
-  bool Next(std::vector<std::string>& fields, std::size_t& line) {
+  // The next record and the line it begins on, and which of its fields were
+  // quoted; false at the end.
+  bool Next(std::vector<std::string>& fields, std::vector<bool>& quoted, std::size_t& line) {
     for (;;) {
       if (at_ >= text_.size()) return false;
       fields.clear();
+      quoted.clear();
       line = line_;
       bool end = false;
       while (!end) {
         fields.emplace_back();
         end = Field(fields.back(), fields.size());
+        quoted.push_back(quoted_);
       }
       // An empty line: nothing but its line break.
       if (fields.size() == 1 && fields[0].empty() && !quoted_) continue;
@@ -212,8 +215,9 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
   list->file = file;
   CsvReader csv(file, text);
   std::vector<std::string> fields;
+  std::vector<bool> quoted;
   std::size_t line = 0;
-  if (!csv.Next(fields, line)) Fail(file + ": no header line (the names of the columns)");
+  if (!csv.Next(fields, quoted, line)) Fail(file + ": no header line (the names of the columns)");
 
   std::vector<Heading> headings;
   std::array<std::size_t, kInputCount> input_column{};
@@ -261,7 +265,7 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
 
   RunState start;
   LoadStartUpValues(start);
-  while (csv.Next(fields, line)) {
+  while (csv.Next(fields, quoted, line)) {
     if (fields.size() != headings.size()) {
       Fail(file + " line " + std::to_string(line) + ": " + std::to_string(fields.size()) + " field" +
            (fields.size() == 1 ? "" : "s") + " where the header has " + std::to_string(headings.size()));
@@ -276,14 +280,17 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
       switch (h.kind) {
         case Heading::Kind::Ignored:
           break;
-        case Heading::Kind::Name:
-          for (const char c : cell) {
+        case Heading::Kind::Name: {
+          // A quoted name is kept as written, blanks and all.
+          const std::string_view name = quoted[k] ? std::string_view(fields[k]) : cell;
+          for (const char c : name) {
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
               Fail(where + ": a name holds no control characters");
             }
           }
-          m.name = std::string(cell);
+          m.name = std::string(name);
           break;
+        }
         case Heading::Kind::Answer:
           if (SameLetters(cell, "yes")) {
             m.flags[static_cast<std::size_t>(h.flag)] = true;
