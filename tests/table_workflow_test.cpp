@@ -582,6 +582,44 @@ TEST(Impacts, AQuotedNameKeepsItsBlanks) {
   EXPECT_EQ(json.out, "{\"name\":\" a\"}\n{\"name\":\"b  \"}\n{\"name\":\"c\"}\n{\"name\":null}\n{\"name\":\"  \"}\n");
 }
 
+// A spreadsheet may capitalise the header: a column's name is taken in any
+// letter case, and a misspelt one is hinted at whatever its case.
+TEST(Impacts, AHeaderIsReadInAnyLetterCase) {
+  const std::string columns = "name,diameter,weight_kg,cap,cap_type,soft_cap,true_nbl";
+  const Result lower =
+      Table({"--impacts", "guns.csv", "--columns", columns}, "name,diameter,weight_kg,cap,cap-type,soft-cap,true_nbl\n"
+                                                             "big,16,1224.7,10,1,yes,\nsmall,3,6.8,,,no,\n");
+  ASSERT_EQ(lower.status, 0) << lower.err;
+  const Result mixed =
+      Table({"--impacts", "guns.csv", "--columns", columns}, "NAME,Diameter,WEIGHT_KG,Cap,Cap-Type,SOFT_CAP,True_NBL\n"
+                                                             "big,16,1224.7,10,1,yes,\nsmall,3,6.8,,,no,\n");
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  EXPECT_EQ(mixed.out, lower.out);
+  ExpectFault(Table({"--impacts", "guns.csv"}, "Name,DIAMTER\nx,3\n"),
+              {"guns.csv line 1, column 2", "unknown column 'DIAMTER'", "did you mean diameter?"}, "hint");
+  ExpectFault(Table({"--impacts", "guns.csv"}, "Diameter,DIAMETER_MM\n"),
+              {"guns.csv line 1, column 2", "'DIAMETER_MM' gives --diameter again (column 1)"}, "again");
+  ExpectFault(Table({"--impacts", "guns.csv", "--diameter", "3"}, "NAME,Diameter\nx,6\n"),
+              {"--diameter is given both on the command line and in guns.csv (column 2, Diameter)"}, "both");
+}
+
+// The usual CSV of a spreadsheet where the decimal mark is a comma has its
+// columns separated by semicolons: it is refused with a message that says so
+// and how to export the file instead.
+TEST(Impacts, ASemicolonSeparatedFileIsRefusedWithHowToExportIt) {
+  for (const std::string file : {"name;diameter;weight\n3-inch;3;15\n", "\"name\";\"diameter\";\"weight\"\nx;3;15\n",
+                                 "Name;Diameter\r\n\"3-inch, long\";3,5\r\n"}) {
+    const Result r = Table({"--impacts", "guns.csv"}, file);
+    ExpectFault(r, {"guns.csv line 1: the columns are separated by semicolons", "decimal mark is a comma",
+                    "commas between the columns and points as decimal marks"},
+                file);
+  }
+  // A semicolon in a column that is no known name is only an unknown column.
+  ExpectFault(Table({"--impacts", "guns.csv"}, "name,diameter;x\n"), {"unknown column 'diameter;x'"}, "one known");
+  ExpectFault(Table({"--impacts", "guns.csv"}, "name,diameter;weight\n"), {"unknown column 'diameter;weight'"},
+              "commas first");
+}
+
 TEST(Impacts, AMalformedFileIsOneLineNamingFileLineAndColumn) {
   struct Case {
     std::string file;

@@ -54,6 +54,25 @@ class CsvReader {
     }
   }
 
+  // The first line that is not empty, without its line break, and its number.
+  std::string_view FirstLine() const {
+    std::size_t begin = 0;
+    while (begin < text_.size() && (text_[begin] == '\n' || text_.substr(begin, 2) == "\r\n")) {
+      begin += text_[begin] == '\r' ? 2 : 1;
+    }
+    std::size_t end = std::min(text_.find('\n', begin), text_.size());
+    if (end > begin && text_[end - 1] == '\r') --end;
+    return text_.substr(begin, end - begin);
+  }
+  std::size_t FirstLineNumber() const {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < text_.size() && (text_[i] == '\n' || text_.substr(i, 2) == "\r\n");) {
+      i += text_[i] == '\r' ? 2 : 1;
+      ++line;
+    }
+    return line;
+  }
+
   // The place of a field in a message.
   std::string Where(std::size_t line, std::size_t column) const {
     return file_ + " line " + std::to_string(line) + ", column " + std::to_string(column);
@@ -134,9 +153,20 @@ std::string Underscored(std::string_view name) {
   return s;
 }
 
-std::optional<Heading> HeadingOf(std::string_view name, Units units) {
+// A name in small letters: a header is read in any letter case.
+std::string Lower(std::string_view name) {
+  std::string s(name);
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::optional<Heading> HeadingOf(std::string_view as_written, Units units) {
   Heading h;
-  h.text = std::string(name);
+  h.text = std::string(as_written);
+  const std::string lower = Lower(as_written);
+  const std::string_view name = lower;
   if (name == "name") {
     h.kind = Heading::Kind::Name;
     return h;
@@ -190,6 +220,34 @@ std::vector<std::string> KnownNames() {
   return names;
 }
 
+// The number of a header's parts, split at `separator`, that name a column
+// (blanks and double quotes around each part are no part of its name).
+std::size_t KnownParts(std::string_view header, char separator, Units units) {
+  std::size_t known = 0;
+  for (std::size_t begin = 0;;) {
+    const std::size_t end = std::min(header.find(separator, begin), header.size());
+    std::string_view part = Trimmed(header.substr(begin, end - begin));
+    if (part.size() >= 2 && part.front() == '"' && part.back() == '"') part = Trimmed(part.substr(1, part.size() - 2));
+    if (HeadingOf(part, units)) ++known;
+    if (end == header.size()) return known;
+    begin = end + 1;
+  }
+}
+
+// A header whose columns are separated by semicolons, as a spreadsheet
+// exports CSV where the decimal mark is a comma: more of its parts are
+// names when split at semicolons than at commas.
+bool SemicolonSeparated(std::string_view header, Units units) {
+  const std::size_t by_semicolons = KnownParts(header, ';', units);
+  return by_semicolons >= 2 && by_semicolons > KnownParts(header, ',', units);
+}
+
+[[noreturn]] void FailSemicolons(const std::string& where) {
+  Fail(where +
+       ": the columns are separated by semicolons, as a spreadsheet exports CSV where the decimal mark is a "
+       "comma; export it with commas between the columns and points as decimal marks (2.5, not 2,5)");
+}
+
 bool SameLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return (x | 0x20) == (y | 0x20);
@@ -217,7 +275,14 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
   std::vector<std::string> fields;
   std::vector<bool> quoted;
   std::size_t line = 0;
-  if (!csv.Next(fields, quoted, line)) Fail(file + ": no header line (the names of the columns)");
+  // The header's first line as written, for a file separated by semicolons.
+  const std::string_view header_line = csv.FirstLine();
+  try {
+    if (!csv.Next(fields, quoted, line)) Fail(file + ": no header line (the names of the columns)");
+  } catch (const TableError&) {
+    if (SemicolonSeparated(header_line, r.units)) FailSemicolons(file + " line " + std::to_string(csv.FirstLineNumber()));
+    throw;
+  }
 
   std::vector<Heading> headings;
   std::array<std::size_t, kInputCount> input_column{};
@@ -229,9 +294,10 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
     if (name.empty()) Fail(csv.Where(line, column) + ": a column without a name");
     const std::optional<Heading> h = HeadingOf(name, r.units);
     if (!h) {
+      if (SemicolonSeparated(header_line, r.units)) FailSemicolons(file + " line " + std::to_string(line));
       std::vector<std::string> known = KnownNames();
       const std::vector<std::string_view> views(known.begin(), known.end());
-      const std::string near = Nearest(name, views, "");
+      const std::string near = Nearest(Lower(name), views, "");
       Fail(csv.Where(line, column) + ": unknown column '" + Shown(name) + "'" +
            (near.empty() ? "" : " (did you mean " + near + "?)"));
     }
