@@ -620,6 +620,55 @@ TEST(Impacts, ASemicolonSeparatedFileIsRefusedWithHowToExportIt) {
               "commas first");
 }
 
+// A name that is not UTF-8 is written into JSON Lines as UTF-8 that decodes:
+// U+FFFD for each maximal subpart of a sequence that is no character (a
+// lead byte F5 to FF, an overlong form, a surrogate, a value above U+10FFFF).
+TEST(Impacts, ANameThatIsNotUtf8IsValidJsonWithOneReplacementPerFault) {
+  const std::string file =
+      "name\n\xF8\x88\x80\n\xED\xA0\x80\n\xC0\xAF\n\xF4\x90\x80\x80\nok \xE2\x82\xAC\n"
+      "a\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64\n";
+  const Result r = Table({"--impacts", "-", "--columns", "name", "--format", "jsonl"}, file);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string fffd = "\\ufffd";
+  EXPECT_EQ(r.out, "{\"name\":\"" + fffd + fffd + fffd + "\"}\n{\"name\":\"" + fffd + fffd + fffd + "\"}\n" +
+                       "{\"name\":\"" + fffd + fffd + "\"}\n{\"name\":\"" + fffd + fffd + fffd + fffd + "\"}\n" +
+                       "{\"name\":\"ok \xE2\x82\xAC\"}\n{\"name\":\"a" + fffd + fffd + fffd + "b" + fffd + "c" +
+                       fffd + fffd + "d\"}\n");
+}
+
+// The C1 controls (U+0080 to U+009F, and a lone byte 0x9B, which a terminal
+// may take for CSI) are refused in a name as the C0 controls are.
+TEST(Impacts, ANameWithAC1ControlIsRefused) {
+  for (const std::string name : {"a\xC2\x85z", "a\xC2\x9B[31mz", "a\xC2\x80z", "a\xC2\x9Fz", "a\x9B[31mz", "\x9B"}) {
+    ExpectFault(Table({"--impacts", "guns.csv"}, "name,diameter\n" + name + ",3\n"),
+                {"guns.csv line 2, column 1 (name)", "a name holds no control characters"}, name);
+  }
+  // Characters beside them are names: U+00A0, U+201B (whose last byte is
+  // 0x9B), and bytes that are no UTF-8 but no control either.
+  for (const std::string name : {"a\xC2\xA0z", "a\xE2\x80\x9Bz", "a\xFFz", "\xE9t\xE9"}) {
+    const Result r = Table({"--impacts", "guns.csv", "--columns", "name"}, "name,diameter\n" + name + ",3\n");
+    EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+    EXPECT_EQ(r.out, "name\n" + name + "\n");
+  }
+}
+
+// The text table aligns names by the columns they take on a terminal: a
+// wide character takes two, a combining mark none.
+TEST(Impacts, NamesAlignByTheirDisplayWidthInTheTextTable) {
+  const std::string file =
+      "name,diameter\n"
+      "\xE4\xB8\xAD\xE6\x96\x87\xE5\x90\x8D,3\n"  // three CJK ideographs: 6 columns
+      "Re\xCC\x81sume\xCC\x81,4\n"                // two combining accents: 6 columns
+      "abcdefg,5\n";
+  const Result r = Table({"--impacts", "guns.csv", "--columns", "name,diameter", "--format", "text"}, file);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "name     diameter\n"
+            "\xE4\xB8\xAD\xE6\x96\x87\xE5\x90\x8D          3\n"
+            "Re\xCC\x81sume\xCC\x81          4\n"
+            "abcdefg         5\n");
+}
+
 TEST(Impacts, AMalformedFileIsOneLineNamingFileLineAndColumn) {
   struct Case {
     std::string file;

@@ -13,6 +13,7 @@
 #include "state/startup.h"
 #include "table/columns.h"
 #include "table/rows.h"
+#include "texts/utf8.h"
 
 namespace nbl::table {
 
@@ -248,6 +249,24 @@ bool SemicolonSeparated(std::string_view header, Units units) {
        "comma; export it with commas between the columns and points as decimal marks (2.5, not 2,5)");
 }
 
+// A control character that a terminal would act on: C0 (below 0x20), DEL,
+// C1 (U+0080 to U+009F, as UTF-8), or a lone byte 0x9B, which a terminal
+// that reads 8-bit controls takes for CSI.
+bool HoldsControls(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b == 0x7f) return true;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const texts::Utf8Character c = texts::DecodeUtf8(text, i);
+    if (c.valid ? c.code <= 0x9f : b == 0x9b) return true;
+    i += c.size;
+  }
+  return false;
+}
+
 bool SameLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return (x | 0x20) == (y | 0x20);
@@ -349,11 +368,7 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
         case Heading::Kind::Name: {
           // A quoted name is kept as written, blanks and all.
           const std::string_view name = quoted[k] ? std::string_view(fields[k]) : cell;
-          for (const char c : name) {
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-              Fail(where + ": a name holds no control characters");
-            }
-          }
+          if (HoldsControls(name)) Fail(where + ": a name holds no control characters");
           m.name = std::string(name);
           break;
         }

@@ -15,6 +15,7 @@
 #include "input/faults.h"
 #include "input/fields.h"
 #include "table/impacts.h"
+#include "texts/utf8.h"
 
 namespace nbl::table {
 
@@ -120,33 +121,10 @@ std::optional<std::uint64_t> ReadCount(std::string_view text) {
 }
 
 // The length of the UTF-8 sequence that starts text[i] and encodes a
-// printable character (U+00A0 and above, not a surrogate), or 0.
+// printable character (U+00A0 and above: not a C1 control), or 0.
 std::size_t PrintableSequence(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char b = byte(i);
-  std::size_t n;
-  char32_t c;
-  if (b >= 0xc2 && b <= 0xdf) {
-    n = 2;
-    c = b & 0x1fu;
-  } else if (b >= 0xe0 && b <= 0xef) {
-    n = 3;
-    c = b & 0x0fu;
-  } else if (b >= 0xf0 && b <= 0xf4) {
-    n = 4;
-    c = b & 0x07u;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xc0u) != 0x80u) return 0;
-    c = c << 6 | (byte(i + k) & 0x3fu);
-  }
-  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < least[n] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return 0;  // overlong, beyond, surrogate
-  if (c < 0xa0) return 0;  // the C1 controls
-  return n;
+  const texts::Utf8Character c = texts::DecodeUtf8(text, i);
+  return c.valid && c.code >= 0xa0 ? c.size : 0;
 }
 
 constexpr std::size_t kShownCharacters = 60;
