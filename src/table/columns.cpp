@@ -12,6 +12,7 @@
 #include "digits/number_form.h"
 #include "report/values.h"
 #include "input/units.h"
+#include "table/impacts.h"
 
 namespace nbl::table {
 

@@ -265,7 +265,7 @@ std::uint64_t SweepRows(const Request& r) {
 std::uint64_t RowCount(const Request& r) {
   const std::uint64_t n = SweepRows(r);
   if (!r.impacts) return n;
-  const std::uint64_t k = r.impacts->impacts.size();
+  const std::uint64_t k = r.impacts->count;
   if (k != 0 && n > std::numeric_limits<std::uint64_t>::max() / k) return std::numeric_limits<std::uint64_t>::max();
   return n * k;
 }
@@ -350,7 +350,7 @@ std::vector<std::string_view> OptionNames() {
 
 }  // namespace
 
-Request ParseArguments(const std::vector<std::string>& args, const FileReader& read) {
+Request ParseArguments(const std::vector<std::string>& args, const FileOpener& open) {
   Request r;
   // The values are read after --max-rows and --units are known, wherever
   // they stand.
@@ -522,16 +522,17 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
   CheckContradictions(r.flags, given, r.solve_plate);
 
   if (!impacts.empty()) {
-    if (!read) Fail("--impacts " + Shown(impacts) + ": no file can be read here");
+    if (!open) Fail("--impacts " + Shown(impacts) + ": no file can be read here");
     const std::string file = impacts == "-" ? std::string("standard input") : Shown(impacts);
-    r.impacts = ReadImpacts(r, given, file, read(impacts));
+    r.impacts = ReadImpactHeader(r, given, file, "--impacts " + (impacts == "-" ? impacts : Shown(impacts)),
+                                 open(impacts));
   }
 
+  // The rows of impacts are counted as they are read (ScanImpacts).
   const std::uint64_t rows = RowCount(r);
   if (rows > r.max_rows) {
     Fail(std::string(rows == std::numeric_limits<std::uint64_t>::max() ? "too many" : std::to_string(rows)) +
-         (r.impacts ? " rows of impacts and combinations" : " combinations") + ": more than " +
-         std::to_string(r.max_rows) + " rows (raise the limit with --max-rows N)");
+         " combinations: more than " + std::to_string(r.max_rows) + " rows (raise the limit with --max-rows N)");
   }
   return r;
 }
