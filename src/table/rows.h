@@ -58,7 +58,8 @@ struct RowEntries {
 };
 
 // A set of inputs, one bit each.
-using InputSet = std::uint32_t;
+using InputSet = std::uint64_t;
+static_assert(input::kInputCount < 64, "an input set holds a bit for every input");
 constexpr InputSet Bit(input::Input input) { return InputSet{1} << static_cast<int>(input); }
 inline constexpr InputSet kAllInputs = (InputSet{1} << input::kInputCount) - 1;
 
