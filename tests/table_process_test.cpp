@@ -447,10 +447,12 @@ struct Clock {
   std::chrono::steady_clock::time_point operator()() { return t += step; }
 };
 
-std::string ProgressOf(const std::vector<std::string>& args, bool terminal, std::chrono::microseconds step) {
+std::string ProgressOf(const std::vector<std::string>& args, bool terminal, std::chrono::microseconds step,
+                       const std::string& impacts = "") {
   std::ostringstream out, err;
   StreamOutput o(out);
   RunOptions options;
+  options.read = [&](const std::string&) { return impacts; };
   options.progress = terminal;
   Clock clock{{}, step};
   options.now = [&clock] { return clock(); };
@@ -472,6 +474,21 @@ TEST(Progress, ALongRunOnATerminalShowsItAndErasesIt) {
   // over in well under a second.
   EXPECT_EQ(ProgressOf(args, false, std::chrono::milliseconds(20)), "");
   EXPECT_EQ(ProgressOf(args, true, std::chrono::microseconds(1)), "");
+}
+
+// The reading of a long impacts file is shown too, in the MiB read of the
+// file's (there are no rows to count before it is read), then the rows.
+TEST(Progress, TheReadingOfAnImpactsFileIsShownInMebibytes) {
+  std::string file = "name,diameter,weight\n";
+  const std::string line = std::string(200, 'x') + ",3,15\n";
+  int impacts = 0;
+  for (; file.size() + line.size() <= (std::size_t{6} << 20); ++impacts) file += line;
+  const std::string err =
+      ProgressOf({"--impacts", "guns.csv", "--jobs", "1"}, true, std::chrono::milliseconds(100), file);
+  EXPECT_NE(err.find("\rnbl-table: read 1 of 6 MiB, "), std::string::npos) << err.substr(0, 200);
+  EXPECT_NE(err.find(" of " + std::to_string(impacts) + " rows, "), std::string::npos) << err.substr(0, 200);
+  EXPECT_EQ(err.substr(err.size() - 4), "\r\x1b[K") << "erased at the end";
+  EXPECT_EQ(err.find('\n'), std::string::npos);
 }
 
 }  // namespace

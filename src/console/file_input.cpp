@@ -57,6 +57,7 @@ std::unique_ptr<InputFile> InputFile::OfDescriptor(int fd) {
     if (at >= 0) {
       f->regular_ = true;
       f->base_ = static_cast<std::uint64_t>(at);
+      if (st.st_size > at) f->length_ = static_cast<std::uint64_t>(st.st_size - at);
     }
   }
   return f;
@@ -66,6 +67,7 @@ std::unique_ptr<InputFile> InputFile::OfText(std::string text) {
   auto f = std::make_unique<InputFile>(Made{});
   f->text_ = true;
   f->kept_ = std::move(text);
+  f->length_ = f->kept_.size();
   return f;
 }
 

@@ -48,6 +48,9 @@ class InputFile {
   void ReadAgain(std::uint64_t offset, char* to, std::size_t n) const;
   // The bytes read so far.
   std::uint64_t size() const { return size_; }
+  // The bytes there are to read, where that is known (a regular file, a
+  // text), else 0.
+  std::uint64_t length() const { return length_; }
 
  private:
   // Made only by the functions above.
@@ -64,6 +67,7 @@ class InputFile {
   bool text_ = false;     // all of it in kept_ from the start
   std::uint64_t base_ = 0;  // where the reading began in a regular file
   std::uint64_t size_ = 0;
+  std::uint64_t length_ = 0;
   std::string kept_;      // the first bytes of what is not a regular file
   int spill_ = -1;        // the temporary file of the rest
 };

@@ -920,7 +920,8 @@ class PieceChecker {
 
 }  // namespace
 
-std::optional<Fault> ScanImpacts(Request& r, unsigned jobs) {
+std::optional<Fault> ScanImpacts(Request& r, unsigned jobs,
+                                 const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
   auto list = std::make_shared<ImpactList>(*r.impacts);
   // The rows of the sweeps alone, as CheckRows checks them.
   Request sweeps = CheckedSweeps(r);
@@ -1002,6 +1003,9 @@ std::optional<Fault> ScanImpacts(Request& r, unsigned jobs) {
     if (p.error) std::rethrow_exception(p.error);
     if (p.row_fault && !row_fault) row_fault = std::move(p.row_fault);
     list->marks.insert(list->marks.end(), p.marks.begin(), p.marks.end());
+    if (progress && list->input->length() > 0) {
+      progress(std::min(p.at.offset + p.text.size(), list->input->length()), list->input->length());
+    }
   };
   try {
     bool more = true;

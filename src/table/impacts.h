@@ -13,6 +13,7 @@
 // the first reading marked. Memory stays bounded whatever the file's size.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,8 +96,11 @@ std::shared_ptr<const ImpactList> ReadImpactHeader(const Request& r,
 // as it is read. The reading stops at the impact whose rows pass
 // --max-rows (TableError). Without --keep-going, every row is entered as
 // CheckRows enters it, and the fault of the first faulty row is returned
-// (for the caller to throw after its own checks), else none.
-std::optional<input::Fault> ScanImpacts(Request& r, unsigned jobs);
+// (for the caller to throw after its own checks), else none. `progress`,
+// when given, is told the bytes read so far and the file's length, when that
+// is known.
+std::optional<input::Fault> ScanImpacts(
+    Request& r, unsigned jobs, const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
 
 // The impacts of a scanned request read again one after another, from any
 // of them: quickest in order. One per thread. An impact's values are those

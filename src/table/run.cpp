@@ -59,7 +59,15 @@ int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& er
       // The impacts are read and checked first; a faulty row is told after
       // the columns are.
       std::optional<input::Fault> row_fault;
-      if (r.impacts) row_fault = ScanImpacts(r, jobs);
+      if (r.impacts) {
+        bool started = false;
+        row_fault = ScanImpacts(r, jobs, [&](std::uint64_t done, std::uint64_t total) {
+          if (!started) progress.Start("read", total, "MiB", std::uint64_t{1} << 20);
+          started = true;
+          progress.Update(done);
+        });
+        progress.Finish();
+      }
       const std::vector<Column> columns = OutputColumns(r);
       if (row_fault) throw *row_fault;
       if (!r.keep_going && !r.impacts) {
