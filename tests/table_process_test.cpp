@@ -46,6 +46,23 @@ struct Child {
 enum class Stdout { DevNull, DevFull, ClosedPipe, Counted, Kept, SlowNonBlocking };
 bool Piped(Stdout where) { return where != Stdout::DevNull && where != Stdout::DevFull; }
 
+// In a child: nbl-table in place of it, with at most `memory` bytes of
+// address space when that is not 0.
+[[noreturn]] void ExecTable(const std::vector<std::string>& args, rlim_t memory) {
+  if (memory != 0) {
+    const rlimit limit{memory, memory};
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  std::vector<char*> argv;
+  std::string program = NBL_TABLE_BINARY;
+  argv.push_back(program.data());
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
 // Runs nbl-table with its standard error read here, its standard output as
 // asked, and at most `memory` bytes of address space when that is not 0.
 Child Start(const std::vector<std::string>& args, Stdout where, rlim_t memory = 0, bool ignore_sigpipe = false) {
@@ -63,19 +80,8 @@ Child Start(const std::vector<std::string>& args, Stdout where, rlim_t memory = 
     dup2(err_pipe[1], STDERR_FILENO);
     close(err_pipe[0]);
     close(out_pipe[0]);
-    if (memory != 0) {
-      const rlimit limit{memory, memory};
-      setrlimit(RLIMIT_AS, &limit);
-    }
     std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    std::vector<char*> argv;
-    std::string program = NBL_TABLE_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecTable(args, memory);
   }
   // File status flags belong to the open file, which the program shares.
   if (where == Stdout::SlowNonBlocking) fcntl(out_pipe[1], F_SETFL, fcntl(out_pipe[1], F_GETFL) | O_NONBLOCK);
@@ -242,18 +248,7 @@ Fed StartFed(const std::vector<std::string>& args, const Feed& feed, rlim_t memo
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
-    if (memory != 0) {
-      const rlimit limit{memory, memory};
-      setrlimit(RLIMIT_AS, &limit);
-    }
-    std::vector<char*> argv;
-    std::string program = NBL_TABLE_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecTable(args, memory);
   }
   close(in_pipe[0]);
   close(out_pipe[1]);

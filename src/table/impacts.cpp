@@ -824,8 +824,8 @@ class PieceReader {
   // Counts the rows of the impacts read with `records` more; true when they
   // pass the limit, which stops the reading.
   bool Counted(std::uint64_t records) {
-    const std::uint64_t impacts = impacts_ + records;
-    rows_ = per_impact_ != 0 && impacts > UINT64_MAX / per_impact_ ? UINT64_MAX : impacts * per_impact_;
+    const std::uint64_t read = impacts_ + records;
+    rows_ = per_impact_ != 0 && read > UINT64_MAX / per_impact_ ? UINT64_MAX : read * per_impact_;
     if (rows_ <= max_rows_) return false;
     too_many_ = true;
     stopped_ = true;
