@@ -678,6 +678,8 @@ TEST(Impacts, AMalformedFileIsOneLineNamingFileLineAndColumn) {
   const std::vector<Case> cases = {
       {"name,diamter\nx,3\n", {}, {"guns.csv line 1, column 2", "unknown column 'diamter'", "did you mean diameter?"}},
       {"name,,weight\n", {}, {"guns.csv line 1, column 2", "without a name"}},
+      // A doubled quote in a quoted name, before more columns.
+      {"\"di\"\"ameter\",weight,cap,hood,plate,quality\n", {}, {"guns.csv line 1, column 1", "unknown column 'di\"ameter'"}},
       {"diameter,weight\n3,15\nsix,15\n", {}, {"guns.csv line 3, column 1 (diameter)", "'six' is not a number"}},
       {"diameter,weight\n3 in,15\n", {}, {"guns.csv line 2, column 1 (diameter)", "'3 in' has text after its number"}},
       {"diameter,weight\n3,15\n3\n", {}, {"guns.csv line 3", "1 field where the header has 2"}},

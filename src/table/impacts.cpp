@@ -122,7 +122,8 @@ struct CsvField {
   std::string_view text;
   std::string unquoted;
   bool quoted = false;
-  bool empty = false;  // not quoted, and nothing at all between its separators
+  bool doubled = false;  // quoted, with a doubled quote: the text is `unquoted`
+  bool empty = false;    // not quoted, and nothing at all between its separators
 };
 
 // The bytes that end a field not quoted, or may: a comma, a line break (LF,
@@ -164,6 +165,10 @@ class CsvRecords {
       }
       // An empty line: nothing but its line break.
       if (count == 1 && fields[0].empty) continue;
+      // The texts made again, where the fields now stay.
+      for (std::size_t k = 0; k < count; ++k) {
+        if (fields[k].doubled) fields[k].text = fields[k].unquoted;
+      }
       return true;
     }
   }
@@ -175,6 +180,7 @@ class CsvRecords {
   // Reads one field; true when it ends the record.
   bool Field(CsvField& out, std::size_t column) {
     out.quoted = false;
+    out.doubled = false;
     out.empty = false;
     std::size_t i = at_;
     while (i < text_.size() && (text_[i] == ' ' || text_[i] == '\t')) ++i;
@@ -210,7 +216,8 @@ class CsvRecords {
         }
         break;
       }
-      out.text = doubled ? std::string_view(out.unquoted) : text_.substr(begin, i - 1 - begin);
+      out.doubled = doubled;
+      out.text = doubled ? std::string_view() : text_.substr(begin, i - 1 - begin);
       while (i < text_.size() && (text_[i] == ' ' || text_[i] == '\t')) ++i;
       at_ = i;
       if (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\n' && text_.substr(at_, 2) != "\r\n") {
