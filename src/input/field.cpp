@@ -60,6 +60,13 @@ bool TestAndRound(RunState& s, const Field& f, float entered) {
 
 }  // namespace
 
+float RoundedEntry(const Field& f, float entered) { return Rounded(f, entered); }
+
+bool TooLarge(const Field& f, float entered) {
+  if (std::isnan(entered)) return false;
+  return std::isinf(entered) || (f.places != kWhole && std::isinf(Rounded(f, entered)));
+}
+
 Entry RunField(RunState& s, Console& c, const Field& f) {
   for (;;) {
     if (f.before_prompt) f.before_prompt(s);

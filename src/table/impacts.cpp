@@ -275,6 +275,7 @@ struct Heading {
   Input input = Input::Diameter;
   Flag flag = Flag::SoftCap;
   bool metric = false;  // the values are in metric units
+  bool given = false;   // a column of values as given (diameter_given)
   std::string text;     // the column's name as the file has it
 };
 
@@ -298,6 +299,16 @@ std::optional<Heading> HeadingOf(std::string_view as_written, Units units) {
   h.text = std::string(as_written);
   const std::string lower = Lower(as_written);
   const std::string_view name = lower;
+  // A table's column of an input as given: that input, in the units its
+  // name says.
+  for (const Column& c : GivenColumns(false)) {
+    if (name != c.name && (c.metric_name.empty() || name != c.metric_name)) continue;
+    h.kind = Heading::Kind::Number;
+    h.input = c.given;
+    h.given = true;
+    h.metric = !c.metric_name.empty() && (name == c.metric_name || units == Units::Metric);
+    return h;
+  }
   if (name == "name") {
     h.kind = Heading::Kind::Name;
     return h;
@@ -307,7 +318,7 @@ std::optional<Heading> HeadingOf(std::string_view as_written, Units units) {
     const Quantity q = InfoOf(o.input).quantity;
     h.input = o.input;
     h.kind = Heading::Kind::Number;
-    if (name == o.option || name == column) {
+    if (name == o.option || name == column || name == o.TableOption()) {
       h.metric = q != Quantity::None && units == Units::Metric;
       return h;
     }
@@ -339,6 +350,7 @@ std::vector<std::string> KnownNames() {
   for (const NumberInput& o : NumberInputs()) {
     names.emplace_back(o.option);
     if (Underscored(o.option) != o.option) names.push_back(Underscored(o.option));
+    if (!o.renamed.empty()) names.emplace_back(o.renamed);
   }
   for (const FlagInput& f : FlagInputs()) {
     names.emplace_back(f.option);
@@ -509,12 +521,13 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
         std::memcpy(&bits, &m.number[i], sizeof bits);
         if ((room.legal_known & (std::uint32_t{1} << i)) != 0 && room.legal_bits[i] == bits) break;
         RunState s = header.start;
-        if (ApplyEntry(s, *InfoOf(h.input).field, m.number[i])) {
+        const Field& f = *InfoOf(h.input).field;
+        if (ApplyEntry(s, f, m.number[i])) {
           room.legal_known |= std::uint32_t{1} << i;
           room.legal_bits[i] = bits;
         } else {
-          fault = Fault{};
-          fault->subject = Given::Number(h.input, std::string(cell), h.metric ? Units::Metric : Units::Imperial);
+          fault = Refused(f, m.number[i],
+                          Given::Number(h.input, std::string(cell), h.metric ? Units::Metric : Units::Imperial));
           fault->where = where(k);
           fault->cell = true;
         }
@@ -667,8 +680,22 @@ std::shared_ptr<const ImpactList> ReadImpactHeader(const Request& r, const std::
       first = &name_column;
       given_by = "the name";
     } else if (h->kind == Heading::Kind::Number) {
-      first = &input_column[static_cast<std::size_t>(h->input)];
-      given_by = "--" + std::string(InfoOf(h->input).option);
+      std::size_t& at = input_column[static_cast<std::size_t>(h->input)];
+      // A column of the input as given and one as used (a table's own
+      // output): the value as given is the input, the other is ignored.
+      std::vector<Heading>& headings = header->headings;
+      if (at != 0 && headings[at - 1].given != h->given) {
+        Heading ignored = *h;
+        ignored.kind = Heading::Kind::Ignored;
+        if (!h->given) {
+          headings.push_back(ignored);
+          continue;
+        }
+        headings[at - 1].kind = Heading::Kind::Ignored;
+        at = 0;
+      }
+      first = &at;
+      given_by = "--" + std::string(InfoOf(h->input).TableOption());
       if (option_given[static_cast<std::size_t>(h->input)]) Fail(OnBoth(given_by, name_of_file, column, name));
       if (r.solve_plate && h->input == Input::Plate) {
         Fail(Where(name_of_file, line, column) +
@@ -689,6 +716,11 @@ std::shared_ptr<const ImpactList> ReadImpactHeader(const Request& r, const std::
     header->headings.push_back(*h);
   }
   list->named = name_column != 0;
+  for (const Heading& h : header->headings) {
+    if (h.kind != Heading::Kind::Number) continue;
+    list->given[static_cast<std::size_t>(h.input)] = true;
+    list->metric[static_cast<std::size_t>(h.input)] = h.metric;
+  }
   list->header = std::move(header);
   list->input = std::move(input);
   list->begin = ImpactMark{text.end, text.after};

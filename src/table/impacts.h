@@ -64,6 +64,10 @@ struct ImpactList {
   std::string file;    // as the messages name it
   std::string option;  // as the messages of a failed read give the option: "--impacts guns.csv"
   bool named = false;  // the file has a name column
+  // The inputs the file has a column of, and whether that column is in
+  // metric units.
+  std::array<bool, input::kInputCount> given{};
+  std::array<bool, input::kInputCount> metric{};
   std::shared_ptr<const ImpactHeader> header;
   std::shared_ptr<console::InputFile> input;
   // The records, from the end of the header to the end of the last impact,

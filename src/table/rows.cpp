@@ -43,7 +43,8 @@ std::uint32_t BitsOf(float x) {
 }
 
 // The dialogue answered from the row's options: each field takes the option's
-// value, or ENTER alone when it is not given; an illegal value is the row's
+// value, or when it is not given ENTER alone (or the entry the table of
+// inputs makes for it, the shatter plate's 0); an illegal value is the row's
 // fault. Keeps which inputs it read, and the last field.
 class OptionAnswers final : public Answers {
  public:
@@ -54,19 +55,20 @@ class OptionAnswers final : public Answers {
     read |= Bit(input);
     last_field = &f;
     const bool given = e_.Given(input);
-    if (ApplyEntry(s, f, given ? std::optional<float>(e_.Number(input)) : std::nullopt))
-      return given ? Entry::Typed : Entry::Kept;
-    Fault fault;
-    fault.where = e_.Where();
+    const std::optional<float> entry = given ? std::optional<float>(e_.Number(input)) : InfoOf(input).not_given_entry;
+    if (ApplyEntry(s, f, entry)) return entry ? Entry::Typed : Entry::Kept;
     if (!given) {
       // The only field without a value of its own: the cap type of a cap.
       if (input != Input::CapType) throw std::logic_error("a field without a value");
+      Fault fault;
+      fault.where = e_.Where();
       fault.kind = FaultKind::Needed;
       fault.subject = e_.GivenOf(Input::Cap);
       fault.other = Given::Number(input);
       throw fault;
     }
-    fault.subject = e_.GivenOf(input);
+    Fault fault = Refused(f, e_.Number(input), e_.GivenOf(input));
+    fault.where = e_.Where();
     if (input == Input::Plate) fault.diameter = s.D;
     throw fault;
   }
@@ -109,6 +111,19 @@ Given RowEntries::GivenOf(Input input) const {
                      : values.at(i) == nullptr ? digits::PlainFixed(number.at(i), 9)
                                                : values.at(i)->TextAt(index.at(i));
   return Given::Number(input, std::move(text), metric.at(i) ? Units::Metric : Units::Imperial);
+}
+
+void RowEntries::WrittenText(Input input, std::string& text) const {
+  const auto i = static_cast<std::size_t>(input);
+  if (given.at(i) && written.at(i) != nullptr) {
+    text = *written.at(i);
+  } else if (given.at(i) && values.at(i) != nullptr) {
+    text = values.at(i)->TextAt(index.at(i));
+  } else if (given.at(i) && impact != nullptr && impact->given.at(i)) {
+    text.assign(impact->text.at(i));
+  } else {
+    text.clear();
+  }
 }
 
 std::string RowEntries::Where() const {
@@ -275,7 +290,8 @@ void RowEntering::Enter(const RowEntries& e, InputSet changed) {
 
 // --- Evaluation ------------------------------------------------------------------
 
-RowEvaluator::RowEvaluator(bool solve_plate, bool keep_going) : solve_(solve_plate), keep_going_(keep_going) {
+RowEvaluator::RowEvaluator(bool solve_plate, bool keep_going, bool given)
+    : solve_(solve_plate), keep_going_(keep_going), given_(given) {
   if (solve_) solver_ = std::make_unique<PlateSolver>();
   LoadStartUpValues(start_);
 }
@@ -310,7 +326,13 @@ const Row& RowEvaluator::Evaluate(const RowEntries& e, InputSet changed) {
   }
   row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
   row_.fault.clear();
+  KeepGiven(e);
   return row_;
+}
+
+void RowEvaluator::KeepGiven(const RowEntries& e) {
+  if (!given_) return;
+  for (int i = 0; i < kInputCount; ++i) e.WrittenText(static_cast<Input>(i), row_.given[static_cast<std::size_t>(i)]);
 }
 
 namespace {
@@ -366,6 +388,7 @@ const Row& RowEvaluator::Fault(const RowEntries& e, const input::Fault& fault) {
   }
   row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
   row_.fault = FaultText(fault, e.Where());
+  KeepGiven(e);
   return row_;
 }
 
@@ -385,7 +408,7 @@ const input::Fault* RowEvaluator::ValueFault(const RowEntries& e, InputSet chang
       illegal_ &= ~Bit(input);
     } else {
       illegal_ |= Bit(input);
-      illegal_fault_[static_cast<std::size_t>(i)].subject = e.GivenOf(input);
+      illegal_fault_[static_cast<std::size_t>(i)] = Refused(*o.field, e.Number(input), e.GivenOf(input));
     }
   }
   if (illegal_ == 0) return nullptr;
@@ -414,8 +437,7 @@ void CheckRow(const RowEntries& e, const std::vector<Input>& order, bool solve_p
     if (!e.Given(i) || i == Input::Plate) continue;
     RunState s = start;
     if (!ApplyEntry(s, *InfoOf(i).field, e.Number(i))) {
-      input::Fault fault;
-      fault.subject = e.GivenOf(i);
+      input::Fault fault = Refused(*InfoOf(i).field, e.Number(i), e.GivenOf(i));
       fault.where = e.Where();
       throw fault;
     }

@@ -67,6 +67,11 @@ char* JsonString(char* p, std::string_view text) {
 
 namespace {
 
+// Whether a row must hold its inputs as given: a column shows them.
+bool ShowsGiven(const std::vector<Column>& columns) {
+  return std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.kind == Column::Kind::Given; });
+}
+
 // The rows of one thread: a cursor over the request and an evaluator, the
 // thread's own or one it shares with the thread of the same number in another
 // pass (the text table's two passes keep the solve's curves so).
@@ -74,7 +79,7 @@ class RowsWorker : public BlockWorker {
  public:
   RowsWorker(const Request& r, const std::vector<Column>& columns, RowEvaluator* shared = nullptr)
       : r_(r), columns_(columns), cursor_(r) {
-    if (shared == nullptr) own_ = std::make_unique<RowEvaluator>(r.solve_plate, r.keep_going);
+    if (shared == nullptr) own_ = std::make_unique<RowEvaluator>(r.solve_plate, r.keep_going, ShowsGiven(columns));
     evaluator_ = shared ? shared : own_.get();
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (columns[i].IsText()) text_columns_.push_back(i);
@@ -201,6 +206,7 @@ class JsonWorker final : public RowsWorker {
       }
       case Column::Kind::Name:
       case Column::Kind::Fault:
+      case Column::Kind::Given:
         break;
     }
     const std::string_view text = c.Text(r);
@@ -307,7 +313,7 @@ class TextWorker final : public RowsWorker {
         const std::string_view text =
             c.IsText() ? c.Text(r)
                        : std::string_view(cell, static_cast<std::size_t>(cells_.Write(cell, varying_[k], r) - cell));
-        Pad(p, text, c.IsText() ? texts::DisplayWidth(text) : text.size(), width_[k], c.IsText());
+        Pad(p, text, c.IsText() ? texts::DisplayWidth(text) : text.size(), width_[k], c.AlignsLeft());
       }
       // Trailing blanks of empty cells at the end of a line are dropped.
       while (p > start && p[-1] == ' ') --p;
@@ -402,7 +408,7 @@ std::uint64_t WriteText(const Request& r, const std::vector<Column>& columns, un
   std::vector<std::string> first_row;
   {
     RowCursor cursor(r);
-    RowEvaluator evaluator(r.solve_plate, r.keep_going);
+    RowEvaluator evaluator(r.solve_plate, r.keep_going, ShowsGiven(columns));
     const Row& row = evaluator.Evaluate(cursor.entries(), cursor.changed());
     for (const Column& c : columns) first_row.push_back(c.Cell(row));
   }
@@ -410,7 +416,7 @@ std::uint64_t WriteText(const Request& r, const std::vector<Column>& columns, un
   std::vector<std::unique_ptr<RowEvaluator>> evaluators;
   evaluators.reserve(jobs);
   for (unsigned i = 0; i < jobs; ++i) {
-    evaluators.push_back(std::make_unique<RowEvaluator>(r.solve_plate, r.keep_going));
+    evaluators.push_back(std::make_unique<RowEvaluator>(r.solve_plate, r.keep_going, ShowsGiven(columns)));
   }
   Shape shape(columns.size());
   {
@@ -463,9 +469,9 @@ std::uint64_t WriteText(const Request& r, const std::vector<Column>& columns, un
   for (std::size_t k = 0; k < varying.size(); ++k) {
     const Column& c = columns[varying[k]];
     if (k) line += "  ";
-    if (!c.IsText()) line.append(width[k] - c.name.size(), ' ');
+    if (!c.AlignsLeft()) line.append(width[k] - c.name.size(), ' ');
     line += c.name;
-    if (c.IsText()) line.append(width[k] - c.name.size(), ' ');
+    if (c.AlignsLeft()) line.append(width[k] - c.name.size(), ' ');
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   text += line + '\n';

@@ -2,9 +2,9 @@
 # The bash completions of nbl-table and nbl: loaded by bash-completion from
 # their installed names, nbl-table's completes option names (those of
 # nbl-table --help, each once on a line) and the values of --format, --units,
-# --cap-type, --solve, --impacts and --columns (the names of nbl-table
-# --list-columns, one or several, comma separated); nbl's completes the
-# options of nbl --help.
+# --cap-model (and of its former name --cap-type), --solve, --impacts and
+# --columns (the names of nbl-table --list-columns, one or several, comma
+# separated); nbl's completes the options of nbl --help.
 #
 # Usage: completion_test.sh NBL_TABLE NBL_TABLE_COMPLETION NBL NBL_COMPLETION
 set -euo pipefail
@@ -40,6 +40,8 @@ columns() {
   { "$nbl_table" --list-columns --format csv; "$nbl_table" --list-columns --format csv --units metric; } |
     grep -v '^name,unit,' | cut -d, -f1 | grep -E "^$1" | sort -u | sed "s/^/$2/" | paste -sd' '
 }
+# A list of words but some of them.
+without() { tr ' ' '\n' | grep -vxF "$(printf '%s\n' "$@")" | paste -sd' '; }
 # nbl's options, from the usage line of nbl --help.
 nbl_options=$("$nbl" --help | head -n 1 | grep -oE -- '--[a-z-]+' | sort | paste -sd' ')
 
@@ -49,7 +51,7 @@ cases=$(
   cat <<EOF
 nbl-table --dia => --diameter
 nbl-table --w => --weight --windscreen --windscreen-mult
-nbl-table --cap => --cap --cap-type
+nbl-table --cap => --cap --cap-model
 nbl-table -- => $help_options
 nbl-table  => $help_options
 nbl-table --format  => $help_formats
@@ -57,6 +59,7 @@ nbl-table --format t => text
 nbl-table --format=c => csv
 nbl-table --units  => imperial metric
 nbl-table --units=m => metric
+nbl-table --cap-model  => 1 2
 nbl-table --cap-type  => 1 2
 nbl-table --solve  => plate
 nbl-table --impacts  => - guns.csv other.txt sub
@@ -70,11 +73,11 @@ nbl-table --soft-cap --so => --solve
 nbl-table --soft-cap= =>
 nbl-table --columns  => $(columns '' '')
 nbl-table --columns tru => true_nbl true_nbl_mps
-nbl-table --columns=diam => diameter diameter_mm
-nbl-table --columns name,vel => name,velocity name,velocity_mps
-nbl-table --columns name,velocity,n => $(columns 'n' 'name,velocity,' | sed 's/name,velocity,name //')
-nbl-table --columns name,verdict,ve => name,verdict,velocity name,verdict,velocity_mps
-nbl-table --columns=name,plate_mm, => $(columns '' 'name,plate_mm,' | sed 's/name,plate_mm,name //; s/name,plate_mm,plate_mm //')
+nbl-table --columns=diam => $(columns 'diam' '')
+nbl-table --columns name,vel => $(columns 'vel' 'name,')
+nbl-table --columns name,velocity,n => $(columns 'n' 'name,velocity,' | without name,velocity,name)
+nbl-table --columns name,verdict,ve => $(columns 've' 'name,verdict,' | without name,verdict,verdict)
+nbl-table --columns=name,plate_mm, => $(columns '' 'name,plate_mm,' | without name,plate_mm,name name,plate_mm,plate_mm)
 nbl-table --units metric --columns ked => ked ked_jcm3 kedn kedn_jcm3
 nbl  => $nbl_options
 nbl --h => --help
