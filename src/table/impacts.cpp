@@ -51,6 +51,10 @@ struct ScanState {
   bool quoted = false;   // within double quotes
   bool content = false;  // the record so far is more than an empty line
   bool cr = false;       // a CR outside quotes, not yet known to end a line
+  // The text holds no quote before this place (as far as it was searched):
+  // the usual file has none, and its lines are found by their line breaks
+  // alone. It is a place in the text scanned: moving the text moves it.
+  std::size_t no_quote_to = 0;
   // Whether a record has begun.
   bool InRecord() const { return content || cr || quoted; }
 };
@@ -69,7 +73,13 @@ std::size_t RecordEnd(std::string_view text, std::size_t at, ScanState& s, std::
       // The usual line: no quote before its line break.
       const void* nl = std::memchr(data + at, '\n', size - at);
       const std::size_t end = nl == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(nl) - data);
-      if (std::memchr(data + at, '"', end - at) == nullptr) {
+      if (s.no_quote_to < end) {
+        // The next quote, once for all the lines before it.
+        const std::size_t from = std::max(at, s.no_quote_to);
+        const void* quote = std::memchr(data + from, '"', size - from);
+        s.no_quote_to = quote == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(quote) - data);
+      }
+      if (s.no_quote_to >= end) {
         // What precedes a CR that ends the line is the record's.
         const bool cr = end > at && data[end - 1] == '\r';
         if (end - at > (cr ? 1u : 0u)) s.content = true;
@@ -481,6 +491,8 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
   // The place of a cell, for a message.
   const auto where = [&](std::size_t k) { return Where(file, line, k + 1) + " (" + Shown(headings[k].text) + ")"; };
   std::optional<Fault> fault;
+  // The inputs and answers the line gives, a bit each.
+  std::uint32_t given_bits = 0;
   for (std::size_t k = 0; k < columns; ++k) {
     const Heading& h = headings[k];
     const CsvField& field = room.fields[k];
@@ -498,6 +510,7 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
       case Heading::Kind::Answer:
         if (SameLetters(cell, "yes")) {
           m.flags[static_cast<std::size_t>(h.flag)] = true;
+          given_bits |= std::uint32_t{1} << (kInputCount + static_cast<int>(h.flag));
         } else if (!cell.empty() && !SameLetters(cell, "no")) {
           Fail(where(k) + ": '" + Shown(cell) + "': legal is yes or no (or empty for no)");
         }
@@ -510,6 +523,7 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
                (digits::NumberLength(cell) > 0 ? "' has text after its number" : "' is not a number"));
         }
         m.given[i] = true;
+        given_bits |= std::uint32_t{1} << i;
         m.metric[i] = h.metric;
         if (h.metric) m.number[i] = FromMetricText(InfoOf(h.input).quantity, cell);
         m.text[i] = cell;
@@ -537,9 +551,6 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
   }
   if (check && !fault) {
     // The answers and inputs given, which the impact before may have had too.
-    std::uint32_t given_bits = 0;
-    for (std::size_t i = 0; i < kInputCount; ++i) given_bits |= m.given[i] ? std::uint32_t{1} << i : 0;
-    for (std::size_t f = 0; f < kFlagCount; ++f) given_bits |= m.flags[f] ? std::uint32_t{1} << (kInputCount + f) : 0;
     if (!room.answers_checked || given_bits != room.answers_given) {
       std::array<bool, kFlagCount> flags{};
       std::array<bool, kInputCount> given{};
@@ -782,6 +793,7 @@ class PieceReader {
     p.row_fault.reset();
     p.marks.clear();
     p.done = false;
+    state_.no_quote_to = 0;  // the text is another
     // After the last whole record (and the empty lines after it, if no
     // record has begun since), and the line breaks up to there.
     std::size_t scanned = 0, last_end = 0;
@@ -811,6 +823,7 @@ class PieceReader {
       if (p.records == 0 && last_end > 0) {
         // Nothing but empty lines so far: no part of a piece.
         p.text.erase(0, last_end);
+        state_.no_quote_to = 0;
         p.at = ImpactMark{p.at.offset + last_end, p.at.line + breaks_at_end};
         scanned -= last_end;
         breaks -= breaks_at_end;
@@ -1107,6 +1120,7 @@ ImpactReader::~ImpactReader() = default;
 
 void ImpactReader::Load(const ImpactMark& mark) {
   buffer_.clear();
+  no_quote_to_ = 0;
   buffer_offset_ = mark.offset;
   at_ = 0;
   line_ = mark.line;
@@ -1116,6 +1130,7 @@ void ImpactReader::Load(const ImpactMark& mark) {
 // most the records of the scan).
 std::string_view ImpactReader::NextRecord() {
   ScanState s;
+  s.no_quote_to = no_quote_to_;
   std::uint64_t breaks = 0;
   std::size_t scanned = at_;
   std::size_t block = 16384;
@@ -1126,11 +1141,13 @@ std::string_view ImpactReader::NextRecord() {
       const std::size_t stop = end != std::string_view::npos ? end : buffer_.size();
       const std::string_view record = std::string_view(buffer_).substr(at_, stop - at_);
       at_ = stop;
+      no_quote_to_ = s.no_quote_to;
       return record;
     }
     scanned = buffer_.size();
     // Drop what is read, then read more.
     buffer_.erase(0, at_);
+    s.no_quote_to = s.no_quote_to > at_ ? s.no_quote_to - at_ : 0;
     scanned -= at_;
     buffer_offset_ += at_;
     at_ = 0;

@@ -128,6 +128,7 @@ class ImpactReader {
   std::size_t at_ = 0;             // the next record's place in buffer_
   std::uint64_t line_ = 0;         // and its line
   std::uint64_t next_ = 0;         // the impact of the next record
+  std::size_t no_quote_to_ = 0;    // no quote in buffer_ before this place
   struct Scratch;
   std::unique_ptr<Scratch> scratch_;
   Impact impact_;
