@@ -281,9 +281,11 @@ static_assert(input::kInputCount + input::kFlagCount <= 32, "the inputs and answ
 
 // What a column of the file gives.
 struct Heading {
-  enum class Kind { Name, Number, Answer, Ignored } kind = Kind::Ignored;
+  enum class Kind { Name, Number, Answer, Ignored, Range, Choice } kind = Kind::Ignored;
   Input input = Input::Diameter;
   Flag flag = Flag::SoftCap;
+  RangeInput range = RangeInput::Range;
+  input::Choice choice = input::Choice::Drag;
   bool metric = false;  // the values are in metric units
   bool given = false;   // a column of values as given (diameter_given)
   std::string text;     // the column's name as the file has it
@@ -344,6 +346,26 @@ std::optional<Heading> HeadingOf(std::string_view as_written, Units units) {
       return h;
     }
   }
+  for (const RangeNumberInput& o : RangeNumberInputs()) {
+    const std::string column = Underscored(o.option);
+    h.range = o.input;
+    h.kind = Heading::Kind::Range;
+    if (name == o.option || name == column) {
+      h.metric = o.quantity != Quantity::None && units == Units::Metric;
+      return h;
+    }
+    if (o.quantity != Quantity::None && name == column + std::string(UnitsOf(o.quantity).suffix)) {
+      h.metric = true;
+      return h;
+    }
+  }
+  for (const input::ChoiceInput& c : ChoiceInputs()) {
+    if (name == c.option) {
+      h.kind = Heading::Kind::Choice;
+      h.choice = c.choice;
+      return h;
+    }
+  }
   // The columns of a table that are no input: read back, they say nothing.
   for (const Column& c : AllColumns()) {
     if (name == c.name || (!c.metric_name.empty() && name == c.metric_name)) {
@@ -366,6 +388,11 @@ std::vector<std::string> KnownNames() {
     names.emplace_back(f.option);
     names.push_back(Underscored(f.option));
   }
+  for (const RangeNumberInput& o : RangeNumberInputs()) {
+    names.emplace_back(o.option);
+    if (Underscored(o.option) != o.option) names.push_back(Underscored(o.option));
+  }
+  for (const input::ChoiceInput& c : ChoiceInputs()) names.emplace_back(c.option);
   for (const Column& c : AllColumns()) {
     if (std::find(names.begin(), names.end(), c.name) == names.end()) names.emplace_back(c.name);
     if (!c.metric_name.empty()) names.emplace_back(c.metric_name);
@@ -436,6 +463,42 @@ bool SameLetters(std::string_view a, std::string_view b) {
          });
 }
 
+// The published rows of a line's list cells: the n-th value of each
+// figure's list goes with the n-th range.
+void ReadPublished(const std::array<std::optional<Values>, 4>& lists, const std::array<std::string, 4>& where,
+                   Impact& m) {
+  if (!lists[0]) {
+    for (std::size_t l = 1; l < lists.size(); ++l) {
+      if (lists[l]) Fail(where[l] + ": a published figure without its range (a fit-range cell)");
+    }
+    return;
+  }
+  const std::uint64_t count = lists[0]->size();
+  for (std::size_t l = 1; l < lists.size(); ++l) {
+    if (lists[l] && lists[l]->size() != count) {
+      Fail(where[l] + ": " + std::to_string(lists[l]->size()) + (lists[l]->size() == 1 ? " value" : " values") +
+           " where the fit-range cell has " + std::to_string(count) + " (one for each published row)");
+    }
+  }
+  Publish(lists, m.published, m.published_text);
+  // Each value on its own, as the options' are.
+  for (const RangeNumberInput& o : RangeNumberInputs()) {
+    if (!o.list) continue;
+    const std::size_t l = PublishedList(o.input);
+    if (!lists[l]) continue;
+    for (std::uint64_t k = 0; k < count; ++k) {
+      if (RangeValueLegal(o.input, lists[l]->NumberAt(k))) continue;
+      Fault f;
+      f.subject = Given::Range(o.input, lists[l]->TextAt(k), lists[l]->metric != Quantity::None ? Units::Metric
+                                                                                                 : Units::Imperial,
+                               static_cast<int>(k));
+      f.where = where[l];
+      f.cell = true;
+      throw f;
+    }
+  }
+}
+
 }  // namespace
 
 // What the header says of each column, and what the options give that a
@@ -445,6 +508,14 @@ struct ImpactHeader {
   std::array<bool, kInputCount> option_given{};
   std::array<bool, kFlagCount> option_flags{};
   RunState start;
+  // The gun and its target: what the options give of them, how the mode
+  // uses them, the range's column (from 1; 0 for none) and whether an option
+  // gives the range, and whether the file has a column of them at all.
+  input::ShotGiven options;
+  input::ShotUse use{};
+  std::size_t range_column = 0;
+  bool options_by_range = false;
+  bool shot_columns = false;
 };
 
 namespace {
@@ -488,6 +559,20 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
   m.metric.fill(false);
   m.flags.fill(false);
   m.fault.reset();
+  if (header.shot_columns) {
+    m.shot = input::ShotInputs{};
+    m.shot_metric.fill(false);
+    m.published.clear();
+    for (std::vector<std::string>& texts : m.published_text) texts.clear();
+    m.published_metric = false;
+  }
+  std::array<std::optional<Values>, 4> lists;
+  std::array<std::string, 4> list_where;
+  // A line given by range takes its striking velocity and obliquity from
+  // the range: its velocity and obliquity cells (a table given by range,
+  // read back, has them) are not read.
+  const bool by_range = header.options_by_range ||
+                        (header.range_column != 0 && !Trimmed(room.fields[header.range_column - 1].text).empty());
   // The place of a cell, for a message.
   const auto where = [&](std::size_t k) { return Where(file, line, k + 1) + " (" + Shown(headings[k].text) + ")"; };
   std::optional<Fault> fault;
@@ -497,6 +582,9 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
     const Heading& h = headings[k];
     const CsvField& field = room.fields[k];
     const std::string_view cell = field.quoted ? Trimmed(field.text) : field.text;
+    if (by_range && h.kind == Heading::Kind::Number && (h.input == Input::Velocity || h.input == Input::Obliquity)) {
+      continue;
+    }
     switch (h.kind) {
       case Heading::Kind::Ignored:
         break;
@@ -515,6 +603,52 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
           Fail(where(k) + ": '" + Shown(cell) + "': legal is yes or no (or empty for no)");
         }
         break;
+      case Heading::Kind::Choice: {
+        if (cell.empty()) break;
+        if (!m.shot.Choose(h.choice, cell) && check && !fault) {
+          fault = Fault{};
+          fault->kind = FaultKind::UnknownName;
+          fault->subject = Given::Chosen(h.choice, std::string(cell));
+          fault->where = where(k);
+          fault->cell = true;
+        }
+        break;
+      }
+      case Heading::Kind::Range: {
+        if (cell.empty()) break;
+        const RangeNumberInput& o = InfoOf(h.range);
+        const Quantity q = h.metric ? o.quantity : Quantity::None;
+        if (o.list) {
+          // A list of the published rows' values, in one cell.
+          Values values;
+          try {
+            values = ParseValues(o.option, cell, 1000, q);
+          } catch (const TableError& e) {
+            Fail(where(k) + ": " + e.message);
+          }
+          lists[PublishedList(h.range)] = std::move(values);
+          list_where[PublishedList(h.range)] = where(k);
+          if (h.range == RangeInput::FitRange) m.published_metric = h.metric;
+          break;
+        }
+        float x = 0;
+        if (!digits::WholeNumberFromText(cell, x)) {
+          Fail(where(k) + ": '" + Shown(cell) +
+               (digits::NumberLength(cell) > 0 ? "' has text after its number" : "' is not a number"));
+        }
+        const auto i = static_cast<std::size_t>(h.range);
+        if (h.metric) x = FromMetricText(o.quantity, cell);
+        m.shot.Set(h.range, x);
+        m.shot_text[i].assign(cell);
+        m.shot_metric[i] = h.metric;
+        if (check && !RangeValueLegal(h.range, x) && !fault) {
+          fault = Fault{};
+          fault->subject = Given::Range(h.range, std::string(cell), h.metric ? Units::Metric : Units::Imperial);
+          fault->where = where(k);
+          fault->cell = true;
+        }
+        break;
+      }
       case Heading::Kind::Number: {
         if (cell.empty()) break;
         const auto i = static_cast<std::size_t>(h.input);
@@ -549,9 +683,11 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
       }
     }
   }
+  if (header.shot_columns) ReadPublished(lists, list_where, m);
   if (check && !fault) {
-    // The answers and inputs given, which the impact before may have had too.
-    if (!room.answers_checked || given_bits != room.answers_given) {
+    // The answers and inputs given, which the impact before may have had
+    // too (where the file gives no gun or target, they are all there is).
+    if (header.shot_columns || !room.answers_checked || given_bits != room.answers_given) {
       std::array<bool, kFlagCount> flags{};
       std::array<bool, kInputCount> given{};
       for (std::size_t f = 0; f < flags.size(); ++f) flags[f] = header.option_flags[f] || m.flags[f];
@@ -559,6 +695,21 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
       // A plate with --solve plate is refused with the header.
       try {
         CheckAnswers(flags, given);
+        input::ShotGiven shot = header.options;
+        const input::ShotGiven line_gives = m.shot.GivenOf(given);
+        for (std::size_t i = 0; i < shot.range.size(); ++i) shot.range[i] = shot.range[i] || line_gives.range[i];
+        for (std::size_t c = 0; c < shot.choice.size(); ++c) shot.choice[c] = shot.choice[c] || line_gives.choice[c];
+        shot.number = given;
+        if (!m.published.empty()) {
+          for (const RangeInput l : {RangeInput::FitRange, RangeInput::FitElevation, RangeInput::FitTime,
+                                     RangeInput::FitFall}) {
+            shot.range[static_cast<std::size_t>(l)] = !m.published_text[PublishedList(l)].front().empty();
+          }
+        }
+        // The name chosen in the line, else the option's.
+        if (m.shot.chosen[static_cast<std::size_t>(input::Choice::Drag)]) shot.best_drag = m.shot.BestDrag();
+        if (m.shot.chosen[static_cast<std::size_t>(input::Choice::Armour)]) shot.deck = m.shot.Deck();
+        input::CheckShot(shot, header.use);
         room.answers_checked = true;
         room.answers_given = given_bits;
       } catch (Fault& f) {
@@ -671,6 +822,11 @@ std::shared_ptr<const ImpactList> ReadImpactHeader(const Request& r, const std::
   LoadStartUpValues(header->start);
   std::array<std::size_t, kInputCount> input_column{};
   std::array<std::size_t, kFlagCount> flag_column{};
+  std::array<std::size_t, input::kRangeInputCount> range_column{};
+  std::array<std::size_t, input::kChoiceCount> choice_column{};
+  // What the options and the header give: the mode's inputs are checked
+  // against them.
+  input::ShotGiven gives = ShotGivenOf(r, option_given);
   std::size_t name_column = 0;
   for (std::size_t k = 0; k < room.count; ++k) {
     const std::size_t column = k + 1;
@@ -716,6 +872,19 @@ std::shared_ptr<const ImpactList> ReadImpactHeader(const Request& r, const std::
       first = &flag_column[static_cast<std::size_t>(h->flag)];
       given_by = "--" + std::string(InfoOf(h->flag).option);
       if (r.Has(h->flag)) Fail(OnBoth(given_by, name_of_file, column, name));
+    } else if (h->kind == Heading::Kind::Range) {
+      first = &range_column[static_cast<std::size_t>(h->range)];
+      given_by = "--" + std::string(InfoOf(h->range).option);
+      const bool in_list = InfoOf(h->range).list;
+      if ((in_list && !r.published.empty()) || (!in_list && r.Find(h->range) != nullptr)) {
+        Fail(OnBoth(given_by, name_of_file, column, name));
+      }
+      gives.range[static_cast<std::size_t>(h->range)] = true;
+    } else if (h->kind == Heading::Kind::Choice) {
+      first = &choice_column[static_cast<std::size_t>(h->choice)];
+      given_by = "--" + std::string(InfoOf(h->choice).option);
+      if (r.Chosen(h->choice)) Fail(OnBoth(given_by, name_of_file, column, name));
+      gives.choice[static_cast<std::size_t>(h->choice)] = true;
     }
     if (first != nullptr) {
       if (*first != 0) {
@@ -725,8 +894,17 @@ std::shared_ptr<const ImpactList> ReadImpactHeader(const Request& r, const std::
       *first = column;
     }
     header->headings.push_back(*h);
+    if (h->kind == Heading::Kind::Number) gives.number[static_cast<std::size_t>(h->input)] = true;
+    if (h->kind == Heading::Kind::Range || h->kind == Heading::Kind::Choice) header->shot_columns = true;
   }
   list->named = name_column != 0;
+  list->by_range = gives.Has(RangeInput::Range);
+  list->shot_columns = header->shot_columns;
+  CheckMode(r, gives);
+  header->options = ShotGivenOf(r, option_given);
+  header->use = UseOf(r.mode);
+  header->range_column = range_column[static_cast<std::size_t>(RangeInput::Range)];
+  header->options_by_range = r.Find(RangeInput::Range) != nullptr;
   for (const Heading& h : header->headings) {
     if (h.kind != Heading::Kind::Number) continue;
     list->given[static_cast<std::size_t>(h.input)] = true;

@@ -23,10 +23,10 @@
 #include "console/file_input.h"
 #include "input/faults.h"
 #include "input/inputs.h"
+#include "input/shot.h"
+#include "table/options.h"
 
 namespace nbl::table {
-
-struct Request;
 
 // One impact of an --impacts file: the inputs and answers its line gives
 // (an empty cell gives none), in the dialogue's units. Its texts are those
@@ -39,6 +39,15 @@ struct Impact {
   std::array<std::string_view, input::kInputCount> text{};  // each value as written
   std::array<bool, input::kInputCount> metric{};       // a value given in metric units
   std::array<bool, input::kFlagCount> flags{};         // yes; no and empty are No
+  // The inputs of the gun and its target its line gives (the published rows
+  // in `published`, each list's values as written in published_text;
+  // shot.published is left empty: a row's entries point it there).
+  input::ShotInputs shot;
+  std::array<std::string, input::kRangeInputCount> shot_text{};
+  std::array<bool, input::kRangeInputCount> shot_metric{};
+  std::vector<input::PublishedRow> published;
+  PublishedText published_text;
+  bool published_metric = false;
   // With --keep-going: the fault of every row of the impact (an illegal value
   // in its line, or answers that contradict each other), else none.
   std::optional<input::Fault> fault;
@@ -64,6 +73,8 @@ struct ImpactList {
   std::string file;    // as the messages name it
   std::string option;  // as the messages of a failed read give the option: "--impacts guns.csv"
   bool named = false;  // the file has a name column
+  bool by_range = false;  // the file has a range column
+  bool shot_columns = false;  // the file has a column of the gun or its target
   // The inputs the file has a column of, and whether that column is in
   // metric units.
   std::array<bool, input::kInputCount> given{};

@@ -79,7 +79,7 @@ class RowsWorker : public BlockWorker {
  public:
   RowsWorker(const Request& r, const std::vector<Column>& columns, RowEvaluator* shared = nullptr)
       : r_(r), columns_(columns), cursor_(r) {
-    if (shared == nullptr) own_ = std::make_unique<RowEvaluator>(r.solve_plate, r.keep_going, ShowsGiven(columns));
+    if (shared == nullptr) own_ = std::make_unique<RowEvaluator>(r, ShowsGiven(columns));
     evaluator_ = shared ? shared : own_.get();
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (columns[i].IsText()) text_columns_.push_back(i);
@@ -191,13 +191,14 @@ class JsonWorker final : public RowsWorker {
         return e == p ? Null(p) : e;
       }
       case Column::Kind::Answer: {
-        const report::Answer& a = r.v.*c.answer;
+        const report::Answer& a = c.AnswerOf(r);
         if (!a) return Null(p);
         const std::string_view t = *a ? "true" : "false";
         std::memcpy(p, t.data(), t.size());
         return p + t.size();
       }
       case Column::Kind::Fate:
+      case Column::Kind::Word:
       case Column::Kind::Verdict: {
         char cell[kMaxCell];
         const char* e = c.Write(cell, r);
@@ -408,7 +409,7 @@ std::uint64_t WriteText(const Request& r, const std::vector<Column>& columns, un
   std::vector<std::string> first_row;
   {
     RowCursor cursor(r);
-    RowEvaluator evaluator(r.solve_plate, r.keep_going, ShowsGiven(columns));
+    RowEvaluator evaluator(r, ShowsGiven(columns));
     const Row& row = evaluator.Evaluate(cursor.entries(), cursor.changed());
     for (const Column& c : columns) first_row.push_back(c.Cell(row));
   }
@@ -416,7 +417,7 @@ std::uint64_t WriteText(const Request& r, const std::vector<Column>& columns, un
   std::vector<std::unique_ptr<RowEvaluator>> evaluators;
   evaluators.reserve(jobs);
   for (unsigned i = 0; i < jobs; ++i) {
-    evaluators.push_back(std::make_unique<RowEvaluator>(r.solve_plate, r.keep_going, ShowsGiven(columns)));
+    evaluators.push_back(std::make_unique<RowEvaluator>(r, ShowsGiven(columns)));
   }
   Shape shape(columns.size());
   {
