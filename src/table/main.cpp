@@ -2,6 +2,7 @@
 // inputs, by the model and the entry rules of the interactive nbl.
 #include <csignal>
 #include <iostream>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,13 +15,20 @@ int main(int argc, char** argv) {
   // threads are stopped and joined); the end is then the one SIGPIPE gives.
   std::signal(SIGPIPE, SIG_IGN);
   std::ios::sync_with_stdio(false);
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  nbl::table::FileOutput out(STDOUT_FILENO);
-  nbl::table::RunOptions options;
-  // A progress line on a terminal that shows the table too would land in
-  // the middle of it.
-  options.progress = nbl::console::IsTerminal(STDERR_FILENO) && !nbl::console::IsTerminal(STDOUT_FILENO);
-  const int status = nbl::table::RunTable(args, out, std::cerr, options);
+  int status;
+  try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    nbl::table::FileOutput out(STDOUT_FILENO);
+    nbl::table::RunOptions options;
+    // A progress line on a terminal that shows the table too would land in
+    // the middle of it.
+    options.progress = nbl::console::IsTerminal(STDERR_FILENO) && !nbl::console::IsTerminal(STDOUT_FILENO);
+    status = nbl::table::RunTable(args, out, std::cerr, options);
+  } catch (const std::bad_alloc&) {
+    // Out of memory before the run began (RunTable says it itself within).
+    std::cerr << "nbl-table: out of memory\n";
+    status = 2;
+  }
   std::cerr.flush();
   if (status == nbl::table::kOutputClosed) {
     std::signal(SIGPIPE, SIG_DFL);

@@ -2,6 +2,7 @@
 // column list out, and the exit status.
 #include "table/run.h"
 
+#include <new>
 #include <unistd.h>
 
 #include "console/console.h"
@@ -12,6 +13,7 @@
 #include "table/columns.h"
 #include "table/fault_text.h"
 #include "table/help.h"
+#include "table/impacts.h"
 #include "table/progress.h"
 #include "table/rows.h"
 #include "table/writers.h"
@@ -25,14 +27,14 @@ int RunTable(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 namespace {
 
-// An --impacts file, or standard input for "-".
-std::string ReadImpactsFile(const std::string& path) {
-  std::string text;
-  const int error = path == "-" ? console::ReadAllOrError(STDIN_FILENO, text) : console::ReadFileOrError(path, text);
-  if (error != 0) {
-    throw TableError{"--impacts " + (path == "-" ? std::string("-") : Shown(path)) + ": " + console::ErrorText(error)};
+// An --impacts file, or standard input for "-", to be read in blocks.
+std::shared_ptr<console::InputFile> OpenImpactsFile(const std::string& path) {
+  if (path == "-") return console::InputFile::OfDescriptor(STDIN_FILENO);
+  try {
+    return console::InputFile::Open(path);
+  } catch (const console::InputError& e) {
+    throw TableError{"--impacts " + Shown(path) + ": " + console::ErrorText(e.error)};
   }
-  return text;
 }
 
 }  // namespace
@@ -41,7 +43,11 @@ int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& er
   Progress progress(err, options.progress, options.now);
   std::uint64_t faults = 0, rows = 0;
   try {
-    const Request r = ParseArguments(args, options.read ? options.read : FileReader(ReadImpactsFile));
+    const FileOpener open = options.read ? FileOpener([&](const std::string& path) {
+      return std::shared_ptr<console::InputFile>(console::InputFile::OfText(options.read(path)));
+    })
+                                         : FileOpener(OpenImpactsFile);
+    Request r = ParseArguments(args, open);
     if (r.help) {
       out.Write(HelpText());
     } else if (r.version) {
@@ -50,8 +56,21 @@ int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& er
       out.Write(ColumnList(r.units, r.format_given ? r.format : Format::Text));
     } else {
       const unsigned jobs = JobsFor(r.jobs);
+      // The impacts are read and checked first; a faulty row is told after
+      // the columns are.
+      std::optional<input::Fault> row_fault;
+      if (r.impacts) {
+        bool started = false;
+        row_fault = ScanImpacts(r, jobs, [&](std::uint64_t done, std::uint64_t total) {
+          if (!started) progress.Start("read", total, "MiB", std::uint64_t{1} << 20);
+          started = true;
+          progress.Update(done);
+        });
+        progress.Finish();
+      }
       const std::vector<Column> columns = OutputColumns(r);
-      if (!r.keep_going) {
+      if (row_fault) throw *row_fault;
+      if (!r.keep_going && !r.impacts) {
         bool started = false;
         CheckRows(r, jobs, [&](std::uint64_t done, std::uint64_t total) {
           if (!started) progress.Start("checked", total);
@@ -70,6 +89,10 @@ int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& er
   } catch (const input::Fault& f) {
     progress.Finish();
     err << "nbl-table: " << FaultText(f) << "\n";
+    return 2;
+  } catch (const std::bad_alloc&) {
+    progress.Finish();
+    err << "nbl-table: out of memory\n";
     return 2;
   } catch (const console::OutputClosed&) {
     progress.Finish();
