@@ -183,29 +183,19 @@ class RowReader {
     const char* at;
   };
 
-  void Read(int i, bool wide, const char* p) {
+  // A value as the caller's array holds it, a double or a single.
+  static double Value(bool wide, const char* p) {
     if (wide) {
       double x;
       std::memcpy(&x, p, sizeof x);
-      SetInput(in_, i, x);
-    } else {
-      float x;
-      std::memcpy(&x, p, sizeof x);
-      SetInput(in_, i, x);
+      return x;
     }
+    float x;
+    std::memcpy(&x, p, sizeof x);
+    return static_cast<double>(x);
   }
-
-  void ReadShot(int r, bool wide, const char* p) {
-    if (wide) {
-      double x;
-      std::memcpy(&x, p, sizeof x);
-      SetShot(in_, r, x);
-    } else {
-      float x;
-      std::memcpy(&x, p, sizeof x);
-      SetShot(in_, r, static_cast<double>(x));
-    }
-  }
+  void Read(int i, bool wide, const char* p) { SetInput(in_, i, Value(wide, p)); }
+  void ReadShot(int r, bool wide, const char* p) { SetShot(in_, r, Value(wide, p)); }
 
   const RowInputs& Load() {
     for (const Source& s : sources_) {
