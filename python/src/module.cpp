@@ -97,34 +97,12 @@ class RowReader {
       in_.number[i] = std::numeric_limits<float>::quiet_NaN();
       in_.wide[i] = std::numeric_limits<double>::quiet_NaN();
       in_.text[i] = b.texts[i] ? &*b.texts[i] : nullptr;
-      const Strided& s = b.numbers[i];
-      if (s.data == nullptr) continue;
-      if (s.Varies()) {
-        sources_.push_back({i, Kind::Number, s.wide, &s, s.data});
-      } else {
-        Read(i, s.wide, s.data);
-      }
+      Add(i, Kind::Number, b.numbers[i]);
     }
-    for (int f = 0; f < kFlagCount; ++f) {
-      const Strided& s = b.flags[f];
-      if (s.data == nullptr) continue;
-      if (s.Varies()) {
-        sources_.push_back({f, Kind::Flag, false, &s, s.data});
-      } else {
-        in_.flag[f] = *s.data != 0;
-      }
-    }
+    for (int f = 0; f < kFlagCount; ++f) Add(f, Kind::Flag, b.flags[f]);
     in_.shot.fill(std::numeric_limits<float>::quiet_NaN());
     in_.shot_wide.fill(std::numeric_limits<double>::quiet_NaN());
-    for (int r = 0; r < input::kRangeInputCount; ++r) {
-      const Strided& s = b.shots[r];
-      if (s.data == nullptr) continue;
-      if (s.Varies()) {
-        sources_.push_back({r, Kind::Shot, s.wide, &s, s.data});
-      } else {
-        ReadShot(r, s.wide, s.data);
-      }
-    }
+    for (int r = 0; r < input::kRangeInputCount; ++r) Add(r, Kind::Shot, b.shots[r]);
   }
 
   // The numeric inputs that vary, a bit each in the table's order, and
@@ -194,23 +172,35 @@ class RowReader {
     std::memcpy(&x, p, sizeof x);
     return static_cast<double>(x);
   }
-  void Read(int i, bool wide, const char* p) { SetInput(in_, i, Value(wide, p)); }
-  void ReadShot(int r, bool wide, const char* p) { SetShot(in_, r, Value(wide, p)); }
+
+  // An input given: one that varies is read at each row, one that does not
+  // once, here.
+  void Add(int input, Kind kind, const Strided& s) {
+    if (s.data == nullptr) return;
+    const Source source{input, kind, s.wide, &s, s.data};
+    if (s.Varies()) {
+      sources_.push_back(source);
+    } else {
+      Read(source);
+    }
+  }
+
+  void Read(const Source& s) {
+    switch (s.kind) {
+      case Kind::Number:
+        SetInput(in_, s.input, Value(s.wide, s.at));
+        break;
+      case Kind::Flag:
+        in_.flag[s.input] = *s.at != 0;
+        break;
+      case Kind::Shot:
+        SetShot(in_, s.input, Value(s.wide, s.at));
+        break;
+    }
+  }
 
   const RowInputs& Load() {
-    for (const Source& s : sources_) {
-      switch (s.kind) {
-        case Kind::Number:
-          Read(s.input, s.wide, s.at);
-          break;
-        case Kind::Flag:
-          in_.flag[s.input] = *s.at != 0;
-          break;
-        case Kind::Shot:
-          ReadShot(s.input, s.wide, s.at);
-          break;
-      }
-    }
+    for (const Source& s : sources_) Read(s);
     return in_;
   }
 
