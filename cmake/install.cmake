@@ -1,8 +1,9 @@
 # Installation (cmake --install, make install) and the Debian package
-# (make package): the web page when it has been built, the two programs,
-# their manual pages, the README with the documents it links (docs/ and the
-# READMEs of python/ and web/, installed where its links point) and the
-# licence, and the bash completions of nbl and nbl-table.
+# (make package): the web page when it has been built, the two programs and
+# the Python module (when it is built), their manual pages, the README with
+# the documents it links (docs/ and the READMEs of python/ and web/,
+# installed where its links point) and the licence, and the bash completions
+# of nbl and nbl-table.
 include(GNUInstallDirs)
 
 # The web page is built apart (make web, into build-web/site) and may not be
@@ -17,6 +18,15 @@ set(NBL_WEB_DESTINATION [[${CMAKE_INSTALL_DATADIR}/nbl/web]])")
 install(SCRIPT cmake/install_web.cmake)
 
 install(TARGETS nbl nbl-table RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The Python module, when it is built: where Python finds it under the prefix
+# (see the script).
+if(NBL_PYTHON)
+  install(CODE "set(NBL_PYTHON_SITES [[${NBL_PYTHON_SITES}]])
+set(NBL_PYTHON_PACKAGE_FILES [[${NBL_PYTHON_PACKAGE_FILES}]])
+set(NBL_PYTHON_CORE [[$<TARGET_FILE:nbl_python>]])
+set(NBL_STRIP [[${CMAKE_STRIP}]])")
+  install(SCRIPT cmake/install_python.cmake)
+endif()
 install(FILES man/nbl.1 man/nbl-table.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The documents link the manual pages' sources (man/ in the tree): a copy
 # stands where those links point.
@@ -58,6 +68,12 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The programs need no Python; the module needs the Python it is built for,
+# and numpy.
+if(NBL_PYTHON)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "python3 (>= ${NBL_PYTHON_VERSION}), python3 (<< ${NBL_PYTHON_NEXT_VERSION}), python3-numpy")
+endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}")
 # The copyright file, the changelog, the manual pages compressed, and the

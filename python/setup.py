@@ -63,6 +63,8 @@ setup(
     description="The Navy Ballistic Limit of armour-piercing projectiles, on numpy arrays",
     license="MIT",
     packages=["nbl"],
+    # The type stubs, and the mark that the package has them.
+    package_data={"nbl": ["__init__.pyi", "py.typed"]},
     ext_modules=[Extension("nbl._core", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
     install_requires=["numpy"],

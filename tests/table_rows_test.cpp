@@ -4,12 +4,18 @@
 // is the same on any number of threads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "input/entry.h"
+#include "report/engine.h"
+#include "report/values.h"
+#include "table/columns.h"
 #include "table/options.h"
 #include "table/run.h"
 #include "table/rows.h"
@@ -74,6 +80,100 @@ TEST(RowEntering, EachRowIsTheStateOfAWholePass) {
         EXPECT_TRUE(SameState(entering.state(), fresh)) << "row " << cursor.row();
       }
     } while (cursor.Next());
+  }
+}
+
+// Random rows over every covering path, the model's edges and values far
+// beyond the usual, each entered at velocities from 1 to 3500 ft/sec (those
+// beside its True NBL among them): the record is the same at every velocity
+// but for what report::ChangesWithVelocity names (and the verdict), whether
+// it has a limit included; each value named does change in some row. And
+// the record that report::WorkOutAtVelocity makes from the row at the
+// velocity before, one velocity after another, is the whole engine's.
+TEST(Velocity, ChangesOnlyTheOutcomeAtTheVelocity) {
+  std::mt19937 rng(61);
+  const auto pick = [&](std::initializer_list<float> values) {
+    return *(values.begin() + std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(rng));
+  };
+  const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  std::vector<const Column*> numbers;
+  for (const Column& c : Columns(false)) {
+    if (c.kind == Column::Kind::Number) numbers.push_back(&c);
+  }
+  std::vector<bool> changed(numbers.size(), false);
+  int rows = 0, with_limit = 0;
+  for (int n = 0; n < 20000; ++n) {
+    RowEntries e;
+    const auto give = [&](Input i, float x) {
+      e.given[static_cast<std::size_t>(i)] = true;
+      e.number[static_cast<std::size_t>(i)] = x;
+    };
+    const float d = pick({0.3f, 1.0f, 3.0f, 8.0f, 16.0f, 100000.0f, 12345678.0f});
+    give(Input::Diameter, d);
+    give(Input::Weight, d * d * d * pick({0.05f, 0.5f, 1.5f, 1e6f}));
+    give(Input::Plate, d * uniform(0.0005f, 6.2f));
+    give(Input::Obliquity, std::round(uniform(0.0f, 81.0f) * 100.0f) / 100.0f);
+    give(Input::Quality, pick({0.5f, 1.0f, 1.3f, 1e20f}));
+    give(Input::Elongation, pick({10.0f, 18.0f, 25.0f, 30.0f}));
+    give(Input::Windscreen, pick({0.0f, 0.0f, 3.0f, 10.0f}));
+    give(Input::WindscreenMult, pick({0.3f, 0.6f, 1.0f}));
+    give(Input::Hood, pick({0.0f, 0.0f, 5.0f, 20.0f}));
+    give(Input::Cap, pick({0.0f, 10.0f, 20.0f}));
+    give(Input::CapType, pick({1.0f, 2.0f}));
+    give(Input::Decap, pick({0.0301f, 0.0805f, 0.25f}));
+    give(Input::ShatterNormal, pick({0.0f, 0.3f, 1.0f}));
+    give(Input::UserNbl, pick({0.0f, 0.0f, 0.0f, 1500.0f, 3400.0f}));
+    for (bool& f : e.flags) f = uniform(0.0f, 1.0f) < 0.3f;
+    if (e.Has(Flag::EdgeEffect)) give(Input::EdgeDrop, pick({-12.0f, -50.0f, -150.0f}));
+    give(Input::Velocity, 1500.0f);
+    RunState first;
+    try {
+      EnterRow(e, first);
+    } catch (const input::Fault&) {
+      continue;
+    }
+    ++rows;
+    const report::ReportValues at = report::Evaluate(first);
+    with_limit += at.limit;
+    RunState chain = first;
+    report::ReportValues chained = at;
+    const float tn = at.true_nbl.value_or(1500.0f);
+    for (const float v : {1.0f, 137.0f, tn - 1.0f, tn, tn + 1.0f, 2999.0f, 3500.0f}) {
+      if (!(v >= 1.0f && v <= 3500.0f)) continue;
+      give(Input::Velocity, v);
+      RunState s;
+      EnterRow(e, s);
+      chain.V = s.V;
+      const report::ReportValues other = report::Evaluate(s);
+      chained = report::WorkOutAtVelocity(chain, chained);
+      ASSERT_EQ(other.limit, at.limit) << "row " << n << " at " << v;
+      ASSERT_EQ(chained.limit, other.limit) << "row " << n << " at " << v;
+      ASSERT_TRUE(chained.verdict == other.verdict && chained.base_first == other.base_first)
+          << "row " << n << " at " << v;
+      for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const auto same = [&](const report::ReportValues& a, const report::ReportValues& b) {
+          const report::Number& x = a.*numbers[k]->number;
+          const report::Number& y = b.*numbers[k]->number;
+          return x.has_value() == y.has_value() && (!x || std::memcmp(&*x, &*y, sizeof(float)) == 0);
+        };
+        if (!same(at, other)) changed[k] = true;
+        if (!report::ChangesWithVelocity(numbers[k]->number)) {
+          ASSERT_TRUE(same(at, other)) << numbers[k]->name << ", row " << n << " at " << v;
+        }
+        ASSERT_TRUE(same(chained, other)) << numbers[k]->name << " from the velocity before, row " << n << " at " << v;
+      }
+      ASSERT_TRUE(other.windscreen_fate == at.windscreen_fate && other.hood_fate == at.hood_fate &&
+                  other.cap_fate == at.cap_fate)
+          << "row " << n << " at " << v;
+    }
+  }
+  EXPECT_GT(rows, 5000);
+  EXPECT_GT(with_limit, 2000);
+  EXPECT_LT(with_limit, rows);
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    if (report::ChangesWithVelocity(numbers[k]->number)) {
+      EXPECT_TRUE(changed[k]) << numbers[k]->name;
+    }
   }
 }
 

@@ -137,6 +137,8 @@ needs_test() {
   need_py ensurepip python3-venv
   need_py setuptools python3-setuptools
   need_py wheel python3-wheel
+  # The check of the module's type stubs (mypy's stubtest).
+  need_py mypy.stubtest python3-mypy
   # The decimal-comma locale of the locale test.
   need_cmd localedef locales
   if [ "$mode" != list ]; then

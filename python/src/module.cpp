@@ -15,6 +15,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -33,6 +34,10 @@ struct Strided {
   const char* data = nullptr;  // null: not given
   std::vector<py::ssize_t> strides;
   bool wide = false;           // double, else float (numbers); bool (answers)
+
+  bool Varies() const {
+    return std::any_of(strides.begin(), strides.end(), [](py::ssize_t s) { return s != 0; });
+  }
 };
 
 struct Batch {
@@ -40,16 +45,18 @@ struct Batch {
   std::size_t rows = 1;
   std::array<Strided, kInputCount> numbers;
   std::array<Strided, kFlagCount> flags;
-  std::vector<int> given, given_flags;  // the inputs with data
   std::vector<int> order;
+  // The texts of single values beyond the double range, by input.
+  std::array<std::optional<std::string>, kInputCount> texts;
+  std::vector<int> columns;  // the columns chosen, indices of Columns()
   bool solve = false;
   bool keep_going = false;
-  bool metric = false;  // the numbers are in metric units
+  bool fault_column = false;  // with keep_going: the faulty rows' messages
+  bool metric = false;        // the numbers are in metric units
   // A table with a gun: the call's gun and target, and the arrays of its
   // numeric inputs.
   const ShotCall* shot = nullptr;
   std::array<Strided, input::kRangeInputCount> shots;
-  std::vector<int> given_shots;
 };
 
 Strided Take(const py::handle& item, const std::vector<py::ssize_t>& shape, const char* what, bool flag,
@@ -79,67 +86,132 @@ Strided Take(const py::handle& item, const std::vector<py::ssize_t>& shape, cons
   return s;
 }
 
-// The inputs of one row, by its index in C order. Inputs not given keep
-// what Clear put in.
-void Clear(const Batch& b, RowInputs& in) {
-  in.metric = b.metric;
-  for (int i = 0; i < kInputCount; ++i) {
-    in.number[i] = std::numeric_limits<float>::quiet_NaN();
-    in.wide[i] = std::numeric_limits<double>::quiet_NaN();
+// The inputs of the rows one after another in C order, from any row: an
+// input given as one value for every row is read once, one that varies at
+// each row, its place moved along its strides rather than worked out again.
+class RowReader {
+ public:
+  explicit RowReader(const Batch& b) : b_(b), index_(b.shape.size(), 0) {
+    in_.metric = b.metric;
+    for (int i = 0; i < kInputCount; ++i) {
+      in_.number[i] = std::numeric_limits<float>::quiet_NaN();
+      in_.wide[i] = std::numeric_limits<double>::quiet_NaN();
+      in_.text[i] = b.texts[i] ? &*b.texts[i] : nullptr;
+      Add(i, Kind::Number, b.numbers[i]);
+    }
+    for (int f = 0; f < kFlagCount; ++f) Add(f, Kind::Flag, b.flags[f]);
+    in_.shot.fill(std::numeric_limits<float>::quiet_NaN());
+    in_.shot_wide.fill(std::numeric_limits<double>::quiet_NaN());
+    for (int r = 0; r < input::kRangeInputCount; ++r) Add(r, Kind::Shot, b.shots[r]);
   }
-  in.shot.fill(std::numeric_limits<float>::quiet_NaN());
-  in.shot_wide.fill(std::numeric_limits<double>::quiet_NaN());
-  in.flag.fill(false);
-}
 
-void Load(const Batch& b, std::size_t row, RowInputs& in) {
-  std::array<py::ssize_t, 64> idx{};
-  const std::size_t nd = b.shape.size();
-  std::size_t rest = row;
-  for (std::size_t d = nd; d-- > 0;) {
-    const auto extent = static_cast<std::size_t>(b.shape[d]);
-    idx[d] = static_cast<py::ssize_t>(rest % extent);
-    rest /= extent;
+  // The numeric inputs that vary, a bit each in the table's order, and
+  // whether an answer does.
+  std::uint64_t varying_numbers() const {
+    std::uint64_t bits = 0;
+    for (const Source& s : sources_) {
+      if (s.kind == Kind::Number) bits |= std::uint64_t{1} << s.input;
+    }
+    return bits;
   }
-  auto at = [&](const Strided& s) {
-    const char* p = s.data;
-    for (std::size_t d = 0; d < nd; ++d) p += idx[d] * s.strides[d];
-    return p;
+  bool varying_flags() const {
+    return std::any_of(sources_.begin(), sources_.end(), [](const Source& s) { return s.kind == Kind::Flag; });
+  }
+
+  // The inputs of a row.
+  const RowInputs& Seek(std::size_t row) {
+    std::size_t rest = row;
+    for (std::size_t d = index_.size(); d-- > 0;) {
+      const auto extent = static_cast<std::size_t>(b_.shape[d]);
+      index_[d] = static_cast<py::ssize_t>(rest % extent);
+      rest /= extent;
+    }
+    for (Source& s : sources_) {
+      s.at = s.from->data;
+      for (std::size_t d = 0; d < index_.size(); ++d) s.at += index_[d] * s.from->strides[d];
+    }
+    return Load();
+  }
+
+  // The inputs of the row after the last one read.
+  const RowInputs& Next() {
+    for (std::size_t d = index_.size(); d-- > 0;) {
+      if (++index_[d] < b_.shape[d]) {
+        for (Source& s : sources_) s.at += s.from->strides[d];
+        break;
+      }
+      index_[d] = 0;
+      for (Source& s : sources_) s.at -= (b_.shape[d] - 1) * s.from->strides[d];
+    }
+    return Load();
+  }
+
+ private:
+  // An input that varies: where its values are, and its value's place in
+  // the row read last.
+  enum class Kind { Number, Flag, Shot };
+  struct Source {
+    int input;
+    Kind kind;
+    bool wide;
+    // Read in Seek and Next, through the range loops that cppcheck 2.10
+    // does not follow into the member.
+    // cppcheck-suppress unusedStructMember
+    const Strided* from;
+    const char* at;
   };
-  for (int i : b.given) {
-    const Strided& s = b.numbers[i];
-    if (s.wide) {
-      double x;
-      std::memcpy(&x, at(s), sizeof x);
-      SetInput(in, i, x);
-    } else {
-      float x;
-      std::memcpy(&x, at(s), sizeof x);
-      SetInput(in, i, x);
-    }
-  }
-  for (int f : b.given_flags) in.flag[f] = *at(b.flags[f]) != 0;
-  for (int r : b.given_shots) {
-    const Strided& s = b.shots[r];
-    if (s.wide) {
-      double x;
-      std::memcpy(&x, at(s), sizeof x);
-      SetShot(in, r, x);
-    } else {
-      float x;
-      std::memcpy(&x, at(s), sizeof x);
-      SetShot(in, r, static_cast<double>(x));
-    }
-  }
-}
 
-struct FaultRow {
-  std::size_t row;
-  std::string message;
+  // A value as the caller's array holds it, a double or a single.
+  static double Value(bool wide, const char* p) {
+    if (wide) {
+      double x;
+      std::memcpy(&x, p, sizeof x);
+      return x;
+    }
+    float x;
+    std::memcpy(&x, p, sizeof x);
+    return static_cast<double>(x);
+  }
+
+  // An input given: one that varies is read at each row, one that does not
+  // once, here.
+  void Add(int input, Kind kind, const Strided& s) {
+    if (s.data == nullptr) return;
+    const Source source{input, kind, s.wide, &s, s.data};
+    if (s.Varies()) {
+      sources_.push_back(source);
+    } else {
+      Read(source);
+    }
+  }
+
+  void Read(const Source& s) {
+    switch (s.kind) {
+      case Kind::Number:
+        SetInput(in_, s.input, Value(s.wide, s.at));
+        break;
+      case Kind::Flag:
+        in_.flag[s.input] = *s.at != 0;
+        break;
+      case Kind::Shot:
+        SetShot(in_, s.input, Value(s.wide, s.at));
+        break;
+    }
+  }
+
+  const RowInputs& Load() {
+    for (const Source& s : sources_) Read(s);
+    return in_;
+  }
+
+  const Batch& b_;
+  std::vector<py::ssize_t> index_;
+  std::vector<Source> sources_;
+  RowInputs in_;
 };
 
-// A text column: the codes the rows write, and the numpy str array (UCS4,
-// width characters an element) they become, block by block.
+// A text column as numpy str: the codes the rows write, and the str array
+// (UCS4, width characters an element) they become, block by block.
 struct TextColumn {
   std::size_t column;
   std::vector<std::uint8_t> codes;
@@ -154,38 +226,77 @@ struct TextColumn {
   }
 };
 
-// Every row found faulty has a fault the table finds too; none would mean the
-// two disagree.
-std::string Nonempty(const std::optional<std::string>& message) {
-  return message.value_or("internal error: a row the table takes was found faulty");
-}
+// The faulty rows' messages, each once, with the code of each row (0 for a
+// row taken, k for the k-th message): the codes numbered as the messages
+// first appear in the rows' order, whatever the order the threads found them
+// in.
+class FaultTable {
+ public:
+  explicit FaultTable(std::uint32_t* codes) : codes_(codes) {}
+
+  void Add(std::size_t row, std::string message) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    const auto [at, added] = ids_.try_emplace(std::move(message), static_cast<std::uint32_t>(first_.size() + 1));
+    if (added) {
+      first_.push_back(row);
+    } else {
+      first_[at->second - 1] = std::min(first_[at->second - 1], row);
+    }
+    codes_[row] = at->second;
+  }
+
+  // The messages in code order, "" first; the codes of the rows renumbered.
+  std::vector<std::string> Finish(std::size_t rows) {
+    std::vector<std::uint32_t> order(first_.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return first_[x] < first_[y]; });
+    std::vector<std::uint32_t> code(first_.size() + 1, 0);
+    bool renumbered = false;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      code[order[k] + 1] = static_cast<std::uint32_t>(k + 1);
+      renumbered = renumbered || order[k] != k;
+    }
+    if (renumbered) {
+      for (std::size_t row = 0; row < rows; ++row) codes_[row] = code[codes_[row]];
+    }
+    std::vector<std::string> labels(first_.size() + 1);
+    for (auto& [message, id] : ids_) labels[code[id]] = message;
+    return labels;
+  }
+
+ private:
+  std::uint32_t* codes_;
+  std::mutex lock_;
+  std::unordered_map<std::string, std::uint32_t> ids_;
+  std::vector<std::size_t> first_;  // by id - 1, the first row with the message
+};
 
 // Works out every row of the batch into the cells on up to `threads`
-// threads. Without keep_going, returns the first faulty row only (its
-// message made), and the cells are not all written. More than one block of
-// rows is worked out on threads of their own while the calling thread asks
-// stop() every tenth of a second whether to give up (sets *stopped).
-std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
-                              const std::vector<TextColumn>& text_columns, int threads,
-                              const std::function<bool()>& stop, bool* stopped) {
+// threads. Without keep_going, returns the first faulty row, if any, and the
+// cells are not all written; with it, a faulty row's cells are written as
+// nbl-table --keep-going writes them, and its message goes to faults when
+// there is a fault column. More than one block of rows is worked out on
+// threads of their own while the calling thread asks stop() every tenth of
+// a second whether to give up (sets *stopped).
+std::optional<std::size_t> RunRows(const Batch& b, const std::vector<void*>& cells,
+                                   const std::vector<TextColumn>& text_columns, FaultTable* faults, int threads,
+                                   const std::function<bool()>& stop, bool* stopped) {
   const std::size_t block = b.solve ? 1 : 2048;
   const std::size_t blocks = (b.rows + block - 1) / block;
   const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), blocks);
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> first_fault{std::numeric_limits<std::size_t>::max()};
   std::atomic<bool> cancel{false};
-  std::atomic<std::size_t> running{0};
+  int running = 0;  // the threads started that have not finished (under lock)
   std::condition_variable finished;
   std::mutex lock;
-  std::vector<FaultRow> faults;
   std::exception_ptr failure;
 
   auto body = [&] {
     try {
-      RowWorker worker(b.solve, b.metric, b.shot);
-      RowInputs in;
-      Clear(b, in);
-      std::vector<FaultRow> mine;
+      RowWorker worker(b.solve, b.metric, b.columns, b.shot);
+      RowReader reader(b);
+      worker.Varying(reader.varying_numbers(), reader.varying_flags());
       for (;;) {
         const std::size_t k = next.fetch_add(1);
         if (k >= blocks) break;
@@ -194,10 +305,11 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
         for (; row < end; ++row) {
           if (cancel.load(std::memory_order_relaxed)) break;
           if (!b.keep_going && row >= first_fault.load(std::memory_order_relaxed)) break;
-          Load(b, row, in);
+          const RowInputs& in = row == k * block ? reader.Seek(row) : reader.Next();
           if (worker.Work(in, cells, row)) continue;
           if (b.keep_going) {
-            mine.push_back({row, worker.WriteFault(in, b.order, cells, row)});
+            worker.WriteFault(in, cells, row);
+            if (faults != nullptr) faults->Add(row, KeepGoingFault(in, b.solve, b.shot));
           } else {
             std::size_t seen = first_fault.load();
             while (row < seen && !first_fault.compare_exchange_weak(seen, row)) {
@@ -205,30 +317,38 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
             break;
           }
         }
+        worker.Flush(cells);
         for (const TextColumn& t : text_columns) t.Expand(k * block, row);
       }
-      const std::lock_guard<std::mutex> hold(lock);
-      for (FaultRow& f : mine) faults.push_back(std::move(f));
     } catch (...) {
       const std::lock_guard<std::mutex> hold(lock);
       failure = std::current_exception();
     }
   };
 
-  if (blocks <= 1) {
-    body();
-  } else {
-    running = workers;
-    std::vector<std::thread> pool;
+  std::vector<std::thread> pool;
+  if (blocks > 1) {
+    // A thread that cannot be started (a process limit, no memory for its
+    // stack) leaves the blocks to those that could.
     pool.reserve(workers);
     for (std::size_t t = 0; t < workers; ++t) {
-      pool.emplace_back([&] {
-        body();
-        const std::lock_guard<std::mutex> hold(lock);
-        --running;
-        finished.notify_all();
-      });
+      try {
+        pool.emplace_back([&] {
+          body();
+          const std::lock_guard<std::mutex> hold(lock);
+          --running;
+          finished.notify_all();
+        });
+      } catch (const std::system_error&) {
+        break;
+      }
     }
+    const std::lock_guard<std::mutex> hold(lock);
+    running += static_cast<int>(pool.size());
+  }
+  if (pool.empty()) {
+    body();
+  } else {
     for (;;) {
       {
         std::unique_lock<std::mutex> wait(lock);
@@ -242,78 +362,100 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
     for (std::thread& t : pool) t.join();
   }
   if (failure) std::rethrow_exception(failure);
-  if (*stopped) return {};
-  if (!b.keep_going) {
-    const std::size_t row = first_fault.load();
-    if (row == std::numeric_limits<std::size_t>::max()) return {};
-    RowInputs in;
-    Clear(b, in);
-    Load(b, row, in);
-    return {{row, Nonempty(FaultMessage(in, b.order, b.solve, b.shot))}};
-  }
-  std::sort(faults.begin(), faults.end(), [](const FaultRow& x, const FaultRow& y) { return x.row < y.row; });
-  return faults;
+  const std::size_t row = first_fault.load();
+  if (*stopped || b.keep_going || row == std::numeric_limits<std::size_t>::max()) return std::nullopt;
+  return row;
 }
 
-// run(solve, keep_going, metric, threads, shape, numbers, flags, order):
+// run(solve, keep_going, metric, threads, shape, numbers, flags, order, texts,
+//     columns, fault_column, codes):
 //   metric: the numbers are in metric units, the columns too;
 //   numbers: kInputCount entries, None or a float32/float64 array of the shape;
 //   flags: kFlagCount entries, None or a bool array of the shape;
-//   order: the numeric inputs' indices in the order the caller gave them.
-// Returns (cells, faults): cells a list of flat arrays, one per column
-// (float32, or str for a text column);
-// faults a list of (row, message), only the first without keep_going.
-py::tuple RunBatch(Batch& b, std::vector<py::array>& keep, const std::vector<ColumnInfo>& columns,
-                   bool solve, bool keep_going, bool metric, int threads, const std::vector<py::ssize_t>& shape,
-                   const py::list& numbers, const py::list& flags, const std::vector<int>& order) {
-  if (numbers.size() != kInputCount || flags.size() != kFlagCount)
+//   order: the numeric inputs' indices in the order the caller gave them;
+//   texts: kInputCount entries, None or the text of a single value beyond
+//   the double range (given as an infinity), which a message names;
+//   columns: the columns to work out and return, indices of columns(), in
+//   the order returned;
+//   fault_column: with keep_going, the faulty rows' messages are returned;
+//   codes: a text column is returned as its codes (uint8, indices of its
+//   texts), else as a str array.
+// Returns (cells, fault, fault_codes, fault_messages): cells a list of flat
+// arrays, one per column chosen; without keep_going, fault is the first
+// faulty row as (row, message), or None; with the fault column,
+// fault_codes is a flat uint32 array (0 for a row taken) and
+// fault_messages the messages by code, "" first (else both None).
+py::tuple RunBatch(Batch& b, std::vector<py::array>& keep, const std::vector<ColumnInfo>& columns, bool solve,
+                   bool keep_going, bool metric, int threads, const std::vector<py::ssize_t>& shape,
+                   const py::list& numbers, const py::list& flags, const std::vector<int>& order,
+                   const std::vector<std::optional<std::string>>& texts, const std::vector<int>& chosen,
+                   bool fault_column, bool codes) {
+  if (numbers.size() != kInputCount || flags.size() != kFlagCount || texts.size() != kInputCount)
     throw py::value_error("run: wrong number of inputs");
   if (shape.size() > 64) throw py::value_error("run: more than 64 dimensions");
+  if (threads < 1 || threads > static_cast<int>(table::kMaxJobs)) throw py::value_error("run: threads out of range");
+  for (const int k : chosen) {
+    if (k < 0 || static_cast<std::size_t>(k) >= columns.size()) throw py::value_error("run: no such column");
+  }
   b.shape = shape;
   b.solve = solve;
   b.keep_going = keep_going;
+  b.fault_column = keep_going && fault_column;
   b.metric = metric;
   b.order = order;
+  b.columns = chosen;
+  std::copy(texts.begin(), texts.end(), b.texts.begin());
   for (py::ssize_t extent : shape) {
     if (extent < 0) throw py::value_error("run: a negative extent");
     b.rows *= static_cast<std::size_t>(extent);
   }
-  for (int i = 0; i < kInputCount; ++i) {
-    b.numbers[i] = Take(numbers[i], shape, "number input", false, keep);
-    if (b.numbers[i].data) b.given.push_back(i);
-  }
-  for (int f = 0; f < kFlagCount; ++f) {
-    b.flags[f] = Take(flags[f], shape, "answer input", true, keep);
-    if (b.flags[f].data) b.given_flags.push_back(f);
-  }
+  for (int i = 0; i < kInputCount; ++i) b.numbers[i] = Take(numbers[i], shape, "number input", false, keep);
+  for (int f = 0; f < kFlagCount; ++f) b.flags[f] = Take(flags[f], shape, "answer input", true, keep);
 
-  py::list arrays;
-  std::vector<void*> cells;
-  std::vector<TextColumn> text_columns;
   const auto n = static_cast<py::ssize_t>(b.rows);
-  for (const ColumnInfo& c : columns) {
-    if (c.text) {
+  std::vector<py::dtype> dtypes;
+  std::vector<TextColumn> text_columns;
+  for (const int k : chosen) {
+    const ColumnInfo& c = columns[static_cast<std::size_t>(k)];
+    if (c.text && codes) {
+      dtypes.push_back(py::dtype::of<std::uint8_t>());
+    } else if (c.text) {
       TextColumn t;
-      t.column = cells.size();
+      t.column = dtypes.size();
       for (const std::string& text : c.texts) t.width = std::max(t.width, text.size());
       for (const std::string& text : c.texts) {
         for (std::size_t i = 0; i < t.width; ++i)
           t.texts.push_back(i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
       }
       t.codes.assign(b.rows, 0);
-      py::array a(py::dtype("<U" + std::to_string(t.width)), std::vector<py::ssize_t>{n});
-      t.out = static_cast<std::uint32_t*>(a.mutable_data());
-      cells.push_back(nullptr);  // the codes, once every column is made
-      arrays.append(a);
+      dtypes.push_back(py::dtype("<U" + std::to_string(t.width)));
       text_columns.push_back(std::move(t));
     } else {
-      py::array_t<float> a(n);
-      cells.push_back(a.mutable_data());
-      arrays.append(a);
+      dtypes.push_back(py::dtype::of<float>());
     }
   }
+  // A column an array of its own: a block for them all would be given in
+  // large pages, which a first table takes twice as long to have cleared as
+  // the small pages of its columns.
+  py::list arrays;
+  std::vector<void*> cells;
+  for (const py::dtype& d : dtypes) {
+    py::array a(d, std::vector<py::ssize_t>{n});
+    cells.push_back(a.mutable_data());
+    arrays.append(a);
+  }
+  for (TextColumn& t : text_columns) t.out = static_cast<std::uint32_t*>(cells[t.column]);
   for (TextColumn& t : text_columns) cells[t.column] = t.codes.data();
-  std::vector<FaultRow> faults;
+  // The fault codes start as 0 (numpy's zeros: pages of rows without a
+  // fault are never written).
+  py::object fault_codes = py::none();
+  std::optional<FaultTable> faults;
+  if (b.fault_column) {
+    py::array_t<std::uint32_t> a = py::module_::import("numpy").attr("zeros")(n, "uint32");
+    faults.emplace(a.mutable_data());
+    fault_codes = a;
+  }
+  std::optional<std::size_t> first;
   bool stopped = false;
   {
     const py::gil_scoped_release free;
@@ -322,19 +464,24 @@ py::tuple RunBatch(Batch& b, std::vector<py::array>& keep, const std::vector<Col
       const py::gil_scoped_acquire hold;
       return PyErr_CheckSignals() != 0;
     };
-    if (b.rows > 0) faults = RunRows(b, cells, text_columns, threads, interrupted, &stopped);
+    if (b.rows > 0) first = RunRows(b, cells, text_columns, faults ? &*faults : nullptr, threads, interrupted, &stopped);
   }
   if (stopped) throw py::error_already_set();
-  py::list fault_list;
-  for (FaultRow& f : faults) fault_list.append(py::make_tuple(f.row, f.message));
-  return py::make_tuple(arrays, fault_list);
+  py::object fault = py::none();
+  if (first) fault = py::make_tuple(*first, RowFault(RowReader(b).Seek(*first), b.order, b.solve, b.shot));
+  py::object messages = py::none();
+  if (faults) messages = py::cast(faults->Finish(b.rows));
+  return py::make_tuple(arrays, fault, fault_codes, messages);
 }
 
 py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::vector<py::ssize_t>& shape,
-              const py::list& numbers, const py::list& flags, const std::vector<int>& order) {
+              const py::list& numbers, const py::list& flags, const std::vector<int>& order,
+              const std::vector<std::optional<std::string>>& texts, const std::vector<int>& chosen,
+              bool fault_column, bool codes) {
   std::vector<py::array> keep;
   Batch b;
-  return RunBatch(b, keep, Columns(solve, metric), solve, keep_going, metric, threads, shape, numbers, flags, order);
+  return RunBatch(b, keep, Columns(solve, metric), solve, keep_going, metric, threads, shape, numbers, flags, order,
+                  texts, chosen, fault_column, codes);
 }
 
 // run_shot(mode, ..., shots, choices, published): a table with a gun, as run
@@ -347,8 +494,9 @@ py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::
 //     angles of fall (each empty, or one for each range), in the call's units.
 py::tuple RunShot(int mode, bool solve, bool keep_going, bool metric, int threads,
                   const std::vector<py::ssize_t>& shape, const py::list& numbers, const py::list& flags,
-                  const std::vector<int>& order, const py::list& shots, const py::list& choices,
-                  const std::vector<std::vector<double>>& published) {
+                  const std::vector<int>& order, const std::vector<std::optional<std::string>>& texts,
+                  const std::vector<int>& chosen, bool fault_column, bool codes, const py::list& shots,
+                  const py::list& choices, const std::vector<std::vector<double>>& published) {
   if (mode < 0 || mode > 2) throw py::value_error("run_shot: no such mode");
   if (shots.size() != input::kRangeInputCount || choices.size() != input::kChoiceCount || published.size() != 4)
     throw py::value_error("run_shot: wrong number of inputs");
@@ -381,10 +529,9 @@ py::tuple RunShot(int mode, bool solve, bool keep_going, bool metric, int thread
   b.shot = &call;
   for (int r = 0; r < input::kRangeInputCount; ++r) {
     b.shots[r] = Take(shots[static_cast<std::size_t>(r)], shape, "gun or target input", false, keep);
-    if (b.shots[r].data) b.given_shots.push_back(r);
   }
   return RunBatch(b, keep, ShotColumns(call.mode, solve, metric), solve, keep_going, metric, threads, shape, numbers,
-                  flags, order);
+                  flags, order, texts, chosen, fault_column, codes);
 }
 
 py::list ColumnDicts(const std::vector<ColumnInfo>& columns) {
@@ -392,6 +539,7 @@ py::list ColumnDicts(const std::vector<ColumnInfo>& columns) {
   for (const ColumnInfo& c : columns) {
     py::dict d;
     d["name"] = c.name;
+    d["other_name"] = c.other_name;
     d["unit"] = c.unit;
     d["text"] = c.text;
     d["places"] = c.places;
@@ -443,21 +591,22 @@ py::list ShotInputList() {
 }
 
 RowInputs ScalarInputs(const std::vector<std::optional<double>>& numbers, const std::vector<bool>& flags,
-                       bool metric) {
-  if (numbers.size() != kInputCount || flags.size() != kFlagCount)
+                       bool metric, const std::vector<std::optional<std::string>>& texts) {
+  if (numbers.size() != kInputCount || flags.size() != kFlagCount || texts.size() != kInputCount)
     throw py::value_error("report: wrong number of inputs");
   RowInputs in;
   in.metric = metric;
   for (int i = 0; i < kInputCount; ++i) {
     SetInput(in, i, numbers[i] ? *numbers[i] : std::numeric_limits<double>::quiet_NaN());
+    in.text[i] = texts[i] ? &*texts[i] : nullptr;
   }
   for (int f = 0; f < kFlagCount; ++f) in.flag[f] = flags[f];
   return in;
 }
 
 std::string Report(const std::vector<std::optional<double>>& numbers, const std::vector<bool>& flags,
-                   const std::vector<int>& order, bool metric) {
-  const RowInputs in = ScalarInputs(numbers, flags, metric);
+                   const std::vector<int>& order, bool metric, const std::vector<std::optional<std::string>>& texts) {
+  const RowInputs in = ScalarInputs(numbers, flags, metric, texts);
   try {
     return ReportText(in, order);
   } catch (const input::Fault& f) {
@@ -504,18 +653,21 @@ PYBIND11_MODULE(_core, m) {
   m.def("inputs", &InputList, "The inputs: numeric ones in the table's order, then the answers.");
   m.def("columns", &ColumnList, py::arg("solve_plate"), py::arg("metric"), "The output columns of a table.");
   m.def("run", &Run, py::arg("solve_plate"), py::arg("keep_going"), py::arg("metric"), py::arg("threads"),
-        py::arg("shape"), py::arg("numbers"), py::arg("flags"), py::arg("order"), "Works out the rows of a batch.");
+        py::arg("shape"), py::arg("numbers"), py::arg("flags"), py::arg("order"), py::arg("texts"),
+        py::arg("columns"), py::arg("fault_column"), py::arg("codes"), "Works out the rows of a batch.");
   m.def("run_shot", &RunShot, py::arg("mode"), py::arg("solve_plate"), py::arg("keep_going"), py::arg("metric"),
         py::arg("threads"), py::arg("shape"), py::arg("numbers"), py::arg("flags"), py::arg("order"),
-        py::arg("shots"), py::arg("choices"), py::arg("published"), "Works out the rows of a batch with a gun.");
+        py::arg("texts"), py::arg("columns"), py::arg("fault_column"), py::arg("codes"), py::arg("shots"),
+        py::arg("choices"), py::arg("published"), "Works out the rows of a batch with a gun.");
   m.def("shot_inputs", &ShotInputList, "The gun's and the target's inputs, then the choices.");
   m.def("shot_columns", &ShotColumnList, py::arg("mode"), py::arg("solve_plate"), py::arg("metric"),
         "The output columns of a table with a gun.");
   m.def("report", &Report, py::arg("numbers"), py::arg("flags"), py::arg("order"), py::arg("metric"),
-        "The report text of one run.");
+        py::arg("texts"), "The report text of one run.");
   m.def("cell_values", &CellValues, py::arg("x"), py::arg("places"),
         "Singles as a table cell with the places shows them (NaN for an empty cell).");
   m.def("option_text", &OptionText, py::arg("x"), py::arg("wide"),
         "A value as it is written into nbl-table's options.");
   m.attr("fault_verdict") = static_cast<int>(FaultVerdictCode());
+  m.attr("max_threads") = nbl::table::kMaxJobs;
 }

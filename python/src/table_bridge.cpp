@@ -6,6 +6,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -139,11 +140,15 @@ std::vector<Column> TableColumns(table::Mode mode, bool solve, bool metric) {
   return table::OutputColumns(r);
 }
 
-std::vector<ColumnInfo> MakeColumns(const std::vector<Column>& columns, bool by_range = false) {
+// The columns' descriptions; others: the same columns in the other units.
+std::vector<ColumnInfo> MakeColumns(const std::vector<Column>& columns, const std::vector<Column>& others,
+                                    bool by_range = false) {
   std::vector<ColumnInfo> out;
   for (const Column& c : columns) {
     ColumnInfo i;
     i.name = std::string(c.name);
+    const Column& other = others.at(out.size());
+    if (other.name != c.name) i.other_name = std::string(other.name);
     i.unit = std::string(c.metric ? input::UnitsOf(c.quantity).metric : c.unit);
     i.text = !NumberColumn(c);
     i.places = c.metric ? c.metric_places : c.places;
@@ -154,7 +159,7 @@ std::vector<ColumnInfo> MakeColumns(const std::vector<Column>& columns, bool by_
   return out;
 }
 
-std::uint8_t CodeOf(const Column& c, const table::Row& r) {
+std::uint8_t CodeOf(const Column& c, const table::Row& r, bool faulty) {
   const report::ReportValues& v = r.v;
   switch (c.kind) {
     case Column::Kind::Answer: {
@@ -179,7 +184,7 @@ std::uint8_t CodeOf(const Column& c, const table::Row& r) {
       return 0;
     }
     case Column::Kind::Verdict:
-      if (!r.fault.empty()) return static_cast<std::uint8_t>(std::size(kVerdicts));
+      if (faulty) return static_cast<std::uint8_t>(std::size(kVerdicts));
       if (r.range.outside_model.value_or(false)) return static_cast<std::uint8_t>(std::size(kVerdicts) + 1);
       for (std::size_t k = 0; k < std::size(kVerdicts); ++k)
         if (kVerdicts[k] == v.verdict) return static_cast<std::uint8_t>(k);
@@ -287,7 +292,7 @@ bool Contradicts(const table::RowEntries& e) {
 
 // The record of a row nbl-table --keep-going cannot evaluate: the inputs and
 // answers it gives, as given.
-table::Row GivenOnly(const RowInputs& in, bool solve, std::string message) {
+table::Row GivenOnly(const RowInputs& in, bool solve) {
   table::Row r;
   for (const Column& c : table::Columns(solve)) {
     if (c.kind == Column::Kind::Number) {
@@ -302,7 +307,6 @@ table::Row GivenOnly(const RowInputs& in, bool solve, std::string message) {
       }
     }
   }
-  r.fault = std::move(message);
   return r;
 }
 
@@ -326,10 +330,10 @@ const std::vector<InputInfo>& Inputs() {
 }
 
 const std::vector<ColumnInfo>& Columns(bool solve_plate, bool metric) {
-  static const std::vector<ColumnInfo> limits = MakeColumns(TableColumns(false, false));
-  static const std::vector<ColumnInfo> solve = MakeColumns(TableColumns(true, false));
-  static const std::vector<ColumnInfo> limits_metric = MakeColumns(TableColumns(false, true));
-  static const std::vector<ColumnInfo> solve_metric = MakeColumns(TableColumns(true, true));
+  static const std::vector<ColumnInfo> limits = MakeColumns(TableColumns(false, false), TableColumns(false, true));
+  static const std::vector<ColumnInfo> solve = MakeColumns(TableColumns(true, false), TableColumns(true, true));
+  static const std::vector<ColumnInfo> limits_metric = MakeColumns(TableColumns(false, true), TableColumns(false, false));
+  static const std::vector<ColumnInfo> solve_metric = MakeColumns(TableColumns(true, true), TableColumns(true, false));
   if (metric) return solve_plate ? solve_metric : limits_metric;
   return solve_plate ? solve : limits;
 }
@@ -342,8 +346,8 @@ const std::vector<ColumnInfo>& ShotColumns(table::Mode mode, bool solve_plate, b
       for (std::size_t k = 0; k < 4; ++k) {
         const bool solve = (k & 1) != 0, metric = (k & 2) != 0;
         const auto mode = static_cast<table::Mode>(m);
-        t[m * 4 + k] =
-            MakeColumns(TableColumns(mode, solve, metric), mode == table::Mode::Impacts);
+        t[m * 4 + k] = MakeColumns(TableColumns(mode, solve, metric), TableColumns(mode, solve, !metric),
+                                   mode == table::Mode::Impacts);
       }
     }
     return t;
@@ -435,6 +439,7 @@ std::string OptionText(float x, double wide) {
 }
 
 std::string InputText(const RowInputs& in, int i) {
+  if (in.text[i] != nullptr) return *in.text[i];
   const Quantity q = in.metric ? input::InfoOf(static_cast<Input>(i)).quantity : Quantity::None;
   if (q == Quantity::None) return OptionText(in.number[i], in.wide[i]);
   const double given = in.wide[i];
@@ -450,17 +455,28 @@ std::string InputText(const RowInputs& in, int i) {
   return PlainDecimal(given);
 }
 
-RowWorker::RowWorker(bool solve_plate, bool metric, const ShotCall* shot)
-    : shot_(shot),
-      solve_(solve_plate),
-      metric_(metric),
-      columns_(shot != nullptr ? TableColumns(shot->mode, solve_plate, metric) : TableColumns(solve_plate, metric)) {
+RowWorker::RowWorker(bool solve_plate, bool metric, const std::vector<int>& chosen, const ShotCall* shot)
+    : shot_(shot), solve_(solve_plate), metric_(metric) {
+  const std::vector<Column> all =
+      shot != nullptr ? TableColumns(shot->mode, solve_plate, metric) : TableColumns(solve_plate, metric);
+  for (const int k : chosen) columns_.push_back(all.at(static_cast<std::size_t>(k)));
+  // The table of inputs names no "asked when" for them.
+  for (int i = 0; i < kInputCount; ++i) always_asked_[i] = input::InfoOf(static_cast<Input>(i)).asked == nullptr;
   if (shot_ != nullptr) evaluator_ = std::make_unique<table::RowEvaluator>(solve_plate, false, false, shot_->mode);
   if (solve_ && shot_ == nullptr) solver_ = std::make_unique<table::PlateSolver>();
   state::LoadStartUpValues(probe_);
-  memo_bits_.assign(columns_.size(), 0);
-  memo_value_.assign(columns_.size(), kNaN);
-  memo_valid_.assign(columns_.size(), false);
+  for (const Column& c : columns_) {
+    CellOf cell;
+    cell.text = !NumberColumn(c);
+    // A row given by range has its own striking velocity: nothing is kept.
+    cell.with_velocity = solve_ || shot_ != nullptr || c.kind == Column::Kind::Verdict ||
+                         (c.kind == Column::Kind::Number && report::ChangesWithVelocity(c.number));
+    cells_.push_back(cell);
+  }
+  // Without a column that changes with the velocity (and in a table of
+  // limits, where the plate solve's curves do not serve), a row whose
+  // velocity alone changes is the row before.
+  velocity_free_ = std::none_of(cells_.begin(), cells_.end(), [](const CellOf& c) { return c.with_velocity; });
 }
 
 RowWorker::~RowWorker() = default;
@@ -481,15 +497,9 @@ bool RowWorker::Legal(int input, float x) {
   return legal;
 }
 
-table::InputSet RowWorker::Changed(const table::RowEntries& e) const {
-  if (!entered_ || e.flags != last_flags_) return table::kAllInputs;
-  table::InputSet changed = 0;
-  for (int i = 0; i < kInputCount; ++i) {
-    if (e.given[i] != last_given_[i] || BitsOf(e.number[i]) != BitsOf(last_number_[i])) {
-      changed |= table::Bit(static_cast<Input>(i));
-    }
-  }
-  return changed;
+void RowWorker::Varying(std::uint64_t numbers, bool flags) {
+  varying_numbers_ = numbers;
+  varying_flags_ = flags;
 }
 
 bool RowWorker::WorkShot(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {
@@ -507,14 +517,24 @@ bool RowWorker::WorkShot(const RowInputs& in, const std::vector<void*>& cells, s
   } catch (const input::Fault&) {
     return false;
   }
-  const table::InputSet changed = Changed(e);
+  // The inputs that changed since the row last entered; every one where an
+  // answer did, which the stages of the dialogue do not track.
+  table::InputSet changed = table::kAllInputs;
+  if (entered_ && e.flags == last_.flags) {
+    changed = 0;
+    for (int i = 0; i < kInputCount; ++i) {
+      if (e.given[i] != last_.given[i] || BitsOf(e.number[i]) != BitsOf(last_.number[i])) {
+        changed |= table::Bit(static_cast<Input>(i));
+      }
+    }
+  }
   try {
     const table::Row& r = evaluator_->Evaluate(e, changed);
-    last_number_ = e.number;
-    last_given_ = e.given;
-    last_flags_ = e.flags;
+    last_.number = e.number;
+    last_.given = e.given;
+    last_.flags = e.flags;
     entered_ = true;
-    WriteCells(r, cells, row);
+    WriteCells(r, false, false, cells, row);
   } catch (const input::Fault&) {
     // The evaluator enters the next row from the start.
     entered_ = false;
@@ -525,34 +545,59 @@ bool RowWorker::WorkShot(const RowInputs& in, const std::vector<void*>& cells, s
 
 bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {
   if (shot_ != nullptr) return WorkShot(in, cells, row);
-  for (int i = 0; i < kInputCount; ++i) {
-    // The inputs the dialogue asks for in every run (the table of inputs
-    // names no "asked when" for them): the entry of the row tries their
-    // values itself. The others it asks for only in some rows (the
-    // windscreen multiplier with a windscreen, the cap and its options with
-    // a cap, ...), and nbl-table refuses an illegal value of theirs in any row.
-    if (input::InfoOf(static_cast<Input>(i)).asked == nullptr || std::isnan(in.number[i])) continue;
-    if (!Legal(i, in.number[i])) return false;
-  }
+  const bool after_worked = worked_;
+  worked_ = false;
   table::RowEntries& e = e_;
-  Entries(in, e);
+  // After the first row whose values are all legal, only the inputs that
+  // vary from row to row are read and checked again.
+  constexpr std::uint64_t kEvery = (std::uint64_t{1} << kInputCount) - 1;
+  const std::uint64_t read = loaded_ ? varying_numbers_ & kEvery : kEvery;
+  const bool read_flags = !loaded_ || varying_flags_;
+  for (std::uint64_t bits = read; bits != 0; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
+    // The inputs the dialogue asks for in every run: the entry of the row
+    // tries their values itself. The others it asks for only in some rows
+    // (the windscreen multiplier with a windscreen, the cap and its options
+    // with a cap, ...), and nbl-table refuses an illegal value of theirs in
+    // any row.
+    if (always_asked_[i] || std::isnan(in.number[i])) continue;
+    if (!Legal(i, in.number[i])) {
+      loaded_ = false;
+      return false;
+    }
+  }
+  // The row's entries: values without texts, which only a message needs.
   // Whether the answers contradict each other or the inputs depends on
   // which are given only, which rows mostly repeat.
-  std::uint64_t pattern = 0;
-  for (int i = 0; i < kInputCount; ++i) pattern |= static_cast<std::uint64_t>(e.given[i]) << i;
-  for (int f = 0; f < kFlagCount; ++f) pattern |= static_cast<std::uint64_t>(e.flags[f]) << (kInputCount + f);
-  if (!pattern_known_ || pattern != pattern_) {
+  table::InputSet changed = 0;
+  bool pattern_changed = !pattern_known_;
+  for (std::uint64_t bits = read; bits != 0; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
+    const bool given = !std::isnan(in.number[i]);
+    const float number = given ? in.number[i] : 0.0f;
+    if (given != e.given[i] || BitsOf(number) != BitsOf(e.number[i])) changed |= table::Bit(static_cast<Input>(i));
+    pattern_changed = pattern_changed || given != e.given[i];
+    e.given[i] = given;
+    e.number[i] = number;
+    e.values[i] = nullptr;
+  }
+  if (read_flags && e.flags != in.flag) {
+    e.flags = in.flag;
+    pattern_changed = true;
+    // An answer changed, which the stages of the dialogue do not track.
+    changed = table::kAllInputs;
+  }
+  if (!entered_) changed = table::kAllInputs;
+  loaded_ = true;
+  if (pattern_changed) {
     pattern_known_ = true;
-    pattern_ = pattern;
     pattern_contradicts_ = Contradicts(e);
   }
-  if (pattern_contradicts_) return false;
-  // The inputs that changed since the row last entered; every one where an
-  // answer did, which the stages of the dialogue do not track.
-  const table::InputSet changed = Changed(e);
-  last_number_ = e.number;
-  last_given_ = e.given;
-  last_flags_ = e.flags;
+  if (pattern_contradicts_) {
+    // Not entered: the next row is entered from the start.
+    entered_ = false;
+    return false;
+  }
   entered_ = true;
   // Another gun is entered from the start in any case, without keeping the
   // state before each stage; the row after it then has nothing to start
@@ -570,78 +615,133 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
       entered = &entering_.state();
     }
   } catch (const input::Fault&) {
+    entered_ = false;
     return false;
   }
   const state::RunState& s = *entered;
+  // Only the velocity changed since the row worked out last, whose state
+  // and record work_ and row_ hold.
+  const bool velocity_only = after_worked && changed == table::Bit(Input::Velocity);
   if (solve_) {
     if (table::PlateSteps(s.D) > table::kMaxPlateSteps) return false;
     // The curve of a gun and obliquity serves its rows at other velocities.
     solver_->Solve(s, row_);
+  } else if (velocity_only && velocity_free_) {
+    // The cells of the row before: row_ is its record.
+  } else if (velocity_only) {
+    work_.V = s.V;
+    row_.v = report::WorkOutAtVelocity(work_, row_.v);
   } else {
     work_ = s;
     row_.v = report::Evaluate(work_);
   }
-  WriteCells(row_, cells, row);
+  worked_ = !solve_;
+  WriteCells(row_, false, velocity_only, cells, row);
   return true;
 }
 
 float RowWorker::NumberCell(std::size_t column, const table::Row& r, float x) {
-  // A metric cell, or one in the report's exponent form: from its text. A
-  // row mostly repeats the value of the row before in a column (an input
-  // that did not change, a limit at another velocity).
-  const std::uint32_t bits = BitsOf(x);
-  if (memo_valid_[column] && memo_bits_[column] == bits) return memo_value_[column];
   const Column& c = columns_[column];
-  char text[table::kMaxCell];
-  // Converted as the table converts the cell, from its text in the
+  if (!c.metric && std::fabs(x) < 1e7f) return digits::FixedValue(x, c.places);
+  // A metric cell, or one in the report's exponent form: from its text,
+  // converted as the table converts the cell, from its text in the
   // dialogue's unit; else the report's exponent form, seven digits.
+  char text[table::kMaxCell];
   const char* end = c.metric ? c.Write(text, r) : digits::NumberCell(text, x, c.places);
-  const float value = ReadCell(std::string_view(text, static_cast<std::size_t>(end - text)));
-  memo_valid_[column] = true;
-  memo_bits_[column] = bits;
-  memo_value_[column] = value;
-  return value;
+  return ReadCell(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
-void RowWorker::WriteCells(const table::Row& r, const std::vector<void*>& cells, std::size_t row) {
-  for (std::size_t k = 0; k < columns_.size(); ++k) {
-    const Column& c = columns_[k];
-    if (NumberColumn(c)) {
-      const report::Number& x = c.NumberOf(r);
-      float cell = kNaN;
-      if (!x || !std::isfinite(*x)) {
-        // an empty cell
-      } else if (!c.metric && std::fabs(*x) < 1e7f) {
-        cell = digits::FixedValue(*x, c.places);
-      } else {
-        cell = NumberCell(k, r, *x);
+void RowWorker::WriteCells(const table::Row& r, bool faulty, bool velocity_only, const std::vector<void*>& cells,
+                           std::size_t row) {
+  if (row != next_row_) Flush(cells);
+  next_row_ = row + 1;
+  // The columns and the cells held in locals: a code's store could change
+  // anything a pointer shows.
+  CellOf* const columns = cells_.data();
+  void* const* const out = cells.data();
+  const std::size_t n = cells_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    CellOf& c = columns[k];
+    // A column that does not change with the velocity keeps its cell where
+    // only the velocity changed: its run of equal cells goes on.
+    if (velocity_only && !c.with_velocity) {
+      if (!c.open) {
+        c.open = true;
+        c.from = row;
       }
-      static_cast<float*>(cells[k])[row] = cell;
-    } else {
-      static_cast<std::uint8_t*>(cells[k])[row] = CodeOf(c, r);
+      continue;
     }
+    float cell = kNaN;
+    std::uint8_t code = 0;
+    if (c.text) {
+      code = CodeOf(columns_[k], r, faulty);
+    } else {
+      const report::Number& x = columns_[k].NumberOf(r);
+      if (x && std::isfinite(*x)) {
+        // The cell of the value the column showed last, else worked out (the
+        // bits kept start as a NaN's, which no finite value has).
+        const std::uint32_t bits = BitsOf(*x);
+        if (bits != c.bits) {
+          c.bits = bits;
+          c.cell = NumberCell(k, r, *x);
+        }
+        cell = c.cell;
+      }
+    }
+    if (c.with_velocity) {
+      // A cell of its own in most rows.
+      if (c.text) {
+        static_cast<std::uint8_t*>(out[k])[row] = code;
+      } else {
+        static_cast<float*>(out[k])[row] = cell;
+      }
+      continue;
+    }
+    if (c.open && (c.text ? code == c.code : BitsOf(cell) == BitsOf(c.last))) continue;
+    FlushColumn(c, out[k], row);
+    c.code = code;
+    c.last = cell;
+    c.open = true;
+    c.from = row;
   }
 }
 
-std::string RowWorker::WriteFault(const RowInputs& in, const std::vector<int>& order,
-                                  const std::vector<void*>& cells, std::size_t row) {
-  // As nbl-table --keep-going finds the fault of a row: its values in the
-  // inputs' order.
-  static_cast<void>(order);
-  std::vector<int> inputs(kInputCount);
-  for (int i = 0; i < kInputCount; ++i) inputs[static_cast<std::size_t>(i)] = i;
-  // Every row found faulty has a fault the table finds too; none would mean
-  // the two disagree.
-  table::Row r = GivenOnly(in, solve_,
-                           FaultMessage(in, inputs, solve_, shot_)
-                               .value_or("internal error: a row the table takes was found faulty"));
+void RowWorker::FlushColumn(CellOf& c, void* out, std::size_t end) {
+  if (!c.open) return;
+  if (c.text) {
+    std::memset(static_cast<std::uint8_t*>(out) + c.from, c.code, end - c.from);
+  } else {
+    std::fill(static_cast<float*>(out) + c.from, static_cast<float*>(out) + end, c.last);
+  }
+  c.open = false;
+}
+
+void RowWorker::Flush(const std::vector<void*>& cells) {
+  for (std::size_t k = 0; k < cells_.size(); ++k) FlushColumn(cells_[k], cells[k], next_row_);
+}
+
+void RowWorker::WriteFault(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {
+  table::Row r = GivenOnly(in, solve_);
   if (shot_ != nullptr) {
     table::RowEntries e;
     ShotEntries(in, *shot_, e);
     table::ShotAsGiven(e.shot, r);
   }
-  WriteCells(r, cells, row);
-  return r.fault;
+  WriteCells(r, true, false, cells, row);
+}
+
+std::string RowFault(const RowInputs& in, const std::vector<int>& order, bool solve_plate, const ShotCall* shot) {
+  return FaultMessage(in, order, solve_plate, shot)
+      .value_or("internal error: a row the table takes was found faulty");
+}
+
+std::string KeepGoingFault(const RowInputs& in, bool solve_plate, const ShotCall* shot) {
+  static const std::vector<int> inputs = [] {
+    std::vector<int> all(kInputCount);
+    for (int i = 0; i < kInputCount; ++i) all[static_cast<std::size_t>(i)] = i;
+    return all;
+  }();
+  return RowFault(in, inputs, solve_plate, shot);
 }
 
 namespace {

@@ -54,6 +54,7 @@ const std::vector<InputInfo>& Inputs();
 // it needs them to be entered again as the same value).
 struct ColumnInfo {
   std::string name;
+  std::string other_name;  // its name in the other units, where that differs
   std::string unit;
   bool text = false;
   int places = 0;
@@ -68,10 +69,13 @@ std::uint8_t FaultVerdictCode();
 // where the row does not give it (the start-up value, as ENTER alone), and
 // the answers. wide[i] is the value as the caller gave it (in metric units
 // where metric is set and the input has a unit that changes): it names the
-// value in a message. SetInput fills both.
+// value in a message. SetInput fills both. A value beyond the double range
+// (a Python int of 400 digits) is an infinity here, named in a message by
+// its text as given (none for any other).
 struct RowInputs {
   std::array<float, kInputCount> number{};
   std::array<double, kInputCount> wide{};
+  std::array<const std::string*, kInputCount> text{};
   std::array<bool, kFlagCount> flag{};
   bool metric = false;
   // The gun's and the target's numeric inputs (but the published rows' lists,
@@ -140,65 +144,107 @@ inline void SetInput(RowInputs& in, int i, float given) {
 // curves; it also keeps the legality of the values it has seen.
 class RowWorker {
  public:
-  // With a ShotCall (which outlives the worker), the rows of a table with a
-  // gun: given by range, of a range table or of immune zones.
-  RowWorker(bool solve_plate, bool metric, const ShotCall* shot = nullptr);
+  // The cells of the columns chosen, indices of Columns(solve_plate,
+  // metric) (or of ShotColumns), in the order of cells. With a ShotCall
+  // (which outlives the worker), the rows of a table with a gun: given by
+  // range, of a range table or of immune zones.
+  RowWorker(bool solve_plate, bool metric, const std::vector<int>& chosen, const ShotCall* shot = nullptr);
   ~RowWorker();
   RowWorker(const RowWorker&) = delete;
   RowWorker& operator=(const RowWorker&) = delete;
+  // The inputs that may differ from row to row (a bit per numeric input, in
+  // the table's order), and whether the answers may; the others keep the
+  // values of the first row given. Every one, unless said.
+  void Varying(std::uint64_t numbers, bool flags);
   // False, with no cell written, for a row that cannot be entered.
   bool Work(const RowInputs& in, const std::vector<void*>& cells, std::size_t row);
   // A faulty row as nbl-table --keep-going writes it: the verdict "fault",
-  // the inputs the row gives as given, every other cell empty. Returns its
-  // message (FaultMessage).
-  std::string WriteFault(const RowInputs& in, const std::vector<int>& order, const std::vector<void*>& cells,
-                         std::size_t row);
+  // the inputs the row gives as given, every other cell empty (its message
+  // is KeepGoingFault's).
+  void WriteFault(const RowInputs& in, const std::vector<void*>& cells, std::size_t row);
+  // The cells of the rows worked out so far written (a run of equal cells
+  // is written when it ends); before the cells are read, and at the end of
+  // each block of rows.
+  void Flush(const std::vector<void*>& cells);
 
   // Whether nbl-table takes the value for the input on its own (the plate
   // is checked with its row).
   bool Legal(int input, float x);
 
  private:
-  void WriteCells(const table::Row& r, const std::vector<void*>& cells, std::size_t row);
   bool WorkShot(const RowInputs& in, const std::vector<void*>& cells, std::size_t row);
-  // The inputs that changed since the row last entered; every one where an
-  // answer did, which the stages of the dialogue do not track.
-  table::InputSet Changed(const table::RowEntries& e) const;
-  std::unique_ptr<table::RowEvaluator> evaluator_;
-  // A number column's cell of the row (its number x): the single its text
-  // reads back as.
+  // The cells of a row from its record; velocity_only: the row differs from
+  // the row before only in the velocity, whose cells the columns that do not
+  // change with it keep.
+  void WriteCells(const table::Row& r, bool faulty, bool velocity_only, const std::vector<void*>& cells,
+                  std::size_t row);
+  // A number column's cell of the row (its finite number x): the single its
+  // text reads back as. A column mostly shows the value it showed in the
+  // row before (an input that did not change, a limit at another
+  // velocity): WriteCells keeps the cell of the last value.
   float NumberCell(std::size_t column, const table::Row& r, float x);
 
   const ShotCall* shot_ = nullptr;
+  // A table with a gun: its rows through nbl-table's evaluator, each entered
+  // again from what changed since the one before (the entries last_).
+  std::unique_ptr<table::RowEvaluator> evaluator_;
+  table::RowEntries last_{};
   bool solve_;
   bool metric_;
   std::vector<table::Column> columns_;  // in the table's units
   table::RowEntries e_{};  // the row's entries
   table::RowEntering entering_;
-  // The entries of the row last entered.
-  std::array<float, kInputCount> last_number_{};
-  std::array<bool, kInputCount> last_given_{};
-  std::array<bool, kFlagCount> last_flags_{};
+  // e_ holds the entries of the last row whose values were legal (loaded_),
+  // which was entered (entered_): the row after it is entered again from
+  // what changed. Only the inputs of varying_numbers_ (a bit per numeric
+  // input), and the answers when varying_flags_, are read again.
+  bool loaded_ = false;
   bool entered_ = false;
+  std::uint64_t varying_numbers_ = ~std::uint64_t{0};
+  bool varying_flags_ = true;
   // The stages of entering_ hold the row last entered (else it is entered
   // from the start next), and the state of a row entered whole.
   bool staged_ = false;
   state::RunState whole_{};
-  // Which inputs and answers the last row gave, and whether they contradict.
-  std::uint64_t pattern_ = 0;
+  // Whether the inputs and answers the last row gave contradict.
   bool pattern_known_ = false;
   bool pattern_contradicts_ = false;
+  // The state and the record (row_) of the row last worked out, when that
+  // row was taken (worked_): a row that differs from it only in the velocity
+  // goes on from there (report::WorkOutAtVelocity).
   state::RunState work_{};
+  bool worked_ = false;
+  // No column chosen changes with the velocity alone: a row that differs
+  // from the one before only in the velocity has its cells.
+  bool velocity_free_ = false;
+  // The inputs the dialogue asks for in every run, whose values the entry
+  // of the row tries itself.
+  std::array<bool, kInputCount> always_asked_{};
   table::Row row_{};
   std::unique_ptr<table::PlateSolver> solver_;
   state::RunState probe_{};
   std::array<std::uint32_t, kInputCount> seen_bits_{};
   std::array<bool, kInputCount> seen_{};
   std::array<bool, kInputCount> seen_legal_{};
-  // A metric cell of each column for the last single it showed.
-  std::vector<std::uint32_t> memo_bits_;
-  std::vector<float> memo_value_;
-  std::vector<bool> memo_valid_;
+  // Each column chosen as its cells are written: a number column's last
+  // value's bits and cell.
+  // A column that does not change with the velocity mostly has the cell of
+  // the row before: its cells are written a run at a time, the run from row
+  // `from` on open (not yet written) with the value last or code.
+  struct CellOf {
+    bool text = false;  // the code of a text column, which CodeOf gives
+    bool with_velocity = true;  // the column changes with the velocity alone
+    std::uint32_t bits = 0x7fc00000u;
+    float cell = 0.0f;
+    bool open = false;
+    std::size_t from = 0;
+    float last = 0.0f;
+    std::uint8_t code = 0;
+  };
+  std::vector<CellOf> cells_;
+  std::size_t next_row_ = 0;  // the row after the last written
+  // The open run of a column written, up to the row end.
+  static void FlushColumn(CellOf& c, void* out, std::size_t end);
 };
 
 // The fault nbl-table finds in a table of this row alone (the numeric inputs
@@ -206,6 +252,15 @@ class RowWorker {
 // the module's words; none when the row is taken.
 std::optional<std::string> FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate,
                                         const ShotCall* shot = nullptr);
+
+// The message of a row found faulty: FaultMessage's, with the numeric inputs
+// checked in the order given (every row found faulty has a fault the table
+// finds too; an internal error is said where none is found, the two then
+// disagreeing). KeepGoingFault checks them in the inputs' order, as nbl-table
+// --keep-going does.
+std::string RowFault(const RowInputs& in, const std::vector<int>& order, bool solve_plate,
+                     const ShotCall* shot = nullptr);
+std::string KeepGoingFault(const RowInputs& in, bool solve_plate, const ShotCall* shot = nullptr);
 
 // A fault in the module's words: the keyword and the value as given
 // ("velocity=4000: legal is whole, 1 to 3500"), the legal values in the
@@ -216,9 +271,9 @@ std::string FaultText(const input::Fault& f);
 // that reads back as the single (no exponent).
 std::string OptionText(float x, double wide);
 
-// Input i of the row as written into nbl-table's options: OptionText, or for
-// a metric value the shortest decimal that the table converts to the same
-// single.
+// Input i of the row as written into nbl-table's options: its text as given
+// where it has one, else OptionText, or for a metric value the shortest
+// decimal that the table converts to the same single.
 std::string InputText(const RowInputs& in, int i);
 
 // The report nbl prints for one run with these inputs, from "BEGIN OUTPUTS:"

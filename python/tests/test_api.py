@@ -1,6 +1,7 @@
 """The module's calls: shapes, types, faults, threads, the result object and
 the documentation."""
 
+import os
 import sys
 
 import numpy as np
@@ -92,13 +93,39 @@ def test_shapes_that_do_not_broadcast_are_named():
     ({"velocity": True}, "evaluate(): velocity must be a number or an array of numbers, not bool"),
     ({"velocity": None, "plate": [1 + 2j]},
      "evaluate(): plate must be a number or an array of numbers, not an array of complex128"),
-    ({"soft_cap": 1}, "evaluate(): soft_cap must be a bool or an array of bools, not int"),
-    ({"edge_effect": [0, 1]}, "evaluate(): edge_effect must be a bool or an array of bools, not an array of int64"),
+    ({"soft_cap": 2}, "evaluate(): soft_cap must be a bool, 0 or 1 (or an array of them), not 2"),
+    ({"soft_cap": -1}, "evaluate(): soft_cap must be a bool, 0 or 1 (or an array of them), not -1"),
+    ({"soft_cap": 0.5}, "evaluate(): soft_cap must be a bool, 0 or 1 (or an array of them), not float"),
+    ({"soft_cap": 1.0}, "evaluate(): soft_cap must be a bool, 0 or 1 (or an array of them), not float"),
+    ({"soft_cap": "yes"}, "evaluate(): soft_cap must be a bool, 0 or 1 (or an array of them), not str"),
+    ({"edge_effect": [0, 1, 2]},
+     "evaluate(): edge_effect must be a bool, 0 or 1 (or an array of them), not an array of int64 holding 2"),
+    ({"edge_effect": np.array([1, 0, 7], dtype=np.uint8)},
+     "evaluate(): edge_effect must be a bool, 0 or 1 (or an array of them), not an array of uint8 holding 7"),
+    ({"intact_cap": [0.0, 1.0]},
+     "evaluate(): intact_cap must be a bool, 0 or 1 (or an array of them), not an array of float64"),
 ])
 def test_a_value_of_a_wrong_type_is_a_type_error(kw, text):
     with pytest.raises(TypeError) as e:
         nbl.evaluate(**kw)
     assert str(e.value) == text
+
+
+@pytest.mark.parametrize("yes, no", [
+    (True, False), (np.True_, np.False_), (1, 0), (np.int8(1), np.uint64(0)),
+    ([True, False], [False, True]), ([1, 0], np.array([0, 1], dtype=np.int16)),
+])
+def test_a_yes_no_answer_is_a_bool_or_the_integer_0_or_1(yes, no):
+    # A cap at 55 degrees on a 2-inch plate: the edge effect and the notch each
+    # change the limit, so an answer read the wrong way shows in the cells.
+    kw = dict(cap=15, cap_type=2, plate=2, obliquity=55, velocity=2000)
+    as_bools = dict(edge_effect=np.asarray(yes).astype(bool), notched_cap=np.asarray(no).astype(bool))
+    want = nbl.evaluate(**kw, **as_bools)
+    got = nbl.evaluate(**kw, edge_effect=yes, notched_cap=no)
+    for name in want.columns:
+        assert np.array_equal(got[name], want[name], equal_nan=want[name].dtype.kind == "f"), name
+    flipped = nbl.evaluate(**kw, edge_effect=~as_bools["edge_effect"], notched_cap=~as_bools["notched_cap"])
+    assert not np.array_equal(flipped.true_nbl, want.true_nbl)
 
 
 def test_an_unknown_keyword_is_a_type_error_with_a_hint():
@@ -115,10 +142,20 @@ def test_units_are_imperial_or_metric(call, units):
         call(units=units)
 
 
-@pytest.mark.parametrize("threads, error", [(0, ValueError), (-2, ValueError), (1.5, TypeError), ("4", TypeError)])
-def test_threads_must_be_a_whole_number_from_1(threads, error):
-    with pytest.raises(error, match="threads"):
-        nbl.evaluate(velocity=1800, threads=threads)
+@pytest.mark.parametrize("threads, error", [
+    (0, ValueError), (-2, ValueError), (1025, ValueError), (10**9, ValueError), (2**31, ValueError),
+    (2**64, ValueError), (1.5, TypeError), ("4", TypeError), (True, TypeError),
+])
+def test_threads_must_be_a_whole_number_from_1_to_1024(threads, error):
+    # As nbl-table's --jobs; 10**9 or 2**31 would start that many threads,
+    # or be no int for the extension.
+    with pytest.raises(error) as e:
+        nbl.solve_plate(diameter=np.linspace(3, 4, 5000), weight=15, velocity=1800, threads=threads)
+    if error is ValueError:
+        assert str(e.value) == "solve_plate(): threads must be a whole number from 1 to 1024, not %d" % threads
+    else:
+        assert str(e.value).startswith("solve_plate(): threads must be a whole number, not ")
+    assert nbl.evaluate(velocity=[1800, 1900], threads=1024).true_nbl.tolist() == [1583, 1583]
 
 
 # --- Faults ---------------------------------------------------------------------
@@ -191,6 +228,46 @@ def test_a_fault_is_a_value_error_naming_the_keyword(table_program, kw, args, wa
             nbl.solve_plate(**kw)
         assert str(e.value) == want
         same_fault(table_error(table_program, args + ["--solve", "plate"]), str(e.value))
+
+
+@pytest.mark.parametrize("keyword, value, text", [
+    ("velocity", 10**400, "1" + "0" * 400),
+    ("weight", -10**400, "-1" + "0" * 400),
+    ("diameter", __import__("decimal").Decimal("2.5e400"), "25" + "0" * 399),
+    ("obliquity", __import__("fractions").Fraction(10**401, 4), "25" + "0" * 399),
+], ids=["int", "negative", "Decimal", "Fraction"])
+@pytest.mark.parametrize("units", ["imperial", "metric"])
+def test_a_value_beyond_the_double_range_is_the_tables_fault_for_it(table_program, keyword, value, text, units):
+    # Not an OverflowError: the value as given, and what nbl-table says of it.
+    table = table_error(table_program, ["--" + keyword, text, "--units", units])
+    want = keyword + "=" + text + ": " + table.split(": ", 1)[1]
+    calls = [nbl.evaluate, nbl.report] + ([nbl.solve_plate] if keyword != "plate" else [])
+    for call in calls:
+        with pytest.raises(ValueError) as e:
+            call(**{keyword: value}, units=units)
+        assert str(e.value) == want, call
+    r = nbl.evaluate(**{keyword: value}, hood=[0, 5], keep_going=True, units=units)
+    assert r.fault.tolist() == [want, want]
+
+
+@pytest.mark.parametrize("keyword, good, masked", [
+    ("velocity", [1800.0, 2000.0], [False, True]),
+    ("plate", [[2.0], [3.0]], [[True], [False]]),
+    ("edge_effect", [True, False], [False, True]),
+])
+def test_a_masked_array_is_refused_unless_nothing_is_masked(keyword, good, masked):
+    kw = dict(cap=20, cap_type=1, obliquity=55)
+    want = nbl.evaluate(**kw, **{keyword: good})
+    got = nbl.evaluate(**kw, **{keyword: np.ma.masked_array(good, mask=np.zeros_like(masked))})
+    for name in want.columns:
+        assert np.array_equal(got[name], want[name], equal_nan=want[name].dtype.kind == "f"), name
+    at = np.argwhere(masked)[0]
+    with pytest.raises(ValueError) as e:
+        nbl.evaluate(**kw, **{keyword: np.ma.masked_array(good, mask=masked)})
+    assert str(e.value) == ("evaluate(): %s is a masked array with masked elements (the first at index %s); "
+                            "fill them, or leave out their rows" % (keyword, at[0] if len(at) == 1 else tuple(at)))
+    with pytest.raises(ValueError, match="^report\\(\\): %s is masked; give it a value" % keyword):
+        nbl.report(**{keyword: np.ma.masked})
 
 
 def test_solve_plate_refuses_a_diameter_with_too_many_plates(table_program):
@@ -289,6 +366,45 @@ def test_one_thread_and_eight_give_the_same_cells():
         assert np.array_equal(s1[name], s8[name], equal_nan=s1[name].dtype.kind == "f"), name
 
 
+def test_threads_that_cannot_start_leave_the_work_to_those_that_could():
+    # A child whose address space leaves room for a few threads' stacks only
+    # (a limit on processes does not bind root; one on the address space
+    # does; one malloc arena, so that the threads' heaps do not take it): of
+    # the 500 threads asked for, most cannot be started. The table must come
+    # out whole and as on one thread, where a thread that failed to start
+    # used to abort the interpreter. Then the child shows that the limit held:
+    # it cannot start 500 threads of its own either.
+    import subprocess
+    code = """if True:
+        import resource, threading, numpy as np, nbl
+        kw = dict(velocity=np.arange(100000) % 3000 + 500.0, plate=2.5, obliquity=30, cap=10, cap_type=1)
+        want = nbl.evaluate(**kw, threads=1)
+        with open("/proc/self/status") as f:
+            size = next(int(line.split()[1]) * 1024 for line in f if line.startswith("VmSize:"))
+        resource.setrlimit(resource.RLIMIT_AS, (size + (200 << 20), resource.RLIM_INFINITY))
+        got = nbl.evaluate(**kw, threads=500)
+        print(all(np.array_equal(got[n], want[n], equal_nan=want[n].dtype.kind == "f") for n in want.columns))
+        del got
+        release, started = threading.Event(), []
+        try:
+            for _ in range(500):
+                started.append(threading.Thread(target=release.wait))
+                started[-1].start()
+        except RuntimeError:
+            started.pop()
+        release.set()
+        for t in started:
+            t.join()
+        print(len(started))
+        """
+    env = dict(os.environ, MALLOC_ARENA_MAX="1")
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120, env=env)
+    assert done.returncode == 0, done.stderr
+    same, started = done.stdout.split()
+    assert same == "True"
+    assert 0 < int(started) < 100, "the limit let %s threads start" % started
+
+
 # --- The result -------------------------------------------------------------------
 
 def test_the_result_is_a_mapping_of_named_columns():
@@ -350,11 +466,21 @@ def test_help_lists_every_input_with_unit_legal_values_and_start_up_value():
     assert any(line.strip().startswith("plate ") for line in doc.splitlines())
 
 
+def test_dir_shows_the_interface_only():
+    assert sorted(dir(nbl)) == ["Result", "columns", "evaluate", "immune_zone", "report", "solve_plate",
+                                "trajectory"]
+    assert sorted(dir(nbl)) == sorted(nbl.__all__)
+    for name in ("np", "os", "inspect", "difflib", "numbers"):
+        assert not hasattr(nbl, name), name
+    for name in nbl.__all__:
+        assert getattr(nbl, name).__module__ == "nbl", name
+
+
 def test_the_signatures_name_every_keyword():
     import inspect
     params = inspect.signature(nbl.evaluate).parameters
     assert list(params)[:3] == ["diameter", "weight", "plate"]
-    assert list(params)[-3:] == ["keep_going", "threads", "units"] and "soft_cap" in params
+    assert list(params)[-5:] == ["keep_going", "threads", "units", "columns", "codes"] and "soft_cap" in params
     assert params["units"].default == "imperial"
     assert "plate" not in inspect.signature(nbl.solve_plate).parameters
     assert "threads" not in inspect.signature(nbl.report).parameters

@@ -57,6 +57,16 @@ def _installed_core(tmp_path, core):
     assert extension.startswith(os.path.realpath(env)), extension
     assert true_nbl == "1414.0"
     assert float(plate) > 0
+    # The type stubs beside the package, found by a type checker for the
+    # environment's Python as PEP 561 has it (py.typed): it reads the
+    # interface from them and finds the misspelt keyword.
+    package = os.path.dirname(where)
+    for name in ("__init__.pyi", "py.typed"):
+        assert os.path.isfile(os.path.join(package, name)), name
+    (away / "typed.py").write_text("import nbl\n\nnbl.evaluate(plat=3)\n")
+    done = subprocess.run(["/usr/bin/python3", "-m", "mypy", "--python-executable", str(env / "bin" / "python"),
+                           "--cache-dir", os.devnull, "typed.py"], cwd=away, env=clean, capture_output=True, text=True)
+    assert 'Unexpected keyword argument "plat" for "evaluate"' in done.stdout, done.stdout + done.stderr
     return extension
 
 

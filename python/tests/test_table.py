@@ -9,8 +9,8 @@ import pytest
 import nbl
 from conftest import cells_of, mismatches, run_table, same_fault
 
-PLACES = {False: {c["name"]: c["places"] for c in nbl._COLUMNS[False, "imperial"]},
-          True: {c["name"]: c["places"] for c in nbl._COLUMNS[True, "imperial"]}}
+PLACES = {False: {c["name"]: c["places"] for c in nbl._api._COLUMNS[False, "imperial"]},
+          True: {c["name"]: c["places"] for c in nbl._api._COLUMNS[True, "imperial"]}}
 FLAG_OPTIONS = {"soft-cap", "notched-cap", "intact-cap", "edge-effect"}
 
 

@@ -74,8 +74,8 @@ def test_metric_inputs_give_exactly_the_imperial_run(name):
     # read back as the same value: 0.12345 lb is 0.055996 kg, not 0.056).
     imperial = call(CASES[name])
     metric = call(metric_args(CASES[name]), units="metric")
-    info = {c["name"]: c for c in nbl._COLUMNS[solve_of(CASES[name]), "metric"]}
-    imperial_info = nbl._COLUMNS[solve_of(CASES[name]), "imperial"]
+    info = {c["name"]: c for c in nbl._api._COLUMNS[solve_of(CASES[name]), "metric"]}
+    imperial_info = nbl._api._COLUMNS[solve_of(CASES[name]), "imperial"]
     assert len(metric.columns) == len(imperial.columns)
     converted = 0
     for (m, i), c in zip(zip(metric.columns, imperial.columns), imperial_info):
@@ -91,7 +91,7 @@ def test_metric_inputs_give_exactly_the_imperial_run(name):
                 assert np.isnan(x), m
                 continue
             # The imperial cell, as the table writes it, converted.
-            exact = Fraction(nbl._plain(float(y), c["places"])) * COLUMN_FACTORS[suffix]
+            exact = Fraction(nbl._api._plain(float(y), c["places"])) * COLUMN_FACTORS[suffix]
 
             def rounded(k):
                 cell = exact * 10**k

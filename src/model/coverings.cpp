@@ -171,6 +171,10 @@ void CoveringEffects(RunState& s) {
   s.M79INT = std::floor(m79);
   const float tn = s.TNRAW + 0.5f;
   s.TN = std::floor(tn);
+  StrikingVelocity(s);
+}
+
+void StrikingVelocity(RunState& s) {
   const float v = s.V + 0.5f;
   s.VINT = std::floor(v);
 }

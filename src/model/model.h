@@ -21,6 +21,9 @@ void BaselineLimit(state::RunState& s);
 void PenetratorWeight(state::RunState& s);
 // Covering effects, final fate flags, TNRAW, TN, M79INT, VINT. May run CapReset.
 void CoveringEffects(state::RunState& s);
+// VINT, the striking velocity as a whole ft/sec, from V: the only quantity
+// up to the True NBL that the velocity changes.
+void StrikingVelocity(state::RunState& s);
 
 // --- Penetration outcome -------------------------------------------------------
 // NFRAW and NF; only called without a user NBL.

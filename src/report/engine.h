@@ -16,7 +16,10 @@ namespace nbl::report {
 void TrueLimit(state::RunState& s);
 
 // The whole engine: TrueLimit, then WorkOut. The record of the run; the
-// state holds every quantity the model and the report derive.
+// state holds every quantity the model and the report derive. A run that
+// differs from it only in the velocity goes on from there with
+// WorkOutAtVelocity (report/values.h): the model up to the True NBL reads
+// nothing of the velocity but its whole ft/sec, VINT.
 ReportValues Evaluate(state::RunState& s);
 
 }  // namespace nbl::report

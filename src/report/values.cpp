@@ -39,6 +39,40 @@ bool AllFinite(const ReportValues& v) {
 
 bool BaseFirstBand(BaseFirst b) { return b == BaseFirst::AT_OR_ABOVE_NF || b == BaseFirst::BELOW_NF; }
 
+// The numbers of the record that the velocity alone changes.
+constexpr Number ReportValues::*kWithVelocity[] = {
+    &ReportValues::velocity,   &ReportValues::vtn,       &ReportValues::energy_nbl,        &ReportValues::energy_ratio,
+    &ReportValues::exit_angle, &ReportValues::deflection, &ReportValues::remaining_velocity};
+
+// The outcome at the striking velocity, in the report's order and on the
+// paths it shows: what the velocity changes, from the state's base-first
+// state, KE density and limits.
+void Outcome(RunState& s, ReportValues& v) {
+  BeginOutcome(s);
+  v.vtn = s.VTN;
+  if (BaseFirstBand(s.BFSTATE) && !(s.TN > kFastestVelocity)) v.nftn = s.NFTN;
+  v.ked = RoundPlaces(s.KED, 0);
+  v.kedn = RoundPlaces(s.KEDN, 0);
+  if (ShowsEnergyLimit(s)) {
+    EnergyLimit(s);
+    v.energy_nbl = s.ENBL;
+    v.energy_ratio = s.ENTN;
+  }
+  if (ShowsExit(s)) {
+    ExitAngles(s);
+    v.exit_angle = RoundPlaces(s.EX, 1);
+    v.deflection = RoundPlaces(s.DEF, 1);
+    RemainingVelocity(s);
+    v.remaining_velocity = RoundPlaces(s.VR, 0);
+  }
+  v.can_penetrate = !(s.TN > kFastestVelocity);
+  if (s.TN > kFastestVelocity || s.VTN < 1.0f) {
+    v.verdict = Verdict::None;
+  } else {
+    v.verdict = s.BFSTATE == BaseFirst::BELOW_NF ? Verdict::BaseFirst : Verdict::NoseFirst;
+  }
+}
+
 }  // namespace
 
 ReportValues InputsOf(const RunState& s) {
@@ -86,6 +120,13 @@ ReportValues InputsOf(const RunState& s) {
   const float velocity = s.V + 0.5f;
   v.velocity = std::floor(velocity);
   return v;
+}
+
+bool ChangesWithVelocity(Number ReportValues::*value) {
+  for (Number ReportValues::*v : kWithVelocity) {
+    if (v == value) return true;
+  }
+  return false;
 }
 
 ReportValues WorkOut(RunState& s) {
@@ -141,33 +182,31 @@ ReportValues WorkOutFromKeDensity(RunState& s) {
     v.total_change = total;
   }
 
-  // The outcome, in the report's order and on the paths it shows.
-  BeginOutcome(s);
-  v.vtn = s.VTN;
-  if (BaseFirstBand(s.BFSTATE) && !(s.TN > kFastestVelocity)) v.nftn = s.NFTN;
-  v.ked = RoundPlaces(s.KED, 0);
-  v.kedn = RoundPlaces(s.KEDN, 0);
-  if (ShowsEnergyLimit(s)) {
-    EnergyLimit(s);
-    v.energy_nbl = s.ENBL;
-    v.energy_ratio = s.ENTN;
-  }
-  if (ShowsExit(s)) {
-    ExitAngles(s);
-    v.exit_angle = RoundPlaces(s.EX, 1);
-    v.deflection = RoundPlaces(s.DEF, 1);
-    RemainingVelocity(s);
-    v.remaining_velocity = RoundPlaces(s.VR, 0);
-  }
-  v.can_penetrate = !(s.TN > kFastestVelocity);
-  if (s.TN > kFastestVelocity || s.VTN < 1.0f) {
-    v.verdict = Verdict::None;
-  } else {
-    v.verdict = s.BFSTATE == BaseFirst::BELOW_NF ? Verdict::BaseFirst : Verdict::NoseFirst;
-  }
-
+  Outcome(s, v);
   if (!AllFinite(v)) return InputsOf(s);
   v.limit = true;
+  return v;
+}
+
+ReportValues WorkOutAtVelocity(RunState& s, ReportValues v) {
+  StrikingVelocity(s);
+  if (!v.limit) return WorkOut(s);
+  // The base-first state compares the velocity with the nose-first limit;
+  // the rest of what WorkOut worked out before the outcome stands.
+  BaseFirstState(s);
+  v.velocity = s.VINT;
+  v.base_first = s.BFSTATE;
+  v.nftn.reset();
+  v.energy_nbl.reset();
+  v.energy_ratio.reset();
+  v.exit_angle.reset();
+  v.deflection.reset();
+  v.remaining_velocity.reset();
+  Outcome(s, v);
+  // The rest of the record was finite before.
+  for (Number ReportValues::*x : kWithVelocity) {
+    if (!Finite(v.*x)) return InputsOf(s);
+  }
   return v;
 }
 

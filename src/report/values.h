@@ -108,8 +108,25 @@ ReportValues WorkOut(state::RunState& s);
 // are already in place (they are not worked out again).
 ReportValues WorkOutFromKeDensity(state::RunState& s);
 
+// The record of a run that differs from one already worked out only in the
+// striking velocity: s is the state WorkOut (or this) left for that run,
+// with this run's V, and `before` its record. Only what the velocity changes
+// is worked out again (VINT, the base-first state, the outcome, the velocity
+// in the record); the record and the state are WorkOut's for this run. For
+// a table whose velocity varies fastest.
+ReportValues WorkOutAtVelocity(state::RunState& s, ReportValues before);
+
 // The inputs as used, without the model: what WorkOut gives a run without a
 // limit.
 ReportValues InputsOf(const state::RunState& s);
+
+// Whether a number of the record changes with the striking velocity alone:
+// the velocity, V/TN, the energy NBL and its ratio (shown or not by the
+// base-first state at the velocity), the exit angle, the deflection and the
+// remaining velocity; so do the verdict and the base-first state. Two runs
+// that differ only in a legal velocity have the same record but for these,
+// whether it has a limit included: a run with a limit has a finite outcome
+// at every velocity from 1 to 3500 ft/sec.
+bool ChangesWithVelocity(Number ReportValues::*value);
 
 }  // namespace nbl::report

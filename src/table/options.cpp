@@ -26,10 +26,6 @@ using namespace nbl::input;
 
 namespace {
 
-
-constexpr std::uint64_t kMaxJobs = 1024;
-
-
 // The dialogue's own reading of a number: the nearest single, in no locale.
 float ToSingle(std::string_view text) { return digits::NumberFromText(text); }
 

@@ -96,6 +96,10 @@ enum class Mode { Impacts, Trajectory, ImmuneZone };
 // The impacts of an --impacts file (table/impacts.h).
 struct ImpactList;
 
+// The most threads a table is shared among: --jobs, and the Python module's
+// threads.
+inline constexpr unsigned kMaxJobs = 1024;
+
 struct Request {
   std::vector<Sweep> sweeps;  // in the order given: the last varies fastest
   std::array<bool, input::kFlagCount> flags{};

@@ -31,6 +31,28 @@ echo 'console.log("nbl")' >"$site/nbl.js"
 echo 'body{}' >"$site/style.css"
 echo '<svg/>' >"$site/img/mark.svg"
 
+# The Python module, when the build has it: the Python it is built for, the
+# package's files, and where that Python looks for packages under a prefix.
+python=
+if grep -q '^NBL_PYTHON:BOOL=ON$' "$build/CMakeCache.txt"; then
+  python=$(sed -n 's/^NBL_PYTHON_EXECUTABLE:INTERNAL=//p' "$build/CMakeCache.txt")
+  python_files=$(cd "$src/python/nbl" && ls ./*.py ./*.pyi py.typed | sed 's|^\./||')
+  python_core=$(cd "$build/python/nbl" && ls _core*.so)
+fi
+# The folder under PREFIX: under /usr and /usr/local the one of the Python's
+# own path (sys.path) there, which it reads without being told; under any
+# other prefix lib/python3.X/site-packages, which PYTHONPATH names (or which
+# Python reads as its user site when the prefix is ~/.local).
+python_site() {
+  case $1 in
+    /usr | /usr/local)
+      "$python" -c 'import sys
+found = [p for p in sys.path if p.startswith(sys.argv[1] + "/lib/python3") and p.endswith("-packages")]
+print(found[0][len(sys.argv[1]) + 1:])' "$1" ;;
+    *) "$python" -c 'import sys; print("lib/python%d.%d/site-packages" % sys.version_info[:2])' ;;
+  esac
+}
+
 # The files an install under PREFIX must hold, with their modes; the web
 # page's files when SITE is a directory.
 expected() {
@@ -47,6 +69,10 @@ expected() {
     (cd "$src/docs" && find . -type f -printf "-rw-r--r-- $prefix/share/doc/nbl/docs/%P\n")
     if [ -d "$site" ]; then
       (cd "$site" && find . -type f -printf "-rw-r--r-- $prefix/share/nbl/web/%P\n")
+    fi
+    if [ -n "$python" ]; then
+      local package=$prefix/$(python_site "/$prefix")/nbl
+      printf -- "-rw-r--r-- $package/%s\n" $python_files "$python_core"
     fi
   } | sort -k2
 }
@@ -89,6 +115,22 @@ check_install() {
     { fail "$name: links of the installed documents lead nowhere:"; cat "$tmp/$name.links" >&2; }
   if [ -d "$site" ]; then
     diff -r "$site" "$p/share/nbl/web" >&2 || fail "$name: share/nbl/web is not the web page"
+  fi
+  if [ -n "$python" ]; then
+    local package
+    package=$p/$(python_site "$prefix")/nbl
+    for file in $python_files; do
+      cmp -s "$src/python/nbl/$file" "$package/$file" || fail "$name: $package/$file is not python/nbl/$file"
+    done
+    cmp -s "$build/python/nbl/$python_core" "$package/$python_core" ||
+      fail "$name: $package/$python_core is not the built extension"
+    # Imported from there, away from the tree, with nothing of the build.
+    local out
+    out=$(cd "$tmp" && env -i PYTHONPATH="${package%/nbl}" "$python" -c 'import os, nbl
+print(os.path.realpath(nbl.__file__))
+print(float(nbl.evaluate(plate=2.5, velocity=1800).true_nbl))' 2>&1) || true
+    [ "$out" = "$(realpath "$package/__init__.py")"$'\n'1414.0 ] ||
+      fail "$name: the installed module does not import from $package: $out"
   fi
 }
 

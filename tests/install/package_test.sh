@@ -4,8 +4,8 @@
 # the programs, exactly the files, with their modes, of an install under
 # /usr with what Debian asks beside (the manual pages compressed, the
 # copyright file, the changelog), and no error from lintian, Debian's checker
-# of packages; its programs run once unpacked. A web page older than its
-# sources is refused.
+# of packages; its programs run, and its Python module imports, once
+# unpacked. A web page older than its sources is refused.
 #
 # Usage: package_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -115,6 +115,25 @@ compgen -G "$tmp/stale/*.deb" >/dev/null && fail "a package was made of a stale 
 [ "$(env -i "$tmp/unpacked/usr/bin/nbl" --version)" = "nbl $version" ] || fail "the packaged nbl does not run"
 [ "$(env -i "$tmp/unpacked/usr/bin/nbl-table" --velocity 1800 | wc -l)" -eq 2 ] ||
   fail "the packaged nbl-table does not write a table"
+
+# The Python module, when the build has it: in the folder of Debian's own
+# packages, which the Python it is built for reads without being told, and
+# it imports from the unpacked package (its extension stripped).
+if grep -q '^NBL_PYTHON:BOOL=ON$' "$build/CMakeCache.txt"; then
+  python=$(sed -n 's/^NBL_PYTHON_EXECUTABLE:INTERNAL=//p' "$build/CMakeCache.txt")
+  "$python" -c 'import sys; sys.exit("/usr/lib/python3/dist-packages" not in sys.path)' ||
+    fail "$python does not read /usr/lib/python3/dist-packages"
+  # The Python its extension is built for, and numpy, recommended: the
+  # programs need neither.
+  want=$("$python" -c 'import sys; print("python3 (>= 3.%d), python3 (<< 3.%d), python3-numpy" % (sys.version_info[1], sys.version_info[1] + 1))')
+  [ "$(field Recommends)" = "$want" ] || fail "Recommends is '$(field Recommends)', not '$want'"
+  package="$tmp/unpacked/usr/lib/python3/dist-packages/nbl"
+  [ -f "$package/__init__.py" ] || fail "the package has no usr/lib/python3/dist-packages/nbl"
+  out=$(cd "$tmp" && env -i PYTHONPATH="${package%/nbl}" "$python" -c 'import os, nbl
+print(os.path.realpath(nbl.__file__))
+print(float(nbl.evaluate(plate=2.5, velocity=1800).true_nbl))' 2>&1) || true
+  [ "$out" = "$(realpath "$package/__init__.py")"$'\n'1414.0 ] || fail "the packaged module does not import: $out"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)" >&2
