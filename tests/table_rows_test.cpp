@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/null_console.h"
+#include "input/answers.h"
 #include "input/entry.h"
+#include "input/fields.h"
+#include "state/startup.h"
 #include "table/options.h"
 #include "table/run.h"
 #include "table/rows.h"
@@ -72,6 +77,57 @@ TEST(RowEntering, EachRowIsTheStateOfAWholePass) {
       if (error.empty()) {
         EXPECT_TRUE(SameState(entering.state(), fresh)) << "row " << cursor.row();
       }
+    } while (cursor.Next());
+  }
+}
+
+// The dialogue's stages answered through the console's seam with the row's
+// values, as a console would type them (ENTER alone for a value not given);
+// a value the field refuses ends the pass.
+class SeamAnswers final : public Answers {
+ public:
+  explicit SeamAnswers(const RowEntries& e) : e_(e) {}
+  Entry Number(RunState& s, const Field& f) override {
+    const auto i = static_cast<std::size_t>(InputOf(f));
+    const bool given = e_.given[i];
+    if (!ApplyEntry(s, f, given ? std::optional<float>(e_.number[i]) : std::nullopt)) throw Refused{};
+    return given ? Entry::Typed : Entry::Kept;
+  }
+  bool YesNo(Flag q, std::string_view) override { return e_.flags[static_cast<std::size_t>(q)]; }
+  console::Console& Screen() override { return screen_; }
+  struct Refused {};
+
+ private:
+  const RowEntries& e_;
+  console::NullConsole screen_;
+};
+
+// The stages built for given values enter every row as the console's build
+// of the same stages does: the same state, bit for bit, and the same rows
+// refused (a hood with a cap is refused only by the row's own check).
+TEST(GivenAnswers, EnterEachRowAsTheDialogueThroughTheSeam) {
+  for (const auto& args : kSweeps) {
+    std::string call;
+    for (const std::string& a : args) call += a + " ";
+    SCOPED_TRACE(call);
+    const Request r = ParseArguments(args);
+    RowCursor cursor(r);
+    do {
+      const RowEntries& e = cursor.entries();
+      RunState given;
+      const bool taken = FaultOf([&] { EnterRow(e, given); }).empty();
+      RunState seam;
+      LoadStartUpValues(seam);
+      SeamAnswers answers(e);
+      bool refused = false;
+      try {
+        EnterRun(seam, answers);
+      } catch (const SeamAnswers::Refused&) {
+        refused = true;
+      }
+      const bool hood_with_cap = e.Given(Input::Hood) && e.Number(Input::Hood) > 0.0f && e.Number(Input::Cap) > 0.0f;
+      EXPECT_EQ(taken, !refused && !hood_with_cap) << "row " << cursor.row();
+      if (taken) EXPECT_TRUE(SameState(given, seam)) << "row " << cursor.row();
     } while (cursor.Next());
   }
 }

@@ -349,25 +349,16 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
   last_given_ = e.given;
   last_flags_ = e.flags;
   entered_ = true;
-  // Another gun is entered from the start in any case, without keeping the
-  // state before each stage; the row after it then has nothing to start
-  // from but the start.
-  constexpr table::InputSet kFromTheStart = table::Bit(Input::Diameter) | table::Bit(Input::Weight);
-  const state::RunState* entered = &whole_;
+  // The row is entered as nbl-table enters its rows: again only from the
+  // first stage of the dialogue that reads an input which changed, whatever
+  // stage that is (a row the entry refuses leaves the next to be entered
+  // from the start).
   try {
-    if ((changed & kFromTheStart) != 0) {
-      staged_ = false;
-      table::EnterRow(e, whole_);
-    } else {
-      const table::InputSet from = staged_ ? changed : table::kAllInputs;
-      staged_ = true;
-      entering_.Enter(e, from);
-      entered = &entering_.state();
-    }
+    entering_.Enter(e, changed);
   } catch (const input::Fault&) {
     return false;
   }
-  const state::RunState& s = *entered;
+  const state::RunState& s = entering_.state();
   if (solve_) {
     if (table::PlateSteps(s.D) > table::kMaxPlateSteps) return false;
     // The curve of a gun and obliquity serves its rows at other velocities.

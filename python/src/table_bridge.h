@@ -129,10 +129,6 @@ class RowWorker {
   std::array<bool, kInputCount> last_given_{};
   std::array<bool, kFlagCount> last_flags_{};
   bool entered_ = false;
-  // The stages of entering_ hold the row last entered (else it is entered
-  // from the start next), and the state of a row entered whole.
-  bool staged_ = false;
-  state::RunState whole_{};
   // Which inputs and answers the last row gave, and whether they contradict.
   std::uint32_t pattern_ = 0;
   bool pattern_known_ = false;

@@ -9,6 +9,7 @@
 // and enabled fields, and Python's keywords, checks and docstrings are built
 // from here.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "input/field.h"
@@ -39,6 +40,11 @@ enum class Input {
   Velocity,
 };
 inline constexpr int kInputCount = 19;
+
+// A set of numeric inputs, one bit each.
+using InputSet = std::uint32_t;
+constexpr InputSet Bit(Input input) { return InputSet{1} << static_cast<int>(input); }
+inline constexpr InputSet kAllInputs = (InputSet{1} << kInputCount) - 1;
 
 // The yes/no answers of the AP cap dialogue.
 enum class Flag { SoftCap, NotchedCap, IntactCap, EdgeEffect };

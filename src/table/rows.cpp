@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "console/null_console.h"
 #include "digits/number_form.h"
 #include "input/answers.h"
 #include "input/derivations.h"
 #include "input/entry.h"
 #include "input/fields.h"
+#include "input/given_answers.h"
 #include "report/engine.h"
 #include "report/values.h"
 #include "state/rounding.h"
@@ -41,58 +41,25 @@ std::uint32_t BitsOf(float x) {
   return bits;
 }
 
-// The dialogue answered from the row's options: each field takes the option's
-// value, or ENTER alone when it is not given; an illegal value is the row's
-// fault. Keeps which inputs it read, and the last field.
-class OptionAnswers final : public Answers {
+// How a fault names the row's values: as the options or the impact give
+// them, and where the impact is.
+class EntryNames final : public ValueNames {
  public:
-  explicit OptionAnswers(const RowEntries& e) : e_(e) {}
-
-  Entry Number(RunState& s, const Field& f) override {
-    const Input input = InputOf(f);
-    read |= Bit(input);
-    last_field = &f;
-    const bool given = e_.Given(input);
-    if (ApplyEntry(s, f, given ? std::optional<float>(e_.Number(input)) : std::nullopt))
-      return given ? Entry::Typed : Entry::Kept;
-    Fault fault;
-    fault.where = e_.Where();
-    if (!given) {
-      // The only field without a value of its own: the cap type of a cap.
-      if (input != Input::CapType) throw std::logic_error("a field without a value");
-      fault.kind = FaultKind::Needed;
-      fault.subject = e_.GivenOf(Input::Cap);
-      fault.other = Given::Number(input);
-      throw fault;
-    }
-    fault.subject = e_.GivenOf(input);
-    if (input == Input::Plate) fault.diameter = s.D;
-    throw fault;
-  }
-
-  bool YesNo(Flag q, std::string_view) override { return e_.Has(q); }
-
-  Console& Screen() override { return screen_; }
-
-  // A hood skips the cap dialogue; a cap above 0 in the same row contradicts it.
-  void NotAsked(const RunState& s, const Field& f) override {
-    if (&f != &kCapWeight) return;
-    read |= Bit(Input::Cap);
-    if (!e_.Given(Input::Cap)) return;
-    RunState probe = s;
-    if (ApplyEntry(probe, kCapWeight, e_.Number(Input::Cap)) && probe.CAPPCT > 0.0f) {
-      Fault fault = HoodWithCap(e_.GivenOf(Input::Hood), e_.GivenOf(Input::Cap));
-      fault.where = e_.Where();
-      throw fault;
-    }
-  }
-
-  InputSet read = 0;
-  const Field* last_field = nullptr;
+  explicit EntryNames(const RowEntries& e) : e_(e) {}
+  Given Named(Input input) const override { return e_.GivenOf(input); }
+  std::string Where() const override { return e_.Where(); }
 
  private:
   const RowEntries& e_;
-  NullConsole screen_;
+};
+
+// The dialogue answered from the row's options: each field takes the
+// option's value, or ENTER alone when it is not given; an illegal value is
+// the row's fault.
+struct OptionAnswers {
+  explicit OptionAnswers(const RowEntries& e) : names(e), answers(e.number, e.given, e.flags, names) {}
+  EntryNames names;
+  GivenAnswers answers;
 };
 
 }  // namespace
@@ -201,12 +168,13 @@ bool RowCursor::Next() {
 
 void EnterRow(const RowEntries& e, RunState& s) {
   LoadStartUpValues(s);
-  OptionAnswers answers(e);
-  EnterRun(s, answers);
+  OptionAnswers o(e);
+  EnterRun(s, o.answers);
 }
 
 void RowEntering::Enter(const RowEntries& e, InputSet changed) {
-  OptionAnswers answers(e);
+  OptionAnswers o(e);
+  GivenAnswers& answers = o.answers;
   Stage stage = Stage::ProjectileAndPlate;
   int first = 0;
   if (valid_) {
@@ -215,7 +183,7 @@ void RowEntering::Enter(const RowEntries& e, InputSet changed) {
     const InputSet hit = changed & read;
     // The same values read: the same dialogue.
     if (hit == 0) return;
-    if ((hit == Bit(Input::Velocity) && last_field_ == &kVelocity) || hit == Bit(Input::Plate)) {
+    if ((hit == Bit(Input::Velocity) && last_ == Input::Velocity) || hit == Bit(Input::Plate)) {
       // A fault leaves no state to enter again from.
       valid_ = false;
       if (hit == Bit(Input::Plate)) {
@@ -245,7 +213,7 @@ void RowEntering::Enter(const RowEntries& e, InputSet changed) {
     read_[k] = answers.read;
   }
   stages_ = k;
-  last_field_ = answers.last_field;
+  last_ = answers.last;
   plate_again_ = false;
   valid_ = true;
 }

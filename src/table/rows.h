@@ -53,9 +53,9 @@ struct RowEntries {
 };
 
 // A set of inputs, one bit each.
-using InputSet = std::uint32_t;
-constexpr InputSet Bit(input::Input input) { return InputSet{1} << static_cast<int>(input); }
-inline constexpr InputSet kAllInputs = (InputSet{1} << input::kInputCount) - 1;
+using input::Bit;
+using input::InputSet;
+using input::kAllInputs;
 
 // The rows of a request from any row on, in order (the last sweep varying
 // fastest), and which inputs changed from one row to the next.
@@ -113,8 +113,8 @@ class RowEntering {
   std::array<state::RunState, input::kStageCount> before_{};
   std::array<InputSet, input::kStageCount> read_{};
   int stages_ = 0;
-  // The last field the last row entered.
-  const input::Field* last_field_ = nullptr;
+  // The last input the last row entered.
+  std::optional<input::Input> last_;
   // The plate was entered again since the stages were: only the state
   // before the first stage still holds.
   bool plate_again_ = false;
