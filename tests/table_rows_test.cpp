@@ -127,8 +127,36 @@ TEST(GivenAnswers, EnterEachRowAsTheDialogueThroughTheSeam) {
       }
       const bool hood_with_cap = e.Given(Input::Hood) && e.Number(Input::Hood) > 0.0f && e.Number(Input::Cap) > 0.0f;
       EXPECT_EQ(taken, !refused && !hood_with_cap) << "row " << cursor.row();
-      if (taken) EXPECT_TRUE(SameState(given, seam)) << "row " << cursor.row();
+      if (taken) {
+        EXPECT_TRUE(SameState(given, seam)) << "row " << cursor.row();
+      }
     } while (cursor.Next());
+  }
+}
+
+// The check of every row throws the fault of the first row that has one, as
+// the rows entered one at a time find it, on one thread and on several, with
+// the velocity varying fastest (where one velocity stands for all) and
+// options of one value after it.
+TEST(CheckRows, ThrowTheFirstFaultOfTheRowsEnteredOneAtATime) {
+  std::vector<std::vector<std::string>> sweeps = kSweeps;
+  sweeps.push_back({"--diameter", "3,1", "--plate", "2,7,3", "--velocity", "900,1800", "--obliquity", "10"});
+  sweeps.push_back({"--cap", "0,10", "--velocity", "1500:2500:500", "--plate", "2", "--hood", "0"});
+  sweeps.push_back({"--hood", "0,5", "--velocity", "1000,2000", "--cap", "10", "--cap-type", "1"});
+  for (const auto& args : sweeps) {
+    std::string call;
+    for (const std::string& a : args) call += a + " ";
+    SCOPED_TRACE(call);
+    const Request r = ParseArguments(args);
+    std::string first;
+    RowCursor cursor(r);
+    do {
+      RunState s;
+      first = FaultOf([&] { EnterRow(cursor.entries(), s); });
+    } while (first.empty() && cursor.Next());
+    for (const unsigned jobs : {1u, 3u}) {
+      EXPECT_EQ(FaultOf([&] { CheckRows(r, jobs); }), first) << jobs << " threads";
+    }
   }
 }
 

@@ -91,11 +91,13 @@ void RowEntries::Type(Input input, float x) {
 RowCursor::RowCursor(const Request& r)
     : r_(r), rows_(RowCount(r)), per_impact_(SweepRows(r)), at_(r.sweeps.size(), 0) {
   for (int f = 0; f < kFlagCount; ++f) e_.flags[f] = r.flags[f];
-  for (const Sweep& s : r.sweeps) {
+  for (std::size_t k = 0; k < r.sweeps.size(); ++k) {
+    const Sweep& s = r.sweeps[k];
     const auto i = static_cast<std::size_t>(s.input);
     e_.given[i] = true;
     e_.values[i] = &s.values;
     e_.metric[i] = s.values.metric != Quantity::None;
+    if (s.values.size() > 1) varying_.push_back(k);
   }
   if (r.impacts) e_.impacts = r.impacts.get();
   if (rows_ > 0) Seek(0);
@@ -143,7 +145,9 @@ bool RowCursor::Next() {
   ++row_;
   changed_ = 0;
   bool carry = true;
-  for (std::size_t k = r_.sweeps.size(); k-- > 0;) {
+  // A sweep of one value never changes: only the others are stepped.
+  for (std::size_t v = varying_.size(); v-- > 0;) {
+    const std::size_t k = varying_[v];
     const Sweep& s = r_.sweeps[k];
     const bool wrapped = ++at_[k] == s.values.size();
     if (wrapped) at_[k] = 0;
@@ -413,17 +417,19 @@ void CheckRows(const Request& request, unsigned jobs,
   // only in the velocity are all legal or all fail, alike. So when the
   // velocity varies fastest, its first value stands for all of them.
   Request reduced;
-  const bool reduce = !request.sweeps.empty() && request.sweeps.back().input == Input::Velocity &&
-                      request.sweeps.back().values.size() > 1;
+  // (A sweep of one value after it does not vary.)
+  std::size_t fastest = request.sweeps.size();
+  while (fastest > 0 && request.sweeps[fastest - 1].values.size() <= 1) --fastest;
+  const bool reduce = fastest > 0 && request.sweeps[fastest - 1].input == Input::Velocity;
   if (reduce) {
     reduced = request;
     Values first;
     Item item;
-    const Values& all = request.sweeps.back().values;
+    const Values& all = request.sweeps[fastest - 1].values;
     item.text = all.TextAt(0);
     item.number = all.NumberAt(0);
     first.Add(std::move(item));
-    reduced.sweeps.back().values = std::move(first);
+    reduced.sweeps[fastest - 1].values = std::move(first);
   }
   const Request& r = reduce ? reduced : request;
   const std::uint64_t rows = RowCount(r);

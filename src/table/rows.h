@@ -81,6 +81,7 @@ class RowCursor {
   std::uint64_t row_ = 0;
   std::uint64_t impact_ = 0;
   std::vector<std::uint64_t> at_;
+  std::vector<std::size_t> varying_;  // the sweeps of more than one value
   RowEntries e_;
   InputSet changed_ = kAllInputs;
 };
