@@ -8,7 +8,9 @@
 #   - the same sweep as --format text: time against the CSV's at the same
 #     --jobs, and the peak resident memory of both;
 #   - the 17,901-row plate solve against the plain sweep of the same rows at
-#     one plate, on one thread and on every core.
+#     one plate, on one thread and on every core;
+#   - the start-up of a one-row table against a C program that prints one
+#     line (bench/startup_floor.c), 200 starts timed together.
 #
 # Usage: bench/table.sh BUILD_DIR [RUNS]
 #   BUILD_DIR  a Release build (make bench) with nbl-table in it
@@ -110,3 +112,26 @@ awk -v s="$solve_s" -v p="$plain_s" -v s1="$solve1_s" -v p1="$plain1_s" -v j="$j
   printf "  solve / plain sweep, 1 thread                         %8.1f      goal <= 100    %s\n", s1 / p1, (s1 / p1 <= 100 ? "met" : "MISSED")
   printf "  solve / plain sweep, %2d threads                       %8.1f      goal <= 100    %s\n", j, s / p, (s / p <= 100 ? "met" : "MISSED")
 }'
+
+# --- Start-up -----------------------------------------------------------------------
+floor=$build/bench/startup_floor
+if [[ -x $floor ]]; then
+  batch=200
+  starts() {
+    local i
+    for ((i = 0; i < batch; i++)); do "$@" >/dev/null 2>&1; done
+  }
+  # The two in turn, so that both see the same state of the machine.
+  : >"$tmp/t.table"
+  : >"$tmp/t.floor"
+  for ((r = 0; r < runs; r++)); do
+    { TIMEFORMAT=%3R; time starts "$table" --velocity 2000; } 2>>"$tmp/t.table"
+    { TIMEFORMAT=%3R; time starts "$floor"; } 2>>"$tmp/t.floor"
+  done
+  awk -v t="$(median <"$tmp/t.table")" -v f="$(median <"$tmp/t.floor")" -v n="$batch" 'BEGIN {
+    printf "  start-up, a one-row table / C one-liner: %.0f / %.0f us a run\n", t / n * 1e6, f / n * 1e6
+    printf "  start-up / floor                                      %8.2f      goal <= 1.5    %s\n", t / f, (t / f <= 1.5 ? "met" : "MISSED")
+  }'
+else
+  echo "  (no bench/startup_floor: the start-up is not timed)"
+fi

@@ -1,7 +1,6 @@
 // nbl-table: tables of ballistic limits and outcomes over sweeps of the
 // inputs, by the model and the entry rules of the interactive nbl.
 #include <csignal>
-#include <iostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -13,13 +12,12 @@ int main(int argc, char** argv) {
   // A closed pipe is a failed write, which stops the run at once (the worker
   // threads are stopped and joined); the end is then the one SIGPIPE gives.
   std::signal(SIGPIPE, SIG_IGN);
-  std::ios::sync_with_stdio(false);
   const std::vector<std::string> args(argv + 1, argv + argc);
   nbl::table::FileOutput out(STDOUT_FILENO);
   nbl::table::RunOptions options;
   options.progress = nbl::console::IsTerminal(STDERR_FILENO);
-  const int status = nbl::table::RunTable(args, out, std::cerr, options);
-  std::cerr.flush();
+  nbl::table::MessageOutput err(STDERR_FILENO);
+  const int status = nbl::table::RunTable(args, out, err, options);
   if (status == nbl::table::kOutputClosed) {
     std::signal(SIGPIPE, SIG_DFL);
     std::raise(SIGPIPE);

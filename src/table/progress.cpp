@@ -7,7 +7,7 @@
 
 namespace nbl::table {
 
-Progress::Progress(std::ostream& err, bool shown, Clock now) : err_(err), shown_on_(shown), now_(std::move(now)) {
+Progress::Progress(Output& err, bool shown, Clock now) : err_(err), shown_on_(shown), now_(std::move(now)) {
   if (shown_on_) start_ = now_();
 }
 
@@ -40,13 +40,13 @@ void Progress::Update(std::uint64_t done) {
   } else {
     when = std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min";
   }
-  err_ << "\rnbl-table: " << (what_.empty() ? "" : what_ + " ") << std::min(done, total_) << " of " << total_
-       << " rows, " << when << " left\x1b[K" << std::flush;
+  err_.Write("\rnbl-table: " + (what_.empty() ? "" : what_ + " ") + std::to_string(std::min(done, total_)) + " of " +
+             std::to_string(total_) + " rows, " + when + " left\x1b[K");
 }
 
 void Progress::Finish() {
   if (!showing_) return;
-  err_ << "\r\x1b[K" << std::flush;
+  err_.Write("\r\x1b[K");
   showing_ = false;
 }
 

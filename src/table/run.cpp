@@ -2,6 +2,10 @@
 // column list out, and the exit status.
 #include "table/run.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "console/console.h"
@@ -18,12 +22,18 @@
 
 namespace nbl::table {
 
-int RunTable(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  StreamOutput o(out);
-  return RunTable(args, o, err);
-}
-
 namespace {
+
+// Messages to a stream (tests, the web page's module), as standard error
+// takes them: a stream that fails is let go.
+class StreamMessages final : public Output {
+ public:
+  explicit StreamMessages(std::ostream& err) : err_(err) {}
+  void Write(std::string_view bytes) override { err_.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); }
+
+ private:
+  std::ostream& err_;
+};
 
 // An --impacts file, or standard input for "-".
 std::string ReadImpactsFile(const std::string& path) {
@@ -37,7 +47,18 @@ std::string ReadImpactsFile(const std::string& path) {
 
 }  // namespace
 
+int RunTable(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  StreamOutput o(out);
+  StreamMessages e(err);
+  return RunTable(args, o, e);
+}
+
 int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& err, const RunOptions& options) {
+  StreamMessages e(err);
+  return RunTable(args, out, e, options);
+}
+
+int RunTable(const std::vector<std::string>& args, Output& out, Output& err, const RunOptions& options) {
   Progress progress(err, options.progress, options.now);
   std::uint64_t faults = 0, rows = 0;
   try {
@@ -49,7 +70,9 @@ int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& er
     } else if (r.list_columns) {
       out.Write(ColumnList(r.units, r.format_given ? r.format : Format::Text));
     } else {
-      const unsigned jobs = JobsFor(r.jobs);
+      // No more threads than rows: a short table starts no idle workers.
+      const unsigned jobs =
+          static_cast<unsigned>(std::min<std::uint64_t>(JobsFor(r.jobs), std::max<std::uint64_t>(RowCount(r), 1)));
       const std::vector<Column> columns = OutputColumns(r);
       if (!r.keep_going) {
         bool started = false;
@@ -65,25 +88,25 @@ int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& er
     }
   } catch (const TableError& e) {
     progress.Finish();
-    err << "nbl-table: " << e.message << "\n";
+    err.Write("nbl-table: " + e.message + "\n");
     return 2;
   } catch (const input::Fault& f) {
     progress.Finish();
-    err << "nbl-table: " << FaultText(f) << "\n";
+    err.Write("nbl-table: " + FaultText(f) + "\n");
     return 2;
   } catch (const console::OutputClosed&) {
     progress.Finish();
     return kOutputClosed;
   } catch (const console::OutputFailed& e) {
     progress.Finish();
-    err << "nbl-table: the output cannot be written: "
-        << (e.error == 0 ? std::string("the output failed") : console::ErrorText(e.error)) << "\n";
+    err.Write("nbl-table: the output cannot be written: " +
+              (e.error == 0 ? std::string("the output failed") : console::ErrorText(e.error)) + "\n");
     return 1;
   }
   progress.Finish();
   if (faults > 0) {
-    err << "nbl-table: " << faults << " of " << rows << (rows == 1 ? " row" : " rows")
-        << (faults == 1 ? " is a fault" : " are faults") << ", written with the message in the fault column\n";
+    err.Write("nbl-table: " + std::to_string(faults) + " of " + std::to_string(rows) + (rows == 1 ? " row" : " rows") +
+              (faults == 1 ? " is a fault" : " are faults") + ", written with the message in the fault column\n");
   }
   return 0;
 }

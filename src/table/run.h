@@ -31,7 +31,13 @@ inline constexpr int kOutputClosed = 141;
 // the help or the version goes to out; a fault is one line on err, with
 // nothing on out. Returns the exit status: 0, 2 for a fault in the call, 1
 // when the output cannot be written (with one line on err), kOutputClosed,
-// quietly, when the output is a pipe whose reader has gone.
+// quietly, when the output is a pipe whose reader has gone. The messages,
+// and the progress line, are written to err as they come (nbl-table's
+// standard error: a MessageOutput); no stream is made, so that a run of a few
+// rows does not pay for the C++ library's locales at its start.
+int RunTable(const std::vector<std::string>& args, Output& out, Output& err, const RunOptions& options = {});
+// The same with the messages on a stream, and the table too (the tests, the
+// web page's module).
 int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& err, const RunOptions& options = {});
 int RunTable(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
