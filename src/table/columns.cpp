@@ -130,6 +130,83 @@ char* CellWriter::Write(char* out, std::size_t column, const Row& r) {
   return end;
 }
 
+CellChanges::CellChanges(const std::vector<Column>& columns)
+    : keys_(columns.size(), 0), changed_(columns.size() / 64 + 1, 0) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const Column& c = columns[i];
+    switch (c.kind) {
+      case Column::Kind::Number:
+        numbers_.push_back({i, c.number});
+        break;
+      case Column::Kind::Solved:
+        solved_.push_back({i, c.solved});
+        break;
+      case Column::Kind::Answer:
+        answers_.push_back({i, c.answer});
+        break;
+      case Column::Kind::Fate:
+        fates_.push_back({i, c.fate});
+        break;
+      case Column::Kind::Verdict:
+        verdicts_.push_back(i);
+        break;
+      case Column::Kind::Name:
+      case Column::Kind::Fault:
+        texts_.push_back(i);
+        break;
+    }
+  }
+}
+
+namespace {
+
+std::uint64_t KeyOf(const Number& x) {
+  if (!x) return 0;
+  std::uint32_t bits;
+  std::memcpy(&bits, &*x, sizeof bits);
+  return std::uint64_t{1} << 32 | bits;
+}
+
+}  // namespace
+
+template <typename Mark>
+void CellChanges::Compare(const Row& r, Mark mark) {
+  std::uint64_t* const keys = keys_.data();
+  // A key that differs from the column's last, or any key for the first row.
+  const bool all = !known_;
+  const auto set = [&](std::size_t i, std::uint64_t key) {
+    const bool differs = key != keys[i] || all;
+    keys[i] = key;
+    mark(i, differs);
+  };
+  for (const auto& c : numbers_) set(c.column, KeyOf(r.v.*c.member));
+  for (const auto& c : solved_) set(c.column, KeyOf(r.*c.member));
+  for (const auto& c : answers_) {
+    const Answer& a = r.v.*c.member;
+    set(c.column, a ? 1 + static_cast<std::uint64_t>(*a) : 0);
+  }
+  for (const auto& c : fates_) {
+    const std::optional<Fate>& f = r.v.*c.member;
+    set(c.column, f ? 1 + static_cast<std::uint64_t>(*f) : 0);
+  }
+  for (const std::size_t i : verdicts_) set(i, r.fault.empty() ? 1 + static_cast<std::uint64_t>(r.v.verdict) : 0);
+  for (const std::size_t i : texts_) mark(i, true);
+  known_ = true;
+}
+
+const std::vector<std::uint64_t>& CellChanges::Of(const Row& r) {
+  if (keys_.size() <= 64) {
+    // The usual table: one word, kept in a register.
+    std::uint64_t word = 0;
+    Compare(r, [&](std::size_t i, bool differs) { word |= static_cast<std::uint64_t>(differs) << i; });
+    changed_[0] = word;
+  } else {
+    for (std::uint64_t& w : changed_) w = 0;
+    Compare(r, [&](std::size_t i, bool differs) { changed_[i / 64] |= static_cast<std::uint64_t>(differs) << (i % 64); });
+  }
+  return changed_;
+}
+
 std::string Column::Cell(const Row& r) const {
   if (IsText()) return std::string(Text(r));
   char text[kMaxCell];

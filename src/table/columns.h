@@ -89,6 +89,41 @@ class CellWriter {
   std::vector<Memo> memo_;
 };
 
+// Which cells of a row differ from the cells of the row before: a column's
+// cell is made from its value alone (a number from its single, an answer, a
+// fate, the verdict and whether the row is a fault), so the same value is
+// the same cell. A text column (a name, a fault) is always taken as changed.
+// One per thread; the rows it is given are one after another.
+class CellChanges {
+ public:
+  explicit CellChanges(const std::vector<Column>& columns);
+  // No row before the next: each of its cells is new.
+  void Forget() { known_ = false; }
+  // The columns whose cell in r is not the one of the row before, a bit
+  // each (column i is bit i % 64 of word i / 64); r is then the row before.
+  const std::vector<std::uint64_t>& Of(const Row& r);
+  static bool Has(const std::vector<std::uint64_t>& set, std::size_t i) { return (set[i / 64] >> (i % 64) & 1) != 0; }
+
+ private:
+  // Compares every cell of r with the row before's, and marks each column
+  // (index, whether it differs).
+  template <typename Mark>
+  void Compare(const Row& r, Mark mark);
+  template <typename Member>
+  struct Of_ {
+    std::size_t column;
+    Member member;
+  };
+  std::vector<Of_<report::Number report::ReportValues::*>> numbers_;
+  std::vector<Of_<report::Number Row::*>> solved_;
+  std::vector<Of_<report::Answer report::ReportValues::*>> answers_;
+  std::vector<Of_<std::optional<report::Fate> report::ReportValues::*>> fates_;
+  std::vector<std::size_t> verdicts_, texts_;
+  std::vector<std::uint64_t> keys_;  // by column, of the row before
+  std::vector<std::uint64_t> changed_;
+  bool known_ = false;
+};
+
 // The text of a fate and of a verdict as the table writes them.
 std::string_view FateName(report::Fate f);
 std::string_view VerdictName(report::Verdict v);

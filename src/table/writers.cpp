@@ -3,6 +3,8 @@
 #include "table/writers.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -123,28 +125,64 @@ std::uint64_t OutputBlockRows(const Request& r, std::uint64_t rows, unsigned job
   return BlockRows(rows, jobs, r.solve_plate ? 64 : 512);
 }
 
+// A CSV line is made from the line before it: the cells that are the same
+// as there, with the commas before them, are copied from it a run of
+// neighbours at a time, and only the others are written.
 class CsvWorker final : public RowsWorker {
  public:
-  CsvWorker(const Request& r, const std::vector<Column>& columns) : RowsWorker(r, columns), cells_(columns) {}
+  CsvWorker(const Request& r, const std::vector<Column>& columns)
+      : RowsWorker(r, columns), changes_(columns), start_(columns.size() + 1, 0) {}
   void Run(std::uint64_t first, std::uint64_t end, Buffer& out) override {
     cursor_.Seek(first);
-    const std::size_t room = columns_.size() * (kMaxCell + 1) + 1;
+    changes_.Forget();
+    const std::size_t n = columns_.size();
+    const std::size_t room = n * (kMaxCell + 1) + 1;
+    std::size_t line = 0;  // where the line before begins in out
     for (std::uint64_t row = first; row < end; ++row) {
       if (row > first) cursor_.Next();
       const Row& r = Evaluate();
-      char* p = out.Reserve(room + TextRoom(r, 2));
-      for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (i) *p++ = ',';
-        const Column& c = columns_[i];
-        p = c.IsText() ? CsvText(p, c.Text(r)) : cells_.Write(p, i, r);
+      const std::vector<std::uint64_t>& changed = changes_.Of(r);
+      char* const begin = out.Reserve(room + TextRoom(r, 2));
+      const char* const before = out.view().data() + line;
+      char* p = begin;
+      std::size_t next = 0;  // the first cell not yet in the line
+      for (std::size_t w = 0; w < changed.size(); ++w) {
+        for (std::uint64_t bits = changed[w]; bits != 0; bits &= bits - 1) {
+          const std::size_t i = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+          if (i > next) p = Copy(before, next, i, begin, p);
+          start_[i] = static_cast<std::size_t>(p - begin);
+          if (i) *p++ = ',';
+          const Column& c = columns_[i];
+          p = c.IsText() ? CsvText(p, c.Text(r)) : c.Write(p, r);
+          next = i + 1;
+        }
       }
+      if (next < n) p = Copy(before, next, n, begin, p);
+      start_[n] = static_cast<std::size_t>(p - begin);
       *p++ = '\n';
+      line = static_cast<std::size_t>(begin - out.view().data());
       out.Commit(p);
     }
   }
 
  private:
-  CellWriter cells_;
+  // The cells [a, b) of the line before, each with the comma before it, to
+  // p in the line that begins at begin; start_ then holds where they are in
+  // the new line. Returns the end.
+  char* Copy(const char* before, std::size_t a, std::size_t b, const char* begin, char* p) {
+    const std::size_t from = start_[a];
+    const std::size_t size = start_[b] - from;
+    std::memcpy(p, before + from, size);
+    // Cells after one whose length changed move, the others stay.
+    const std::size_t shift = static_cast<std::size_t>(p - begin) - from;  // modulo 2^64
+    if (shift != 0) {
+      for (std::size_t j = a; j < b; ++j) start_[j] += shift;
+    }
+    return p + size;
+  }
+  CellChanges changes_;
+  // Where each cell of the line before begins (its comma), and its end.
+  std::vector<std::size_t> start_;
 };
 
 // JSON Lines: an object a row, under the names of the CSV header; a number
