@@ -2,7 +2,9 @@
 # check_layers.sh on small trees: an include that points down passes, one
 # that points up (the trajectory's into the model among them), one between
 # the two bottom layers, one into the test doubles and one into no layer
-# fail, each named with its file and line.
+# fail, each named with its file and line; and a front end (the web page's or
+# the Python module's C++) may include the layers and its own files, but
+# neither nbl's app/ nor an upward path.
 set -u
 check="$(dirname "${BASH_SOURCE[0]}")/check_layers.sh"
 tmp=$(mktemp -d)
@@ -55,4 +57,36 @@ tree bare table/rows.cpp rows.h
 expect bare 1 'names no layer'
 tree stranger gui/window.cpp state/run_state.h
 expect stranger 1 'folder gui is not a layer'
+
+# front NAME FILE INCLUDE: the tree "down" and a front end's folder of one
+# header of its own and one file.
+front() {
+  tree "$1" model/baseline.cpp state/run_state.h
+  mkdir -p "$tmp/$1/app" "$tmp/$1/table" "$tmp/$1-web"
+  printf '#pragma once\n' >"$tmp/$1/app/driver.h"
+  printf '#pragma once\n' >"$tmp/$1/table/rows.h"
+  printf '#pragma once\n' >"$tmp/$1-web/page.h"
+  printf '#include "page.h"\n#include "%s"\n' "$3" >"$tmp/$1-web/$2"
+}
+expect_front() {  # expect_front NAME STATUS TEXT
+  local out status
+  out=$("$check" "$tmp/$1" "$tmp/$1-web" 2>&1)
+  status=$?
+  if [[ $status -ne $2 || $out != *"$3"* ]]; then
+    echo "FAIL $1: status $status, output: $out"
+    failures=$((failures + 1))
+  fi
+}
+front web_down binding.cpp table/rows.h
+expect_front web_down 0 ""
+front web_app binding.cpp app/driver.h
+expect_front web_app 1 'binding.cpp:2: a front end includes "app/driver.h"'
+front python_app table_bridge.cpp app/driver.h
+expect_front python_app 1 'table_bridge.cpp:2: a front end includes "app/driver.h"'
+front web_up binding.cpp ../python/src/table_bridge.h
+expect_front web_up 1 'binding.cpp:2: a front end includes "../python/src/table_bridge.h"'
+front web_tests binding.cpp support/fake_console.h
+expect_front web_tests 1 'a front end includes "support/fake_console.h"'
+front web_stranger binding.cpp table_bridge.h
+expect_front web_stranger 1 'binding.cpp:2: includes "table_bridge.h", which names no layer'
 exit $((failures > 0))

@@ -5,6 +5,8 @@
 // whole pass leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,9 @@
 #include "input/answers.h"
 #include "input/entry.h"
 #include "input/inputs.h"
+#include "input/units.h"
+#include "digits/number_form.h"
+#include "model/tables.h"
 #include "state/startup.h"
 #include "table/columns.h"
 
@@ -150,6 +155,60 @@ TEST(Inputs, EachInputOnceWithItsFieldAndColumn) {
   std::set<std::string_view> ordered;
   for (const InputRef& ref : DialogueOrder()) EXPECT_TRUE(ordered.insert(ref.Name().option).second);
   EXPECT_EQ(ordered, options);
+}
+
+// The numbers a legal sentence says.
+std::vector<double> NumbersIn(std::string_view text) {
+  std::vector<double> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const bool start = (text[i] >= '0' && text[i] <= '9') ||
+                       (text[i] == '.' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9');
+    if (!start) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) ++end;
+    if (text[end - 1] == '.') --end;  // the full stop of a sentence
+    out.push_back(std::stod(std::string(text.substr(i, end - i))));
+    i = end;
+  }
+  return out;
+}
+
+// The legal sentences say the model's own switch points where the fields
+// test them, in both units: a change of a name shows here.
+TEST(Inputs, TheLegalSentencesSayTheModelsSwitchPoints) {
+  const auto mps = [](double ft_per_sec) {
+    return std::stod(ToMetric(Quantity::Velocity, digits::PlainFixed(static_cast<float>(ft_per_sec), 1), 4, false));
+  };
+  // A velocity in m/s is used as the nearest whole ft/sec: legal from half a
+  // ft/sec to half a ft/sec above the fastest.
+  const double fastest = model::kFastestVelocity;
+  const struct {
+    Input input;
+    Units units;
+    std::vector<double> said;
+  } cases[] = {
+      {Input::Plate, Units::Imperial, {model::kThinnestPlate, model::kThickestPlate, model::kThickestPlateUsed}},
+      {Input::Plate, Units::Metric, {model::kThinnestPlate, model::kThickestPlate, model::kThickestPlateUsed}},
+      {Input::Elongation, Units::Imperial, {model::kFullElongation}},
+      {Input::Obliquity, Units::Imperial, {model::kSteepestObliquity, model::kSteepestObliquityUsed}},
+      {Input::UserNbl, Units::Imperial, {fastest}},
+      {Input::UserNbl, Units::Metric, {mps(fastest + 0.5), mps(0.5)}},
+      {Input::Velocity, Units::Imperial, {1.0, fastest}},
+      {Input::Velocity, Units::Metric, {mps(0.5), mps(fastest + 0.5)}},
+  };
+  for (const auto& c : cases) {
+    const std::string_view sentence = InfoOf(c.input).Legal(c.units);
+    const std::vector<double> numbers = NumbersIn(sentence);
+    for (const double x : c.said) {
+      const bool found = std::any_of(numbers.begin(), numbers.end(), [&](double n) {
+        return std::fabs(n - x) <= 1e-6 * std::max(1.0, std::fabs(x));
+      });
+      EXPECT_TRUE(found) << sentence << " does not say " << x;
+    }
+  }
 }
 
 }  // namespace

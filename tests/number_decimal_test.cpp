@@ -160,6 +160,14 @@ TEST(Decimal, WritesPlainAndExponentForms) {
   EXPECT_EQ(Plain(Read("0.007"), 3, true), "0.007");
   EXPECT_EQ(Plain(Read("0.007"), 3, false), "0.007");
   EXPECT_EQ(Read("12.5").PlainLength(2), 6u);  // sign, 4 digits, point
+  // As read: every digit and place, and a zero's sign.
+  EXPECT_EQ(Read("1.2345e-05").Plain(), "0.000012345");
+  EXPECT_EQ(Read("3e+10").Plain(), "30000000000");
+  EXPECT_EQ(Read("-1.50").Plain(), "-1.50");
+  EXPECT_EQ(Read("-0e+00").Plain(), "-0");
+  EXPECT_EQ(Read("0.000").Plain(), "0.000");
+  EXPECT_EQ(Read("1.7976931348623157e+308").Plain(), "17976931348623157" + std::string(292, '0'));
+  EXPECT_EQ(Read("4.9e-324").Plain(), "0." + std::string(323, '0') + "49");
   EXPECT_EQ(Exponent(Read("3048E+20")), "3.048E+23");
   EXPECT_EQ(Exponent(Read("-1000000")), "-1E+06");
   EXPECT_EQ(Exponent(Read("0.00001")), "1E-05");

@@ -18,6 +18,7 @@
 #include "table/run.h"
 #include "table/columns.h"
 #include "table/rows.h"
+#include "table/tool_options.h"
 #include "support/fake_console.h"
 #include "digits/decimal.h"
 #include "digits/number_form.h"
@@ -794,8 +795,25 @@ TEST(Help, DocumentsEveryOptionWithUnitAndRange) {
     EXPECT_NE(entry.find("legal:"), std::string::npos) << o.option;
   }
   for (const FlagInput& f : FlagInputs()) EXPECT_NE(r.out.find("  --" + std::string(f.option) + " "), std::string::npos);
-  for (const char* other : {"--format", "--solve plate", "--max-rows"}) EXPECT_NE(r.out.find(other), std::string::npos);
   for (const std::string& line : Split(r.out, '\n')) EXPECT_LE(line.size(), 79u) << line;
+}
+
+TEST(Help, TheToolsOwnOptionsAreTheTableThatTheParserTakes) {
+  const Result help = Table({"--help"});
+  std::vector<bool> ranked(ToolOptions().size());
+  for (const ToolOption& t : ToolOptions()) {
+    // Each option is named in an entry of --help (--version in that of --help).
+    EXPECT_NE(help.out.find("--" + std::string(t.name) + (t.help.empty() ? "\n" : "")), std::string::npos) << t.name;
+    for (const HelpEntry& e : t.help) EXPECT_NE(help.out.find("\n  " + std::string(e.tag)), std::string::npos) << e.tag;
+    ASSERT_LT(static_cast<std::size_t>(t.hint_rank), ranked.size()) << t.name;
+    EXPECT_FALSE(ranked[static_cast<std::size_t>(t.hint_rank)]) << t.name;
+    ranked[static_cast<std::size_t>(t.hint_rank)] = true;
+    // The parser takes it by its name, with a value or without.
+    const std::string option = "--" + std::string(t.name);
+    const Result r = Table({t.takes_value ? option : option + "=x"});
+    EXPECT_EQ(r.status, 2) << t.name;
+    EXPECT_EQ(r.err, "nbl-table: " + option + (t.takes_value ? " needs a value\n" : " takes no value\n")) << t.name;
+  }
 }
 
 // --- Text format -----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/null_console.h"
+#include "digits/decimal.h"
 #include "digits/number_form.h"
 #include "input/answers.h"
 #include "input/entry.h"
@@ -237,8 +238,8 @@ std::string PlateSweep(const Entries& e, int points) {
   if (row.e.given[d] && !input::ApplyEntry(s, input::kDiameter, row.e.number[d])) return {};
   // The plate of k thousandths as nbl-table reads the range value written out.
   const auto text = [](long long k) {
-    const std::string fraction = std::to_string(1000 + k % 1000).substr(1);
-    return std::to_string(k / 1000) + "." + fraction;
+    char written[digits::kMaxScaledLength];
+    return std::string(written, digits::WriteScaled(written, k, 3));
   };
   const auto legal = [&](long long k) {
     state::RunState p = s;

@@ -135,6 +135,12 @@ struct TextColumn {
   }
 };
 
+// Every row found faulty has a fault the table finds too; none would mean the
+// two disagree.
+std::string Nonempty(const std::optional<std::string>& message) {
+  return message.value_or("internal error: a row the table takes was found faulty");
+}
+
 // Works out every row of the batch into the cells on up to `threads`
 // threads. Without keep_going, returns the first faulty row only (its
 // message made), and the cells are not all written. More than one block of
@@ -224,16 +230,10 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
     RowInputs in;
     Clear(b, in);
     Load(b, row, in);
-    return {{row, FaultMessage(in, b.order, b.solve)}};
+    return {{row, Nonempty(FaultMessage(in, b.order, b.solve))}};
   }
   std::sort(faults.begin(), faults.end(), [](const FaultRow& x, const FaultRow& y) { return x.row < y.row; });
   return faults;
-}
-
-std::string Nonempty(const std::string& message) {
-  // Every row found faulty has a message from the table; an empty one would
-  // mean the two disagree.
-  return message.empty() ? std::string("internal error: a row the table takes was found faulty") : message;
 }
 
 // run(solve, keep_going, metric, threads, shape, numbers, flags, order):
@@ -309,7 +309,7 @@ py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::
   }
   if (stopped) throw py::error_already_set();
   py::list fault_list;
-  for (FaultRow& f : faults) fault_list.append(py::make_tuple(f.row, Nonempty(f.message)));
+  for (FaultRow& f : faults) fault_list.append(py::make_tuple(f.row, f.message));
   return py::make_tuple(arrays, fault_list);
 }
 
@@ -329,10 +329,11 @@ RowInputs ScalarInputs(const std::vector<std::optional<double>>& numbers, const 
 std::string Report(const std::vector<std::optional<double>>& numbers, const std::vector<bool>& flags,
                    const std::vector<int>& order, bool metric) {
   const RowInputs in = ScalarInputs(numbers, flags, metric);
-  std::string fault;
-  std::string text = ReportText(in, order, &fault);
-  if (!fault.empty()) throw py::value_error(fault);
-  return text;
+  try {
+    return ReportText(in, order);
+  } catch (const input::Fault& f) {
+    throw py::value_error(FaultText(f));
+  }
 }
 
 py::list InputList() {

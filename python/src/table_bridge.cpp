@@ -6,8 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "digits/decimal.h"
 #include "digits/fixed_value.h"
 #include "digits/number_form.h"
 #include "input/fields.h"
@@ -200,43 +203,17 @@ table::Row GivenOnly(const RowInputs& in, bool solve, std::string message) {
   return r;
 }
 
-// A value as a plain decimal (no exponent): the shortest digits that read
-// back as it, in its own precision.
+// A finite value as a plain decimal (no exponent): the shortest digits that
+// read back as it, in its own precision.
 template <typename T>
 std::string PlainDecimal(T x) {
   char buf[64];
   const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-  const std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));
-  const std::size_t e = sci.find('e');
-  std::string out;
-  std::string digits;
-  for (char c : sci.substr(0, e)) {
-    if (c == '-') out += '-';
-    else if (c != '.') digits += c;
-  }
-  int exponent = 0;
-  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
-  const int point = exponent + 1;  // digits before the point
-  if (point <= 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-point), '0');
-    out += digits;
-  } else if (point >= static_cast<int>(digits.size())) {
-    out += digits;
-    out.append(static_cast<std::size_t>(point) - digits.size(), '0');
-  } else {
-    out += digits.substr(0, static_cast<std::size_t>(point));
-    out += '.';
-    out += digits.substr(static_cast<std::size_t>(point));
-  }
-  return out;
+  const std::string_view shortest(buf, static_cast<std::size_t>(r.ptr - buf));
+  const std::optional<digits::Decimal> d = digits::Decimal::Read(shortest);
+  return d ? d->Plain() : std::string(shortest);
 }
 
-// The inputs the dialogue asks for in every run: the entry of the row tries
-// their values itself. The others it asks for only in some rows (the
-// windscreen multiplier with a windscreen, the cap and its options with a
-// cap, ...), and nbl-table refuses an illegal value of theirs in any row.
-bool AlwaysAsked(Input i) { return input::InfoOf(i).asked == nullptr; }
 
 }  // namespace
 
@@ -318,16 +295,21 @@ bool RowWorker::Legal(int input, float x) {
 
 bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {
   for (int i = 0; i < kInputCount; ++i) {
-    if (AlwaysAsked(static_cast<Input>(i)) || std::isnan(in.number[i])) continue;
+    // The inputs the dialogue asks for in every run (the table of inputs
+    // names no "asked when" for them): the entry of the row tries their
+    // values itself. The others it asks for only in some rows (the
+    // windscreen multiplier with a windscreen, the cap and its options with
+    // a cap, ...), and nbl-table refuses an illegal value of theirs in any row.
+    if (input::InfoOf(static_cast<Input>(i)).asked == nullptr || std::isnan(in.number[i])) continue;
     if (!Legal(i, in.number[i])) return false;
   }
   table::RowEntries& e = e_;
   Entries(in, e);
   // Whether the answers contradict each other or the inputs depends on
   // which are given only, which rows mostly repeat.
-  std::uint32_t pattern = 0;
-  for (int i = 0; i < kInputCount; ++i) pattern |= static_cast<std::uint32_t>(e.given[i]) << i;
-  for (int f = 0; f < kFlagCount; ++f) pattern |= static_cast<std::uint32_t>(e.flags[f]) << (kInputCount + f);
+  std::uint64_t pattern = 0;
+  for (int i = 0; i < kInputCount; ++i) pattern |= static_cast<std::uint64_t>(e.given[i]) << i;
+  for (int f = 0; f < kFlagCount; ++f) pattern |= static_cast<std::uint64_t>(e.flags[f]) << (kInputCount + f);
   if (!pattern_known_ || pattern != pattern_) {
     pattern_known_ = true;
     pattern_ = pattern;
@@ -416,11 +398,11 @@ std::string RowWorker::WriteFault(const RowInputs& in, const std::vector<int>& o
   static_cast<void>(order);
   std::vector<int> inputs(kInputCount);
   for (int i = 0; i < kInputCount; ++i) inputs[static_cast<std::size_t>(i)] = i;
-  std::string message = FaultMessage(in, inputs, solve_);
   // Every row found faulty has a fault the table finds too; none would mean
   // the two disagree.
-  if (message.empty()) message = "internal error: a row the table takes was found faulty";
-  const table::Row r = GivenOnly(in, solve_, std::move(message));
+  const table::Row r = GivenOnly(in, solve_,
+                                 FaultMessage(in, inputs, solve_)
+                                     .value_or("internal error: a row the table takes was found faulty"));
   WriteCells(r, cells, row);
   return r.fault;
 }
@@ -461,8 +443,10 @@ std::string FaultText(const input::Fault& f) {
                             "inches)";
 }
 
-std::string FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate) {
-  // The row as nbl-table would take it alone: each value named as given.
+namespace {
+
+// The row as nbl-table would take it alone: each value named as given.
+void CheckRow(const RowInputs& in, const std::vector<int>& order, bool solve_plate) {
   table::RowEntries e;
   Entries(in, e);
   std::array<std::string, kInputCount> texts;
@@ -476,17 +460,22 @@ std::string FaultMessage(const RowInputs& in, const std::vector<int>& order, boo
   for (const int i : order) {
     if (i >= 0 && i < kInputCount) inputs.push_back(static_cast<Input>(i));
   }
+  table::CheckRow(e, inputs, solve_plate);
+}
+
+}  // namespace
+
+std::optional<std::string> FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate) {
   try {
-    table::CheckRow(e, inputs, solve_plate);
+    CheckRow(in, order, solve_plate);
   } catch (const input::Fault& f) {
     return FaultText(f);
   }
-  return {};
+  return std::nullopt;
 }
 
-std::string ReportText(const RowInputs& in, const std::vector<int>& order, std::string* fault) {
-  *fault = FaultMessage(in, order, false);
-  if (!fault->empty()) return {};
+std::string ReportText(const RowInputs& in, const std::vector<int>& order) {
+  CheckRow(in, order, false);
   table::RowEntries e;
   Entries(in, e);
   state::RunState s;

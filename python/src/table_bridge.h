@@ -3,7 +3,9 @@
 // offers, a row entered and worked out into cells as nbl-table does, the
 // fault of a row that cannot be entered in the module's own words
 // (keyword=value), and the report text of one run. Everything the module
-// knows of the library goes through here; no Python in it.
+// knows of the library goes through here; no Python in it. A table's faulty
+// rows are data (their messages); a single report's fault is thrown as the
+// input::Fault, which the module raises as ValueError.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +27,7 @@ namespace nbl::python {
 
 inline constexpr int kInputCount = input::kInputCount;
 inline constexpr int kFlagCount = input::kFlagCount;
-static_assert(kInputCount + kFlagCount <= 32, "a row's inputs and answers given fit a pattern of 32 bits");
+static_assert(kInputCount + kFlagCount <= 64, "a row's inputs and answers given fit a pattern of 64 bits");
 
 // An input as the table describes it, with the keyword the module gives it.
 struct InputInfo {
@@ -130,7 +132,7 @@ class RowWorker {
   std::array<bool, kFlagCount> last_flags_{};
   bool entered_ = false;
   // Which inputs and answers the last row gave, and whether they contradict.
-  std::uint32_t pattern_ = 0;
+  std::uint64_t pattern_ = 0;
   bool pattern_known_ = false;
   bool pattern_contradicts_ = false;
   state::RunState work_{};
@@ -148,8 +150,8 @@ class RowWorker {
 
 // The fault nbl-table finds in a table of this row alone (the numeric inputs
 // checked in the order given by order, indices of the numeric inputs), in
-// the module's words, or an empty text when the row is taken.
-std::string FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate);
+// the module's words; none when the row is taken.
+std::optional<std::string> FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate);
 
 // A fault in the module's words: the keyword and the value as given
 // ("velocity=4000: legal is whole, 1 to 3500"), the legal values in the
@@ -166,9 +168,9 @@ std::string OptionText(float x, double wide);
 std::string InputText(const RowInputs& in, int i);
 
 // The report nbl prints for one run with these inputs, from "BEGIN OUTPUTS:"
-// to its last line; empty, with the fault in *fault, when the row cannot be
-// entered.
-std::string ReportText(const RowInputs& in, const std::vector<int>& order, std::string* fault);
+// to its last line. Throws the input::Fault of a row that cannot be entered
+// (found as FaultMessage finds it).
+std::string ReportText(const RowInputs& in, const std::vector<int>& order);
 
 // The single a cell's text reads back as, NaN for an empty cell.
 float ReadCell(std::string_view text);

@@ -36,6 +36,9 @@ TEST(OptionText, ReadsBackAsTheSameSingle) {
   EXPECT_EQ(OptionText(0.0001f, 0.0001), "0.0001");
   EXPECT_EQ(OptionText(-12.5f, -12.5), "-12.5");
   EXPECT_EQ(OptionText(0.0f, 0.0), "0");
+  EXPECT_EQ(OptionText(-0.0f, -0.0), "-0");
+  EXPECT_EQ(OptionText(1.2345e-5f, 1.2345e-5), "0.000012345");
+  EXPECT_EQ(OptionText(INFINITY, 1.7976931348623157e308), "17976931348623157" + std::string(292, '0'));
   EXPECT_EQ(OptionText(3e10f, 3e10), "30000000000");
   const std::string huge = OptionText(INFINITY, 1e39);
   EXPECT_EQ(huge, "1" + std::string(39, '0'));

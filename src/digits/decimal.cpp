@@ -293,6 +293,14 @@ char* Decimal::WritePlain(char* out, int places, bool all_places) const {
   return out;
 }
 
+std::string Decimal::Plain() const {
+  std::string text(PlainLength(places()) + 1, '\0');
+  char* out = text.data();
+  if (negative_ && used_ == 0) *out++ = '-';  // WritePlain signs only a value that is not zero
+  text.resize(static_cast<std::size_t>(WritePlain(out, places(), true) - text.data()));
+  return text;
+}
+
 char* Decimal::WriteExponent(char* out) const {
   if (used_ == 0) return out;
   char text[kMostDigits];

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace nbl::digits {
@@ -87,6 +88,10 @@ class Decimal {
   // no trailing zero in the fraction and no point alone (305.00 or 305); a
   // "-" only before a value that is not zero. Returns the end of the text.
   char* WritePlain(char* out, int places, bool all_places) const;
+  // The value as it was read, written out without an exponent: every digit
+  // and place it has, and its sign, a zero's too (-0 stays -0; 1.2345e-05 is
+  // 0.000012345, 3e+10 is 30000000000).
+  std::string Plain() const;
   // The value in the exponent form of the standard numeric form: the first
   // digit, the point and the others without trailing zeros (and no point
   // when none is left), "E", the exponent's sign and at least two of its

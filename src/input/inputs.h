@@ -42,7 +42,8 @@ enum class Input {
 inline constexpr int kInputCount = 19;
 
 // A set of numeric inputs, one bit each.
-using InputSet = std::uint32_t;
+using InputSet = std::uint64_t;
+static_assert(kInputCount < 64, "an input set holds a bit for every input");
 constexpr InputSet Bit(Input input) { return InputSet{1} << static_cast<int>(input); }
 inline constexpr InputSet kAllInputs = (InputSet{1} << kInputCount) - 1;
 

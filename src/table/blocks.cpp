@@ -3,24 +3,21 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace nbl::table {
-
-Buffer::~Buffer() { std::free(data_); }
 
 void Buffer::Grow(std::size_t n) {
   std::size_t capacity = capacity_ == 0 ? 65536 : capacity_;
   while (capacity - size_ < n) capacity *= 2;
-  char* data = static_cast<char*>(std::realloc(data_, capacity));
-  if (data == nullptr) throw std::bad_alloc();
-  data_ = data;
+  std::unique_ptr<char[]> data = std::make_unique<char[]>(capacity);
+  if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
   capacity_ = capacity;
 }
 

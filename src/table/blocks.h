@@ -11,6 +11,7 @@
 // of threads.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,25 +22,24 @@ namespace nbl::table {
 class Buffer {
  public:
   Buffer() = default;
-  ~Buffer();
   Buffer(const Buffer&) = delete;
   Buffer& operator=(const Buffer&) = delete;
   // Room for n more characters at end(); the pointer stays valid until the
   // next call.
   char* Reserve(std::size_t n) {
     if (capacity_ - size_ < n) Grow(n);
-    return data_ + size_;
+    return data_.get() + size_;
   }
   // The characters up to `end` (a pointer into the room reserved) are added.
-  void Commit(const char* end) { size_ = static_cast<std::size_t>(end - data_); }
+  void Commit(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
   void Append(std::string_view text);
   void Clear() { size_ = 0; }
-  std::string_view view() const { return {data_, size_}; }
+  std::string_view view() const { return {data_.get(), size_}; }
   std::size_t size() const { return size_; }
 
  private:
   void Grow(std::size_t n);
-  char* data_ = nullptr;
+  std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "input/inputs.h"
 #include "state/startup.h"
 #include "table/columns.h"
+#include "table/tool_options.h"
 #include "table/writers.h"
 
 namespace nbl::table {
@@ -49,65 +50,13 @@ constexpr const char* kRules =
     "above 0 without --cap-type; a hood and a cap above 0 in one row;\n"
     "--soft-cap with --notched-cap, --edge-effect, --edge-drop or --edge-mult;\n"
     "--intact-mult without --intact-cap; --edge-drop or --edge-mult without\n"
-    "--edge-effect.\n"
-    "\n"
-    "Impacts and units:\n"
-    "  --impacts FILE   the impacts of a CSV file (- for standard input), one a\n"
-    "                   line; every row of the other options is made for each\n"
-    "                   impact in turn. The header names the inputs: option\n"
-    "                   names without the leading -- (diameter, cap-type,\n"
-    "                   soft-cap) or the table's own column names (cap_type,\n"
-    "                   diameter_mm), so that a table can be read back; a\n"
-    "                   name without a unit takes that of --units. A\n"
-    "                   yes/no column takes yes or no, an empty cell keeps the\n"
-    "                   start-up value, the table's other columns are ignored,\n"
-    "                   and a column called name is written as the first\n"
-    "                   column. An option may not also be a column of the file.\n"
-    "  --units metric   millimetres, kilograms and metres per second for the\n"
-    "                   diameter, weight, plate, user NBL and velocity, in and\n"
-    "                   out, and J/cm^3 for the KE densities; the names of these\n"
-    "                   columns then carry the unit (diameter_mm, weight_kg,\n"
-    "                   true_nbl_mps, ked_jcm3). A metric value is converted\n"
-    "                   with the exact factors (25.4 mm, 0.45359237 kg, 0.3048\n"
-    "                   m), stored as a single and then rounded as nbl rounds\n"
-    "                   it; a velocity becomes the nearest whole ft/sec. So a\n"
-    "                   plate of 305 mm is used as 12.008 inches and shown as\n"
-    "                   305.00 mm, and 550 m/s is used as 1804 ft/sec and shown\n"
-    "                   as 549.86 m/s. The inputs as used are shown with 2\n"
-    "                   places (mm, m/s) or 3 (kg), the results with one place\n"
-    "                   more than in nbl's units. --units imperial, nbl's own\n"
-    "                   units, is the default.\n"
-    "\n"
-    "Output:\n"
-    "  --format csv     CSV with a header line (the default).\n"
-    "  --format text    an aligned table for the terminal: the columns that are\n"
-    "                   the same in every row are listed once above it, columns\n"
-    "                   empty in every row are left out.\n"
-    "  --format jsonl   JSON Lines: an object a row, under the names of the CSV\n"
-    "                   header; numbers as JSON numbers, yes/no answers as true\n"
-    "                   or false, values the row does not have as null.\n"
-    "  --columns LIST   only the columns named (a,b,c, either name of a column),\n"
-    "                   in that order.\n"
-    "  --list-columns   every column's name, unit and meaning, and the values\n"
-    "                   of a text column, in the units of --units, as an\n"
-    "                   aligned list or in the format of --format; nothing else\n"
-    "                   is done.\n"
-    "  --solve plate    instead of the limits at --plate, the thickest plate (in\n"
-    "                   steps of .001 inch, up to 6 calibers) whose True NBL is at\n"
-    "                   or below the striking velocity, with its T/D and True NBL;\n"
-    "                   empty when even the thinnest plate has a higher limit; and\n"
-    "                   perforated_to, the thickest plate up to which every plate\n"
-    "                   from the thinnest is perforated (the text table marks a\n"
-    "                   row whose perforated_to is below its plate with a *).\n"
-    "  --keep-going     a row with an illegal value or a contradiction is written\n"
-    "                   with the verdict fault (a row of --solve plate has no\n"
-    "                   verdict) and its message in a last column, fault, and\n"
-    "                   the run goes on; standard error then counts them, and\n"
-    "                   the exit status is 0.\n"
-    "  --max-rows N     allow more than 1000000 rows (or fewer).\n"
-    "  --jobs N         evaluate the rows on N threads (default: one per core);\n"
-    "                   the output is the same for every N.\n"
-    "  --help, --version\n"
+    "--edge-effect.\n";
+
+// The column at which the text of a tool option's entry begins.
+constexpr std::size_t kToolTextColumn = 19;
+
+// After the entries of the tool's own options.
+constexpr const char* kAfterOptions =
     "\n"
     "Columns: the impact's name, the inputs as used (after the dialogue's\n"
     "rounding and replacements), the plate in calibers (plate_cal), the cap\n"
@@ -172,6 +121,27 @@ std::string HelpText() {
   h += kFlagsHeading;
   for (const FlagInput& f : FlagInputs()) entry(f.option, std::string(f.meaning));
   h += kRules;
+  // The tool's own options, under their headings, each entry's text as the
+  // table lays it out from the 20th column.
+  std::string_view heading;
+  for (const ToolOption& t : ToolOptions()) {
+    if (t.help.empty()) continue;
+    if (t.heading != heading) {
+      heading = t.heading;
+      h += "\n" + std::string(heading) + ":\n";
+    }
+    for (const HelpEntry& e : t.help) {
+      std::string line = "  " + std::string(e.tag);
+      for (std::size_t k = 0; k < e.lines.size(); ++k) {
+        line.resize(kToolTextColumn, ' ');
+        line += e.lines[k];
+        h += line + "\n";
+        line.clear();
+      }
+      if (e.lines.empty()) h += line + "\n";
+    }
+  }
+  h += kAfterOptions;
   return h;
 }
 

@@ -15,6 +15,7 @@
 #include "input/faults.h"
 #include "input/fields.h"
 #include "table/impacts.h"
+#include "table/tool_options.h"
 
 namespace nbl::table {
 
@@ -361,11 +362,33 @@ namespace {
 
 // Every option's name, for a hint at a misspelt one.
 std::vector<std::string_view> OptionNames() {
-  std::vector<std::string_view> names = {"format", "solve",   "max-rows",     "jobs",    "units",  "impacts",
-                                         "columns", "keep-going", "list-columns", "help", "version"};
+  std::vector<std::string_view> names(ToolOptions().size());
+  for (const ToolOption& t : ToolOptions()) names.at(static_cast<std::size_t>(t.hint_rank)) = t.name;
   for (const NumberInput& o : NumberInputs()) names.push_back(o.option);
   for (const FlagInput& f : FlagInputs()) names.push_back(f.option);
   return names;
+}
+
+// The value of an option that takes one of a few words: what the word given
+// stands for, or the fault "--format xml: legal is csv, text or jsonl".
+template <typename T, std::size_t N>
+T Choice(std::string_view option, std::string_view v, const std::array<std::pair<std::string_view, T>, N>& words) {
+  for (const auto& [word, meaning] : words) {
+    if (v == word) return meaning;
+  }
+  std::string legal;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) legal += i + 1 == N ? " or " : ", ";
+    legal += words[i].first;
+  }
+  Fail("--" + std::string(option) + " " + Shown(v) + ": legal is " + legal);
+}
+
+const ToolOption* ToolOptionNamed(std::string_view name) {
+  for (const ToolOption& t : ToolOptions()) {
+    if (t.name == name) return &t;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -380,8 +403,7 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
   };
   std::vector<Pending> pending;
   std::array<bool, kInputCount> seen{};
-  bool format_seen = false, solve_seen = false, max_seen = false, jobs_seen = false, units_seen = false,
-       impacts_seen = false, columns_seen = false, keep_going_seen = false;
+  std::array<bool, kToolOptionCount> tool_seen{};
   std::string impacts;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -408,97 +430,66 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
       flag = true;
     };
 
-    if (name == "help") {
-      no_value();
-      r.help = true;
-      continue;
-    }
-    if (name == "version") {
-      no_value();
-      r.version = true;
-      continue;
-    }
-    if (name == "list-columns") {
-      no_value();
-      r.list_columns = true;
-      continue;
-    }
-    if (name == "format") {
-      once(format_seen);
-      const std::string v = take_value();
-      if (v == "csv") {
-        r.format = Format::Csv;
-      } else if (v == "text") {
-        r.format = Format::Text;
-      } else if (v == "jsonl") {
-        r.format = Format::Jsonl;
-      } else {
-        Fail("--format " + Shown(v) + ": legal is csv, text or jsonl");
-      }
-      continue;
-    }
-    if (name == "units") {
-      once(units_seen);
-      const std::string v = take_value();
-      if (v == "imperial") {
-        r.units = Units::Imperial;
-      } else if (v == "metric") {
-        r.units = Units::Metric;
-      } else {
-        Fail("--units " + Shown(v) + ": legal is imperial or metric");
-      }
-      continue;
-    }
-    if (name == "solve") {
-      once(solve_seen);
-      const std::string v = take_value();
-      if (v != "plate") Fail("--solve " + Shown(v) + ": legal is plate");
-      r.solve_plate = true;
-      continue;
-    }
-    if (name == "max-rows") {
-      once(max_seen);
-      const std::string v = take_value();
-      const auto n = ReadCount(v);
-      if (!n || *n == 0) Fail("--max-rows " + Shown(v) + ": legal is a whole number above 0");
-      r.max_rows = *n;
-      continue;
-    }
-    if (name == "jobs") {
-      once(jobs_seen);
-      const std::string v = take_value();
-      const auto n = ReadCount(v);
-      if (!n || *n == 0 || *n > kMaxJobs) {
-        Fail("--jobs " + Shown(v) + ": legal is a whole number from 1 to " + std::to_string(kMaxJobs));
-      }
-      r.jobs = static_cast<unsigned>(*n);
-      continue;
-    }
-    if (name == "keep-going") {
-      no_value();
-      once(keep_going_seen);
-      r.keep_going = true;
-      continue;
-    }
-    if (name == "impacts") {
-      once(impacts_seen);
-      impacts = take_value();
-      if (impacts.empty()) Fail("--impacts needs a file name (or - for standard input)");
-      continue;
-    }
-    if (name == "columns") {
-      once(columns_seen);
-      const std::string v = take_value();
-      r.columns_given = true;
-      std::size_t begin = 0;
-      for (;;) {
-        const std::size_t comma = v.find(',', begin);
-        const std::string_view item = Trimmed(
-            std::string_view(v).substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
-        if (item.empty()) Fail("--columns " + Shown(v) + ": an empty item in the list");
-        r.columns.emplace_back(item);
-        if (comma == std::string::npos) break;
-        begin = comma + 1;
+    if (const ToolOption* tool = ToolOptionNamed(name)) {
+      if (!tool->takes_value) no_value();
+      if (tool->once) once(tool_seen[static_cast<std::size_t>(tool->id)]);
+      const std::string v = tool->takes_value ? take_value() : std::string();
+      switch (tool->id) {
+        case ToolOptionId::Help:
+          r.help = true;
+          break;
+        case ToolOptionId::Version:
+          r.version = true;
+          break;
+        case ToolOptionId::ListColumns:
+          r.list_columns = true;
+          break;
+        case ToolOptionId::Format:
+          r.format = Choice<Format, 3>(tool->name, v,
+                                       {{{"csv", Format::Csv}, {"text", Format::Text}, {"jsonl", Format::Jsonl}}});
+          r.format_given = true;
+          break;
+        case ToolOptionId::Units:
+          r.units = Choice<Units, 2>(tool->name, v, {{{"imperial", Units::Imperial}, {"metric", Units::Metric}}});
+          break;
+        case ToolOptionId::Solve:
+          r.solve_plate = Choice<bool, 1>(tool->name, v, {{{"plate", true}}});
+          break;
+        case ToolOptionId::MaxRows: {
+          const auto n = ReadCount(v);
+          if (!n || *n == 0) Fail("--max-rows " + Shown(v) + ": legal is a whole number above 0");
+          r.max_rows = *n;
+          break;
+        }
+        case ToolOptionId::Jobs: {
+          const auto n = ReadCount(v);
+          if (!n || *n == 0 || *n > kMaxJobs) {
+            Fail("--jobs " + Shown(v) + ": legal is a whole number from 1 to " + std::to_string(kMaxJobs));
+          }
+          r.jobs = static_cast<unsigned>(*n);
+          break;
+        }
+        case ToolOptionId::KeepGoing:
+          r.keep_going = true;
+          break;
+        case ToolOptionId::Impacts:
+          impacts = v;
+          if (impacts.empty()) Fail("--impacts needs a file name (or - for standard input)");
+          break;
+        case ToolOptionId::Columns: {
+          r.columns_given = true;
+          std::size_t begin = 0;
+          for (;;) {
+            const std::size_t comma = v.find(',', begin);
+            const std::string_view item = Trimmed(
+                std::string_view(v).substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
+            if (item.empty()) Fail("--columns " + Shown(v) + ": an empty item in the list");
+            r.columns.emplace_back(item);
+            if (comma == std::string::npos) break;
+            begin = comma + 1;
+          }
+          break;
+        }
       }
       continue;
     }
@@ -525,7 +516,6 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
            ")");
     }
   }
-  r.format_given = format_seen;
   if (r.help || r.version || r.list_columns) return r;
 
   for (const Pending& p : pending) {
