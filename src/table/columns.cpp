@@ -102,34 +102,6 @@ std::string_view Column::Text(const Row& r) const {
   return {};
 }
 
-CellWriter::CellWriter(const std::vector<Column>& columns) : columns_(columns), memo_(columns.size()) {}
-
-char* CellWriter::Write(char* out, std::size_t column, const Row& r) {
-  const Column& c = columns_[column];
-  const Number* x = nullptr;
-  if (c.kind == Column::Kind::Number) {
-    x = &(r.v.*c.number);
-  } else if (c.kind == Column::Kind::Solved) {
-    x = &(r.*c.solved);
-  } else {
-    return c.Write(out, r);
-  }
-  if (!*x) return out;
-  std::uint32_t bits;
-  std::memcpy(&bits, &**x, sizeof bits);
-  Memo& m = memo_[column];
-  if (m.valid && m.bits == bits) {
-    std::memcpy(out, m.text, kMemoCell);
-    return out + m.size;
-  }
-  char* const end = NumberIn(out, c, **x);
-  m.size = static_cast<std::size_t>(end - out);
-  m.valid = m.size <= kMemoCell;
-  m.bits = bits;
-  if (m.valid) std::memcpy(m.text, out, kMemoCell);
-  return end;
-}
-
 CellChanges::CellChanges(const std::vector<Column>& columns)
     : keys_(columns.size(), 0), changed_(columns.size() / 64 + 1, 0) {
   for (std::size_t i = 0; i < columns.size(); ++i) {

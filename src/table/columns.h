@@ -67,28 +67,6 @@ std::vector<Column> AllColumns();
 // name that is no column of the output (the message lists them).
 std::vector<Column> OutputColumns(const Request& r);
 
-// The cells of one row after another: a number column keeps the text of its
-// last value, and a row with the same single there (the inputs that did not
-// change, the limits at another velocity) copies it instead of working the
-// digits out again. One per thread. The room at out must hold kMaxCell
-// characters more than the cell (copies are of kMemoCell characters).
-class CellWriter {
- public:
-  explicit CellWriter(const std::vector<Column>& columns);
-  char* Write(char* out, std::size_t column, const Row& r);
-
- private:
-  static constexpr std::size_t kMemoCell = 24;
-  struct Memo {
-    bool valid = false;
-    std::uint32_t bits = 0;
-    std::size_t size = 0;
-    char text[kMemoCell];
-  };
-  const std::vector<Column>& columns_;
-  std::vector<Memo> memo_;
-};
-
 // Which cells of a row differ from the cells of the row before: a column's
 // cell is made from its value alone (a number from its single, an answer, a
 // fate, the verdict and whether the row is a fault), so the same value is

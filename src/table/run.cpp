@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/file_input.h"
 #include "console/file_output.h"
+#include "console/spool.h"
 #include "input/faults.h"
 #include "table/blocks.h"
 #include "table/columns.h"
@@ -84,7 +85,7 @@ int RunTable(const std::vector<std::string>& args, Output& out, Output& err, con
         progress.Finish();
       }
       rows = RowCount(r);
-      faults = WriteTable(r, columns, jobs, out, progress);
+      faults = WriteTable(r, columns, jobs, out, progress, options.kept_in_memory);
     }
   } catch (const TableError& e) {
     progress.Finish();
@@ -97,6 +98,11 @@ int RunTable(const std::vector<std::string>& args, Output& out, Output& err, con
   } catch (const console::OutputClosed&) {
     progress.Finish();
     return kOutputClosed;
+  } catch (const console::SpoolFailed& e) {
+    progress.Finish();
+    err.Write("nbl-table: the rows of the text table cannot be kept in a temporary file in " + e.folder + ": " +
+              console::ErrorText(e.error) + "\n");
+    return 1;
   } catch (const console::OutputFailed& e) {
     progress.Finish();
     err.Write("nbl-table: the output cannot be written: " +

@@ -9,6 +9,7 @@
 
 #include "table/options.h"
 #include "table/output.h"
+#include "table/writers.h"
 
 namespace nbl::table {
 
@@ -21,6 +22,9 @@ struct RunOptions {
   // How an --impacts file is read (none: from the file system, "-" from
   // standard input).
   FileReader read;
+  // The most of a text table's rows kept in memory between its two passes
+  // (the rest in a temporary file).
+  std::size_t kept_in_memory = kKeptInMemory;
 };
 
 // The status of a run whose reader went away: what a shell shows for a
