@@ -114,9 +114,9 @@ constexpr std::array<InputRef, kAllInputCount> kDialogueOrder{{
 
 }  // namespace
 
+const std::array<NumberInput, kInputCount>& kNumberInputTable = kNumbers;
 const std::array<NumberInput, kInputCount>& NumberInputs() { return kNumbers; }
 const std::array<FlagInput, kFlagCount>& FlagInputs() { return kFlags; }
-const NumberInput& InfoOf(Input input) { return kNumbers[static_cast<std::size_t>(input)]; }
 const FlagInput& InfoOf(Flag flag) { return kFlags[static_cast<std::size_t>(flag)]; }
 
 const InputName& InputRef::Name() const {

@@ -114,7 +114,10 @@ struct FlagInput : InputName {
 
 const std::array<NumberInput, kInputCount>& NumberInputs();
 const std::array<FlagInput, kFlagCount>& FlagInputs();
-const NumberInput& InfoOf(Input input);
+// The numeric inputs' rows, for InfoOf (inline: every entry of a row looks
+// its field up here).
+extern const std::array<NumberInput, kInputCount>& kNumberInputTable;
+inline const NumberInput& InfoOf(Input input) { return kNumberInputTable[static_cast<std::size_t>(input)]; }
 const FlagInput& InfoOf(Flag flag);
 
 // Every input in the order the dialogue asks them: a numeric input by its

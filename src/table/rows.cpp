@@ -176,15 +176,15 @@ void EnterRow(const RowEntries& e, RunState& s) {
   EnterRun(s, o.answers);
 }
 
+RowEntering::RowEntering() { LoadStartUpValues(start_); }
+
 void RowEntering::Enter(const RowEntries& e, InputSet changed) {
   OptionAnswers o(e);
   GivenAnswers& answers = o.answers;
   Stage stage = Stage::ProjectileAndPlate;
   int first = 0;
   if (valid_) {
-    InputSet read = 0;
-    for (int k = 0; k < stages_; ++k) read |= read_[k];
-    const InputSet hit = changed & read;
+    const InputSet hit = changed & read_all_;
     // The same values read: the same dialogue.
     if (hit == 0) return;
     if ((hit == Bit(Input::Velocity) && last_ == Input::Velocity) || hit == Bit(Input::Plate)) {
@@ -202,21 +202,29 @@ void RowEntering::Enter(const RowEntries& e, InputSet changed) {
     }
     while ((read_[first] & hit) == 0) ++first;
     if (plate_again_) first = 0;
+    restarts_ |= 1u << static_cast<unsigned>(stage_[first]);
+    // From the last stage at or before it whose state was kept.
+    while (first > 0 && !kept_[first]) --first;
     stage = stage_[first];
-    state_ = before_[first];
+    state_ = first == 0 ? start_ : before_[first];
   } else {
-    LoadStartUpValues(state_);
+    state_ = start_;
   }
   valid_ = false;
+  InputSet read = 0;
+  for (int k = 0; k < first; ++k) read |= read_[k];
   int k = first;
   for (; stage != Stage::Done; ++k) {
     stage_[k] = stage;
-    before_[k] = state_;
+    // The state before a stage is kept only where rows have begun again.
+    kept_[k] = k > 0 && (restarts_ >> static_cast<unsigned>(stage) & 1u) != 0;
+    if (kept_[k]) before_[k] = state_;
     answers.read = 0;
     stage = EnterStage(stage, state_, answers);
     read_[k] = answers.read;
+    read |= answers.read;
   }
-  stages_ = k;
+  read_all_ = read;
   last_ = answers.last;
   plate_again_ = false;
   valid_ = true;

@@ -99,6 +99,7 @@ void EnterRow(const RowEntries& e, state::RunState& s);
 // state is always the one EnterRow gives. One per thread.
 class RowEntering {
  public:
+  RowEntering();
   // Throws the input::Fault of an illegal value or a contradiction; the next
   // row is then entered from the start.
   void Enter(const RowEntries& e, InputSet changed);
@@ -108,12 +109,19 @@ class RowEntering {
  private:
   bool valid_ = false;
   state::RunState state_;
-  // The stages the last row went through, the state before each, and the
-  // inputs each read.
+  // The start-up values: the state before the first stage.
+  state::RunState start_;
+  // The stages the last row went through, the inputs each read (and all of
+  // them), and the state before each, where it was kept.
   std::array<input::Stage, input::kStageCount> stage_{};
-  std::array<state::RunState, input::kStageCount> before_{};
   std::array<InputSet, input::kStageCount> read_{};
-  int stages_ = 0;
+  InputSet read_all_ = 0;
+  std::array<state::RunState, input::kStageCount> before_{};
+  std::array<bool, input::kStageCount> kept_{};
+  // The stages rows have begun again from, a bit each by Stage: a state is
+  // kept only before one of them (a row that first begins again from
+  // another stage begins from the last state kept before it).
+  unsigned restarts_ = 0;
   // The last input the last row entered.
   std::optional<input::Input> last_;
   // The plate was entered again since the stages were: only the state
