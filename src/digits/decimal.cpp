@@ -60,6 +60,9 @@ float ScaledSingle(long long units, int places) {
   // then 1 and 28 zeros): the exact value may lie on either side of it.
   constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  // A whole number of at most 24 bits is a single as it is.
+  constexpr long long kWhole = 1LL << 24;
+  if (places == 0 && units >= -kWhole && units <= kWhole) return static_cast<float>(units);
   constexpr long long kExact = 1LL << 53;
   if (places >= 0 && places <= 22 && units > -kExact && units < kExact) {
     const double q = static_cast<double>(units) / kPowers[places];

@@ -102,32 +102,34 @@ std::string_view Column::Text(const Row& r) const {
   return {};
 }
 
-CellChanges::CellChanges(const std::vector<Column>& columns)
-    : keys_(columns.size(), 0), changed_(columns.size() / 64 + 1, 0) {
+CellChanges::CellChanges(const std::vector<Column>& columns) : changed_(columns.size() / 64 + 1, 0) {
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const Column& c = columns[i];
+    const Place p{i / 64, std::uint64_t{1} << (i % 64)};
     switch (c.kind) {
       case Column::Kind::Number:
-        numbers_.push_back({i, c.number});
+        numbers_.push_back({p, c.number});
         break;
       case Column::Kind::Solved:
-        solved_.push_back({i, c.solved});
+        solved_.push_back({p, c.solved});
         break;
       case Column::Kind::Answer:
-        answers_.push_back({i, c.answer});
+        answers_.push_back({p, c.answer});
         break;
       case Column::Kind::Fate:
-        fates_.push_back({i, c.fate});
+        fates_.push_back({p, c.fate});
         break;
       case Column::Kind::Verdict:
-        verdicts_.push_back(i);
+        verdicts_.push_back(p);
         break;
       case Column::Kind::Name:
       case Column::Kind::Fault:
-        texts_.push_back(i);
+        texts_.push_back(p);
         break;
     }
   }
+  // The keys in the order Of compares them.
+  keys_.assign(numbers_.size() + solved_.size() + answers_.size() + fates_.size() + verdicts_.size(), 0);
 }
 
 namespace {
@@ -141,41 +143,32 @@ std::uint64_t KeyOf(const Number& x) {
 
 }  // namespace
 
-template <typename Mark>
-void CellChanges::Compare(const Row& r, Mark mark) {
-  std::uint64_t* const keys = keys_.data();
+const std::vector<std::uint64_t>& CellChanges::Of(const Row& r) {
   // A key that differs from the column's last, or any key for the first row.
   const bool all = !known_;
-  const auto set = [&](std::size_t i, std::uint64_t key) {
-    const bool differs = key != keys[i] || all;
-    keys[i] = key;
-    mark(i, differs);
+  std::uint64_t* const changed = changed_.data();
+  for (std::size_t w = 0; w < changed_.size(); ++w) changed[w] = 0;
+  std::uint64_t* key = keys_.data();
+  const auto set = [&](const Place& p, std::uint64_t k) {
+    if (k != *key || all) {
+      *key = k;
+      changed[p.word] |= p.bit;
+    }
+    ++key;
   };
-  for (const auto& c : numbers_) set(c.column, KeyOf(r.v.*c.member));
-  for (const auto& c : solved_) set(c.column, KeyOf(r.*c.member));
+  for (const auto& c : numbers_) set(c.place, KeyOf(r.v.*c.member));
+  for (const auto& c : solved_) set(c.place, KeyOf(r.*c.member));
   for (const auto& c : answers_) {
     const Answer& a = r.v.*c.member;
-    set(c.column, a ? 1 + static_cast<std::uint64_t>(*a) : 0);
+    set(c.place, a ? 1 + static_cast<std::uint64_t>(*a) : 0);
   }
   for (const auto& c : fates_) {
     const std::optional<Fate>& f = r.v.*c.member;
-    set(c.column, f ? 1 + static_cast<std::uint64_t>(*f) : 0);
+    set(c.place, f ? 1 + static_cast<std::uint64_t>(*f) : 0);
   }
-  for (const std::size_t i : verdicts_) set(i, r.fault.empty() ? 1 + static_cast<std::uint64_t>(r.v.verdict) : 0);
-  for (const std::size_t i : texts_) mark(i, true);
+  for (const Place& p : verdicts_) set(p, r.fault.empty() ? 1 + static_cast<std::uint64_t>(r.v.verdict) : 0);
+  for (const Place& p : texts_) changed[p.word] |= p.bit;
   known_ = true;
-}
-
-const std::vector<std::uint64_t>& CellChanges::Of(const Row& r) {
-  if (keys_.size() <= 64) {
-    // The usual table: one word, kept in a register.
-    std::uint64_t word = 0;
-    Compare(r, [&](std::size_t i, bool differs) { word |= static_cast<std::uint64_t>(differs) << i; });
-    changed_[0] = word;
-  } else {
-    for (std::uint64_t& w : changed_) w = 0;
-    Compare(r, [&](std::size_t i, bool differs) { changed_[i / 64] |= static_cast<std::uint64_t>(differs) << (i % 64); });
-  }
   return changed_;
 }
 

@@ -83,21 +83,22 @@ class CellChanges {
   static bool Has(const std::vector<std::uint64_t>& set, std::size_t i) { return (set[i / 64] >> (i % 64) & 1) != 0; }
 
  private:
-  // Compares every cell of r with the row before's, and marks each column
-  // (index, whether it differs).
-  template <typename Mark>
-  void Compare(const Row& r, Mark mark);
+  // A column's bit in the set.
+  struct Place {
+    std::size_t word;
+    std::uint64_t bit;
+  };
   template <typename Member>
   struct Of_ {
-    std::size_t column;
+    Place place;
     Member member;
   };
   std::vector<Of_<report::Number report::ReportValues::*>> numbers_;
   std::vector<Of_<report::Number Row::*>> solved_;
   std::vector<Of_<report::Answer report::ReportValues::*>> answers_;
   std::vector<Of_<std::optional<report::Fate> report::ReportValues::*>> fates_;
-  std::vector<std::size_t> verdicts_, texts_;
-  std::vector<std::uint64_t> keys_;  // by column, of the row before
+  std::vector<Place> verdicts_, texts_;
+  std::vector<std::uint64_t> keys_;  // of the row before, in the order compared
   std::vector<std::uint64_t> changed_;
   bool known_ = false;
 };
