@@ -74,6 +74,36 @@ TEST(Cells, TheChangesFromRowToRowAreTheCellsWhoseValuesDiffer) {
   EXPECT_TRUE(CellChanges::Has(set, 1));
 }
 
+// The requests the writers are tested on: plain sweeps with numbers whose
+// lengths change, the covering paths (answers and fates that change), a
+// fault among the rows, solved rows with marks, and impacts with names that
+// need quotes or hold characters of several bytes, in both units.
+const std::string kGuns =
+    "name,diameter,weight,plate,cap,cap_type,edge_effect\n"
+    "\"8-inch, capped \xc3\xa9tude\",8,260,2,20,1,yes\n"
+    "\"8-inch, capped \xc3\xa9tude\",8,260,2,20,1,yes\n"
+    "\"bare \"\"shot\"\"\",3,15,20,,,\n"
+    "16-inch,16,2700,10,10,1,no\n";
+const std::vector<std::vector<std::string>> kCalls = {
+    {"--obliquity", "0:80:5", "--velocity", "500:3500:250", "--plate", "0.5,3,9.5"},
+    {"--cap", "0,10", "--cap-type", "1", "--hood", "0", "--edge-effect", "--obliquity", "45:60:5", "--velocity",
+     "999,1000,1001,3500"},
+    {"--windscreen", "0,5", "--hood", "0,5", "--plate", "0.01,0.2,2", "--velocity", "1800"},
+    {"--diameter", "3,1", "--plate", "2,7,3", "--velocity", "900,1800", "--keep-going"},
+    {"--obliquity", "0:80:10", "--hood", "5", "--velocity", "1000,2000", "--solve", "plate"},
+    {"--cap", "20", "--cap-type", "1", "--edge-effect", "--obliquity", "50:70:5", "--velocity", "1100,1500,2000",
+     "--solve", "plate"},
+    {"--impacts", "guns.csv", "--obliquity", "0,55", "--velocity", "1500,2500", "--keep-going"},
+    {"--impacts", "guns.csv", "--velocity", "1200:2400:600", "--keep-going", "--units", "metric"},
+    {"--velocity", "2000"},
+};
+
+std::string Joined(const std::vector<std::string>& args) {
+  std::string call;
+  for (const std::string& a : args) call += a + " ";
+  return call;
+}
+
 // The table of a request as CSV, the file "guns.csv" holding `file`.
 std::string Csv(std::vector<std::string> args, unsigned jobs, const std::string& file = {}) {
   args.push_back("--jobs");
@@ -114,29 +144,11 @@ std::string CellByCell(const std::vector<std::string>& args, const std::string& 
 // name), across the blocks of several threads, and with text cells that
 // need quotes.
 TEST(Cells, EachCsvLineIsItsRowsCellsWhateverTheRowBefore) {
-  const std::string guns =
-      "name,diameter,weight,plate,cap,cap_type,edge_effect\n"
-      "\"8-inch, capped\",8,260,2,20,1,yes\n"
-      "\"8-inch, capped\",8,260,2,20,1,yes\n"
-      "\"bare \"\"shot\"\"\",3,15,20,,,\n"
-      "16-inch,16,2700,10,10,1,no\n";
-  const std::vector<std::vector<std::string>> calls = {
-      {"--obliquity", "0:80:5", "--velocity", "500:3500:250", "--plate", "0.5,3,9.5"},
-      {"--cap", "0,10", "--cap-type", "1", "--hood", "0", "--edge-effect", "--obliquity", "45:60:5", "--velocity",
-       "999,1000,1001,3500"},
-      {"--windscreen", "0,5", "--hood", "0,5", "--plate", "0.01,0.2,2", "--velocity", "1800"},
-      {"--diameter", "3,1", "--plate", "2,7,3", "--velocity", "900,1800", "--keep-going"},
-      {"--obliquity", "0,60", "--velocity", "1000,2500", "--solve", "plate"},
-      {"--impacts", "guns.csv", "--obliquity", "0,55", "--velocity", "1500,2500", "--keep-going"},
-      {"--impacts", "guns.csv", "--velocity", "1200:2400:600", "--keep-going", "--units", "metric"},
-  };
-  for (const auto& args : calls) {
-    std::string call;
-    for (const std::string& a : args) call += a + " ";
-    SCOPED_TRACE(call);
-    const std::string expected = CellByCell(args, guns);
+  for (const auto& args : kCalls) {
+    SCOPED_TRACE(Joined(args));
+    const std::string expected = CellByCell(args, kGuns);
     for (const unsigned jobs : {1u, 3u}) {
-      std::istringstream got(Csv(args, jobs, guns)), want(expected);
+      std::istringstream got(Csv(args, jobs, kGuns)), want(expected);
       std::string g, w;
       int line = 0;
       while (std::getline(want, w)) {
@@ -237,29 +249,12 @@ std::string TextAllAtOnce(const std::vector<std::string>& args, const std::strin
 // rows with marks, on one thread and on three, all in memory, all in the
 // file and split between them.
 TEST(Cells, TheTextTableIsItsRowsCellsLaidOut) {
-  const std::string guns =
-      "name,diameter,weight,plate,cap,cap_type\n"
-      "8-inch \xc3\xa9tude,8,260,2,20,1\n"
-      "\"bare, 3-inch\",3,15,20,,\n"
-      "16-inch,16,2700,10,10,1\n";
-  const std::vector<std::vector<std::string>> calls = {
-      {"--obliquity", "0:80:5", "--velocity", "500:3500:250", "--plate", "0.5,3,9.5"},
-      {"--cap", "0,10", "--cap-type", "1", "--edge-effect", "--obliquity", "45:60:5", "--velocity", "999,1000,3500"},
-      {"--diameter", "3,1", "--plate", "2,7,3", "--velocity", "900,1800", "--keep-going"},
-      {"--obliquity", "0:80:10", "--hood", "5", "--velocity", "1000,2000", "--solve", "plate"},
-      {"--cap", "20", "--cap-type", "1", "--edge-effect", "--obliquity", "50:70:5", "--velocity", "1100,1500,2000",
-       "--solve", "plate"},
-      {"--impacts", "guns.csv", "--obliquity", "0,55", "--velocity", "1500,2500", "--keep-going"},
-      {"--velocity", "2000"},
-  };
-  for (const auto& args : calls) {
-    std::string call;
-    for (const std::string& a : args) call += a + " ";
-    SCOPED_TRACE(call);
-    const std::string expected = TextAllAtOnce(args, guns);
+  for (const auto& args : kCalls) {
+    SCOPED_TRACE(Joined(args));
+    const std::string expected = TextAllAtOnce(args, kGuns);
     for (const unsigned jobs : {1u, 3u}) {
       for (const std::size_t memory : {kKeptInMemory, std::size_t{0}, std::size_t{700}}) {
-        EXPECT_EQ(Text(args, jobs, memory, guns), expected) << jobs << " threads, " << memory << " bytes in memory";
+        EXPECT_EQ(Text(args, jobs, memory, kGuns), expected) << jobs << " threads, " << memory << " bytes in memory";
       }
     }
   }

@@ -29,6 +29,13 @@ namespace {
 
 bool SameState(const RunState& a, const RunState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// A call's arguments on one line, for a failure's trace.
+std::string Joined(const std::vector<std::string>& args) {
+  std::string call;
+  for (const std::string& a : args) call += a + " ";
+  return call;
+}
+
 // The fault an entry throws, in nbl-table's words, or an empty text.
 template <typename Enter>
 std::string FaultOf(Enter enter) {
@@ -63,9 +70,7 @@ const std::vector<std::vector<std::string>> kSweeps = {
 
 TEST(RowEntering, EachRowIsTheStateOfAWholePass) {
   for (const auto& args : kSweeps) {
-    std::string call;
-    for (const std::string& a : args) call += a + " ";
-    SCOPED_TRACE(call);
+    SCOPED_TRACE(Joined(args));
     const Request r = ParseArguments(args);
     RowCursor cursor(r);
     RowEntering entering;
@@ -107,9 +112,7 @@ class SeamAnswers final : public Answers {
 // refused (a hood with a cap is refused only by the row's own check).
 TEST(GivenAnswers, EnterEachRowAsTheDialogueThroughTheSeam) {
   for (const auto& args : kSweeps) {
-    std::string call;
-    for (const std::string& a : args) call += a + " ";
-    SCOPED_TRACE(call);
+    SCOPED_TRACE(Joined(args));
     const Request r = ParseArguments(args);
     RowCursor cursor(r);
     do {
@@ -144,9 +147,7 @@ TEST(CheckRows, ThrowTheFirstFaultOfTheRowsEnteredOneAtATime) {
   sweeps.push_back({"--cap", "0,10", "--velocity", "1500:2500:500", "--plate", "2", "--hood", "0"});
   sweeps.push_back({"--hood", "0,5", "--velocity", "1000,2000", "--cap", "10", "--cap-type", "1"});
   for (const auto& args : sweeps) {
-    std::string call;
-    for (const std::string& a : args) call += a + " ";
-    SCOPED_TRACE(call);
+    SCOPED_TRACE(Joined(args));
     const Request r = ParseArguments(args);
     std::string first;
     RowCursor cursor(r);
@@ -251,9 +252,7 @@ TEST(Jobs, TheOutputIsTheSameOnAnyNumberOfThreads) {
   calls.push_back({"--hood", "5", "--windscreen", "3", "--obliquity", "0:80:10", "--velocity", "300:3000:300", "--solve",
                    "plate"});
   for (const auto& args : calls) {
-    std::string call;
-    for (const std::string& a : args) call += a + " ";
-    SCOPED_TRACE(call);
+    SCOPED_TRACE(Joined(args));
     const Result one = RunWithJobs(args, "1");
     for (const char* jobs : {"2", "16"}) {
       const Result many = RunWithJobs(args, jobs);
