@@ -88,20 +88,22 @@ fuzz:
 	$(CMAKE) --build $(BUILD)-fuzz -j $(JOBS)
 	tests/fuzz/run.sh $(BUILD)-fuzz
 
-# Static checks of src/: clang-tidy with the checks of .clang-tidy, then
-# cppcheck. Each suppression is justified where it stands in the code, but one:
+# Static checks of src/, the Python module's C++ and the page's own C++
+# (web/page.cpp, which the tests build natively: the lint's configuration
+# has the tests, so that it is among the compile commands): clang-tidy with
+# the checks of .clang-tidy, then cppcheck. Each suppression is justified where it stands in the code, but one:
 # cppcheck's useStlAlgorithm is off, as a short plain loop reads better here
 # than an algorithm call with a lambda. clang-tidy's count of the warnings it
 # filtered out (system headers) is dropped unless a check fails.
-LINT_SOURCES = $(wildcard src/*/*.cpp python/src/*.cpp)
+LINT_SOURCES = $(wildcard src/*/*.cpp python/src/*.cpp) web/page.cpp
 CPPCHECK_FLAGS = --std=c++20 --language=c++ --enable=warning,style,performance,portability \
-  --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I src -I python/src
+  --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I src -I python/src -I web
 lint:
-	$(CMAKE) -S . -B $(BUILD)-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF >/dev/null
+	$(CMAKE) -S . -B $(BUILD)-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=ON >/dev/null
 	printf '%s\n' $(LINT_SOURCES) | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD)-lint --quiet \
 	  2>$(BUILD)-lint/clang-tidy.log || { grep -v 'warnings generated' $(BUILD)-lint/clang-tidy.log; exit 1; }
 	cppcheck $(CPPCHECK_FLAGS) $(LINT_SOURCES)
-	@echo "lint: clang-tidy and cppcheck clean on src/"
+	@echo "lint: clang-tidy and cppcheck clean on src/, python/src/ and web/page.cpp"
 
 # The web page (see web/): the library compiled to WebAssembly by emscripten
 # (emcc needs NODE_PATH for Debian's acorn), bundled with the page's

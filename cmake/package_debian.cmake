@@ -113,10 +113,11 @@ if(EXISTS "${web}/nbl.js")
     message(FATAL_ERROR "${uplot}: not the licence of LICENSE; the copyright file needs a paragraph of its own for it")
   endif()
   string(APPEND text "
-Files: usr/share/nbl/web/nbl.js
+Files: usr/share/nbl/web/nbl.js usr/share/nbl/web/uPlot-LICENSE.txt
 Copyright: ${copyright}
  ${uplot_copyright}
-Comment: The web page's script bundles uPlot, the charts' library.
+Comment: The web page's script bundles uPlot, the charts' library; its licence
+ is beside it.
 License: Expat
 ")
 endif()

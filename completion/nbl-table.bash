@@ -11,7 +11,7 @@ _nbl_table()
     # Every option of nbl-table --help. The options that take a value are
     # listed in the case below and in _nbl_table_takes_value.
     local options='--diameter --weight --plate --quality --elongation --obliquity
-        --windscreen --windscreen-mult --hood --cap --cap-type --decap
+        --windscreen --windscreen-mult --hood --cap --cap-model --decap
         --shatter-mult --shatter-normal --intact-mult --edge-drop --edge-mult
         --user-nbl --velocity --soft-cap --notched-cap --intact-cap
         --edge-effect --impacts --units --format --columns --list-columns
@@ -26,7 +26,8 @@ _nbl_table()
             COMPREPLY=($(compgen -W 'imperial metric' -- "$cur"))
             return
             ;;
-        --cap-type)
+        --cap-model | --cap-type)
+            # --cap-type, the former name of --cap-model, is the same option.
             COMPREPLY=($(compgen -W '1 2' -- "$cur"))
             return
             ;;

@@ -77,7 +77,8 @@ TEST(Cells, TheChangesFromRowToRowAreTheCellsWhoseValuesDiffer) {
 // The requests the writers are tested on: plain sweeps with numbers whose
 // lengths change, the covering paths (answers and fates that change), a
 // fault among the rows, solved rows with marks, and impacts with names that
-// need quotes or hold characters of several bytes, in both units.
+// need quotes or hold characters of several bytes, in both units; the inputs
+// as given (text cells aligned as numbers).
 const std::string kGuns =
     "name,diameter,weight,plate,cap,cap_type,edge_effect\n"
     "\"8-inch, capped \xc3\xa9tude\",8,260,2,20,1,yes\n"
@@ -96,6 +97,8 @@ const std::vector<std::vector<std::string>> kCalls = {
     {"--impacts", "guns.csv", "--obliquity", "0,55", "--velocity", "1500,2500", "--keep-going"},
     {"--impacts", "guns.csv", "--velocity", "1200:2400:600", "--keep-going", "--units", "metric"},
     {"--velocity", "2000"},
+    {"--diameter", "3,8", "--weight", "15,260", "--velocity", "1000:2000:500", "--columns",
+     "diameter_given,diameter,velocity_given,true_nbl,verdict"},
 };
 
 std::string Joined(const std::vector<std::string>& args) {
@@ -124,7 +127,8 @@ std::string CellByCell(const std::vector<std::string>& args, const std::string& 
   for (std::size_t i = 0; i < columns.size(); ++i) text += (i ? "," : "") + std::string(columns[i].name);
   text += "\n";
   RowCursor cursor(r);
-  RowEvaluator evaluator(r.solve_plate, r.keep_going);
+  const bool given = std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.kind == Column::Kind::Given; });
+  RowEvaluator evaluator(r.solve_plate, r.keep_going, given);
   do {
     const Row& row = evaluator.Evaluate(cursor.entries(), cursor.changed());
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -189,7 +193,8 @@ std::string TextAllAtOnce(const std::vector<std::string>& args, const std::strin
   std::vector<std::vector<std::string>> cells;
   std::vector<bool> marked;
   RowCursor cursor(r);
-  RowEvaluator evaluator(r.solve_plate, r.keep_going);
+  const bool given = std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.kind == Column::Kind::Given; });
+  RowEvaluator evaluator(r.solve_plate, r.keep_going, given);
   do {
     const Row& row = evaluator.Evaluate(cursor.entries(), cursor.changed());
     cells.emplace_back();
@@ -230,7 +235,7 @@ std::string TextAllAtOnce(const std::vector<std::string>& args, const std::strin
       const Column& c = columns[varying[k]];
       const std::string& cell = row[varying[k]];
       const std::string pad(widths[k] - width(c, cell), ' ');
-      l += (k ? "  " : "") + (c.IsText() ? cell + pad : pad + cell);
+      l += (k ? "  " : "") + (c.AlignsLeft() ? cell + pad : pad + cell);
     }
     while (!l.empty() && l.back() == ' ') l.pop_back();
     return l + "\n";

@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <chrono>
 #include <csignal>
@@ -44,6 +46,18 @@ struct Child {
 enum class Stdout { DevNull, DevFull, ClosedPipe, Counted, Kept, SlowNonBlocking };
 bool Piped(Stdout where) { return where != Stdout::DevNull && where != Stdout::DevFull; }
 
+// In a child after fork: becomes nbl-table with these arguments.
+[[noreturn]] void ExecTable(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string program = NBL_TABLE_BINARY;
+  argv.push_back(program.data());
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
 // Runs nbl-table with its standard error read here, its standard output as
 // asked, and at most `memory` bytes of address space when that is not 0.
 Child Start(const std::vector<std::string>& args, Stdout where, rlim_t memory = 0, bool ignore_sigpipe = false) {
@@ -66,14 +80,7 @@ Child Start(const std::vector<std::string>& args, Stdout where, rlim_t memory = 
       setrlimit(RLIMIT_AS, &limit);
     }
     std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    std::vector<char*> argv;
-    std::string program = NBL_TABLE_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecTable(args);
   }
   // File status flags belong to the open file, which the program shares.
   if (where == Stdout::SlowNonBlocking) fcntl(out_pipe[1], F_SETFL, fcntl(out_pipe[1], F_GETFL) | O_NONBLOCK);
@@ -232,6 +239,62 @@ TEST(Progress, ALongRunOnATerminalShowsItAndErasesIt) {
   // over in well under a second.
   EXPECT_EQ(ProgressOf(args, false, std::chrono::milliseconds(20)), "");
   EXPECT_EQ(ProgressOf(args, true, std::chrono::microseconds(1)), "");
+}
+
+// --- Progress on a real terminal ---------------------------------------------------
+
+// What a terminal shows while nbl-table runs a request of hours on it for
+// about a second and a half, its standard error on the terminal; its
+// standard output there too, or on a pipe that the test empties. The run is
+// then ended.
+std::string TerminalDuring(const std::vector<std::string>& args, bool output_on_terminal) {
+  int master = -1, terminal = -1, out_pipe[2];
+  EXPECT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(pipe(out_pipe), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    close(out_pipe[0]);
+    if (login_tty(terminal) != 0) _exit(126);
+    if (!output_on_terminal) dup2(out_pipe[1], STDOUT_FILENO);
+    close(out_pipe[1]);
+    ExecTable(args);
+  }
+  close(terminal);
+  close(out_pipe[1]);
+  std::string shown;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  char buffer[1 << 16];
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p[2] = {{master, POLLIN, 0}, {out_pipe[0], POLLIN, 0}};
+    if (poll(p, 2, 50) <= 0) continue;
+    if ((p[0].revents & POLLIN) != 0) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    if ((p[1].revents & POLLIN) != 0 && read(out_pipe[0], buffer, sizeof buffer) <= 0) break;
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(master);
+  close(out_pipe[0]);
+  return shown;
+}
+
+// When standard output is the terminal too, a progress line would land in
+// the middle of the table: there is none. With the table elsewhere, the same
+// run shows it on the terminal.
+TEST(Progress, NoneWhenTheTableItselfIsOnTheTerminal) {
+  const std::vector<std::string> args = {"--plate", "0.5:3:0.5", "--obliquity", "0:80:0.01", "--velocity",
+                                         "1:3500:1", "--max-rows", "1000000000", "--jobs", "2"};
+  const std::string elsewhere = TerminalDuring(args, false);
+  EXPECT_NE(elsewhere.find("\rnbl-table: "), std::string::npos) << elsewhere.substr(0, 300);
+  EXPECT_NE(elsewhere.find(" rows, "), std::string::npos) << elsewhere.substr(0, 300);
+  const std::string on_terminal = TerminalDuring(args, true);
+  ASSERT_GT(on_terminal.size(), std::size_t{1} << 16) << "the table is on the terminal";
+  EXPECT_EQ(on_terminal.rfind("diameter,weight,plate,", 0), 0u) << on_terminal.substr(0, 300);
+  EXPECT_EQ(on_terminal.find("nbl-table"), std::string::npos);
+  EXPECT_EQ(on_terminal.find(" rows, "), std::string::npos);
 }
 
 }  // namespace

@@ -87,16 +87,19 @@ TEST(RowEntering, EachRowIsTheStateOfAWholePass) {
 }
 
 // The dialogue's stages answered through the console's seam with the row's
-// values, as a console would type them (ENTER alone for a value not given);
-// a value the field refuses ends the pass.
+// values, as a console would type them (for a value not given, what the
+// table of inputs types: ENTER alone, or the shatter plate's 0); a value the
+// field refuses ends the pass.
 class SeamAnswers final : public Answers {
  public:
   explicit SeamAnswers(const RowEntries& e) : e_(e) {}
   Entry Number(RunState& s, const Field& f) override {
-    const auto i = static_cast<std::size_t>(InputOf(f));
-    const bool given = e_.given[i];
-    if (!ApplyEntry(s, f, given ? std::optional<float>(e_.number[i]) : std::nullopt)) throw Refused{};
-    return given ? Entry::Typed : Entry::Kept;
+    const Input input = InputOf(f);
+    const auto i = static_cast<std::size_t>(input);
+    const std::optional<float> entry =
+        e_.given[i] ? std::optional<float>(e_.number[i]) : InfoOf(input).not_given_entry;
+    if (!ApplyEntry(s, f, entry)) throw Refused{};
+    return entry ? Entry::Typed : Entry::Kept;
   }
   bool YesNo(Flag q, std::string_view) override { return e_.flags[static_cast<std::size_t>(q)]; }
   console::Console& Screen() override { return screen_; }

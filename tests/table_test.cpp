@@ -147,7 +147,8 @@ std::string Keys(const Impact& i) {
       if (!soft) answer(Flag(i, "notched-cap"));
       line("decap");
       line("shatter-mult");
-      line("shatter-normal");
+      // Not given, nbl-table takes the cap's default, which a 0 installs.
+      k += Option(i, "shatter-normal").empty() ? "0\n" : Option(i, "shatter-normal") + "\n";
       answer(Flag(i, "intact-cap"));
       if (Flag(i, "intact-cap")) line("intact-mult");
       if (!soft) {
@@ -277,6 +278,8 @@ std::map<std::string, std::string> ReportShows(const std::string& transcript) {
     if (line.find("COMPLETE PENETRATION DID NOT OCCUR") != std::string::npos ||
         line.find("NO PENETRATION POSSIBLE") != std::string::npos)
       v["verdict"] = "none";
+    if (starts("STRIKING VELOCITY/TRUE NBL (V/TN) Ratio =")) v["can_penetrate"] = "yes";
+    if (line.find("NO PENETRATION POSSIBLE") != std::string::npos) v["can_penetrate"] = "no";
     if (line.find("A NOSE-FIRST PENETRATION OCCURRED") != std::string::npos) v["verdict"] = "nose-first";
     if (line.find("A BASE-FIRST PENETRATION OCCURRED") != std::string::npos) v["verdict"] = "base-first";
     if (line.find("THE MODEL GIVES NO BALLISTIC LIMIT") != std::string::npos) v["verdict"] = "no-limit";
@@ -518,6 +521,71 @@ TEST(Impacts, ATablesOwnOutputReadBackGivesTheSameTable) {
   }
 }
 
+// --- The AP cap's defaults and its number --------------------------------------------
+
+// A row that does not give the shatter plate at normal takes the default of
+// its cap and hardness, the value a 0 typed installs (cap #1's 0.66, cap #2's
+// 0.528, 0.33 for a soft/tough cap), in options and impacts files alike; a
+// value given is kept, 0.66 for cap #2 too.
+TEST(ApCap, TheShatterPlateNotGivenIsTheDefaultOfTheRowsCap) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> shatter_normal;  // by row
+  } cases[] = {
+      {{"--cap", "10", "--cap-type", "1,2"}, {"0.66", "0.528"}},
+      {{"--cap", "10", "--cap-type", "1,2", "--soft-cap"}, {"0.33", "0.33"}},
+      {{"--cap", "10", "--cap-type", "2", "--notched-cap"}, {"0.528"}},
+      {{"--cap", "10", "--cap-type", "2", "--shatter-normal", "0.66,0,-1,0.5"}, {"0.66", "0.528", "0.528", "0.5"}},
+      {{"--cap", "0,10", "--cap-type", "2"}, {"", "0.528"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--obliquity", "45", "--columns", "shatter_normal,shatter_plate"});
+    const std::vector<CsvRow> rows = Rows(args);
+    ASSERT_EQ(rows.size(), c.shatter_normal.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].at("shatter_normal"), c.shatter_normal[i]) << c.args[3] << " row " << i;
+    }
+  }
+  // At 45 degrees cap #1's 0.48 scaled to 0.528 is 0.384, to 0.33 is 0.24.
+  EXPECT_EQ(OneRow({"--cap", "10", "--cap-type", "2", "--obliquity", "45"}).at("shatter_plate"), "0.384");
+  EXPECT_EQ(OneRow({"--cap", "10", "--cap-type", "1", "--soft-cap", "--obliquity", "45"}).at("shatter_plate"), "0.24");
+  const Result file = TableWithFile({"--impacts", "guns.csv", "--columns", "name,shatter_normal"},
+                                    "name,cap,cap-type,soft-cap,shatter-normal\n"
+                                    "one,10,1,no,\ntwo,10,2,no,\nsoft,10,2,yes,\nkept,10,2,no,0.66\n");
+  EXPECT_EQ(file.out, "name,shatter_normal\none,0.66\ntwo,0.528\nsoft,0.33\nkept,0.66\n");
+}
+
+// The cap's number is --cap-model, which cannot be taken for the Type 1 or
+// Type 2 of how firmly a cap is held; --cap-type, its former name, is the
+// same option, in the command line and an impacts file's header.
+TEST(ApCap, TheCapModelIsTheOptionOnceCalledTheCapType) {
+  const Result model = Table({"--cap", "10", "--cap-model", "1,2", "--plate", "2"});
+  const Result type = Table({"--cap", "10", "--cap-type", "1,2", "--plate", "2"});
+  ASSERT_EQ(model.status, 0) << model.err;
+  EXPECT_EQ(model.out, type.out);
+  EXPECT_EQ(TableWithFile({"--impacts", "guns.csv", "--plate", "2"}, "cap,cap-model\n10,1\n10,2\n").out, type.out);
+  EXPECT_EQ(Table({"--cap", "10", "--cap-model", "1", "--cap-type", "2"}).err,
+            "nbl-table: --cap-type is given twice\n");
+  EXPECT_EQ(Table({"--cap", "10"}).err, "nbl-table: --cap 10 needs --cap-model 1 or 2\n");
+  EXPECT_EQ(Table({"--cap", "10", "--cap-type", "3"}).err, "nbl-table: --cap-model 3: legal is 1 or 2\n");
+  EXPECT_EQ(Table({"--cap-modle", "1"}).err, "nbl-table: --cap-modle: unknown option (did you mean --cap-model?)\n");
+  const std::string help = Table({"--help"}).out;
+  const std::size_t at = help.find("\n  --cap-model ");
+  ASSERT_NE(at, std::string::npos) << help;
+  std::string entry = help.substr(at, help.find("\n  --", at + 1) - at);
+  std::replace(entry.begin(), entry.end(), '\n', ' ');
+  while (entry.find("  ") != std::string::npos) entry.replace(entry.find("  "), 2, " ");
+  EXPECT_NE(entry.find("--cap-type, its former name, is the same option"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("not how firmly the cap is held"), std::string::npos) << entry;
+  const std::size_t shatter = help.find("\n  --shatter-normal ");
+  std::string normal = help.substr(shatter, help.find("\n  --", shatter + 1) - shatter);
+  std::replace(normal.begin(), normal.end(), '\n', ' ');
+  while (normal.find("  ") != std::string::npos) normal.replace(normal.find("  "), 2, " ");
+  EXPECT_NE(normal.find("not given: the default of the row's cap and hardness, as 0 gives"), std::string::npos)
+      << normal;
+}
+
 // --- Values from the model's own worked figures -----------------------------------
 
 TEST(TableRow, BaselineShotHasTheDocumentedLimits) {
@@ -531,6 +599,32 @@ TEST(TableRow, BaselineShotHasTheDocumentedLimits) {
   EXPECT_EQ(r.at("energy_nbl"), "");
   EXPECT_EQ(r.at("exit_angle"), "");
   EXPECT_EQ(r.at("total_change"), "");
+}
+
+// Where the report says that no penetration is possible (a True NBL above
+// the fastest striking velocity, 3500 ft/sec), the column says no; a limit
+// at 3500 itself is one the fastest velocity meets. A row without a limit
+// has no answer.
+TEST(TableRow, NoPenetrationPossibleIsAColumnOfItsOwn) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string possible, verdict;
+  } cases[] = {
+      {{"--plate", "18", "--obliquity", "70"}, "no", "none"},
+      {{"--user-nbl", "3500", "--velocity", "3500"}, "yes", "nose-first"},
+      {{"--user-nbl", "3500", "--plate", "0.3", "--windscreen", "5.1", "--velocity", "3500"}, "no", "none"},
+      {{}, "yes", "none"},
+      {{"--plate", "1", "--obliquity", "60", "--cap", "20", "--cap-type", "1", "--edge-effect", "--edge-drop", "-150"},
+       "", "no-limit"},
+  };
+  for (const Case& c : cases) {
+    const CsvRow r = OneRow(c.args);
+    EXPECT_EQ(r.at("can_penetrate"), c.possible) << r.at("true_nbl");
+    EXPECT_EQ(r.at("verdict"), c.verdict);
+  }
+  const Result json = Table({"--plate", "10,10.5", "--format", "jsonl", "--columns", "plate,true_nbl,can_penetrate"});
+  EXPECT_EQ(json.out, "{\"plate\":10,\"true_nbl\":3421,\"can_penetrate\":true}\n"
+                      "{\"plate\":10.5,\"true_nbl\":3527,\"can_penetrate\":false}\n");
 }
 
 TEST(TableRow, ExitAngleDeflectionAndRemainingVelocity) {
@@ -674,7 +768,7 @@ const Fault kFaults[] = {
     {{"--windscreen-mult", "0"}, {"--windscreen-mult", "0"}},
     {{"--hood", "50.0004"}, {"--hood", "50.0004", "0 to 50"}},
     {{"--cap", "-1"}, {"--cap", "-1"}},
-    {{"--cap-type", "1.5"}, {"--cap-type", "1.5", "1 or 2"}},
+    {{"--cap-type", "1.5"}, {"--cap-model", "1.5", "1 or 2"}},
     {{"--decap", "0.2501"}, {"--decap", "0.2501", "0.0301 to 0.25"}},
     {{"--shatter-mult", "-2"}, {"--shatter-mult", "-2"}},
     {{"--shatter-normal", "1.0004"}, {"--shatter-normal", "1.0004", "at most 1"}},
@@ -709,7 +803,7 @@ const Fault kFaults[] = {
     {{"--solve", "plate", "--plate", "3"}, {"--solve", "--plate"}},
     {{"--max-rows", "-3"}, {"--max-rows", "-3"}},
     // Contradictions, also when only some rows have them.
-    {{"--cap", "0,20"}, {"--cap", "20", "--cap-type"}},
+    {{"--cap", "0,20"}, {"--cap", "20", "--cap-model"}},
     {{"--hood", "5", "--cap", "0,20", "--cap-type", "1"}, {"--hood", "5", "--cap", "20"}},
     {{"--soft-cap", "--notched-cap"}, {"--soft-cap", "--notched-cap"}},
     {{"--soft-cap", "--edge-effect"}, {"--soft-cap", "--edge-effect"}},
@@ -760,8 +854,8 @@ TEST(Faults, QuotedValuesAreEscapedAndCut) {
       {{"--plate", "3\xc2\x9b" "5"}, "--plate 3\\xc2\\x9b5"},  // the C1 control CSI, in UTF-8
       {{"--plate", "3\xff"}, "--plate 3\\xff"},                 // not UTF-8
       {{"--plate", "3\xe2\x80\x9a" "5"}, "--plate 3\xe2\x80\x9a" "5"},  // a printable character stays
-      {{"--obliquity", std::string(100, '7')}, "--obliquity " + std::string(60, '7') + "...: legal is"},
-      {{"--obliquity", std::string(60, '7')}, "--obliquity " + std::string(60, '7') + ": legal is"},
+      {{"--obliquity", std::string(100, '7')}, "--obliquity " + std::string(60, '7') + "...: too large a number"},
+      {{"--obliquity", std::string(60, '7')}, "--obliquity " + std::string(60, '7') + ": too large a number"},
       {{"--plate", std::string(59, '1') + "\n2"}, "--plate " + std::string(59, '1') + "\\n...:"},
   };
   for (const Case& c : cases) {
@@ -776,6 +870,54 @@ TEST(Faults, QuotedValuesAreEscapedAndCut) {
   }
 }
 
+// A number too large for its field to hold (beyond the largest single, or
+// too large to be rounded to the field's places) is said to be, whatever the
+// field's range, in an option, a file's cell and a row of --keep-going; the
+// largest that rounds, and a huge number the range refuses first, are not.
+TEST(Faults, ANumberTooLargeForItsFieldIsSaidToBe) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--diameter", "3.5e35"}, "--diameter 3.5e35: too large a number; legal is above 0 once rounded to 3 places"},
+      {{"--units", "metric", "--diameter", "1e400"},
+       "--diameter 1e400 mm: too large a number; legal is above 0 once converted to inches and rounded to 3 places"},
+      {{"--units", "metric", "--weight", "1e39"},
+       "--weight 1e39 kg: too large a number; legal is above 0 once converted to pounds and rounded to 3 places (5 "
+       "places below 1 pound)"},
+      {{"--units", "metric", "--diameter", "1e37"},
+       "--diameter 1e37 mm: too large a number; legal is above 0 once converted to inches and rounded to 3 places"},
+      {{"--velocity", "1e400"}, "--velocity 1e400: too large a number; legal is whole, 1 to 3500"},
+      {{"--units", "metric", "--velocity", "1e39"},
+       "--velocity 1e39 m/s: too large a number; legal is 0.1524 to 1066.9524 m/s, taken as the nearest whole ft/sec"},
+      {{"--edge-effect", "--edge-drop", "-1e39"}, "--edge-drop -1e39: too large a number; legal is below 0, 3 places"},
+      {{"--plate", "1e39"},
+       "--plate 1e39: too large a number; legal is .001 to 6 calibers as T/D rounded to 3 places (the plate is "
+       "rounded to 3 places; 6 calibers is taken as D x 5.99999); the diameter is 3 inches"},
+      {{"--obliquity", "1,3.5e35"},
+       "--obliquity 3.5e35: too large a number; legal is 0 to 80, 3 places (80 is taken as 79.9999)"},
+      // A whole field is not rounded: a finite number is only outside its range.
+      {{"--velocity", "1e30"}, "--velocity 1e30: legal is whole, 1 to 3500"},
+      {{"--diameter", "-5"}, "--diameter -5: legal is above 0 once rounded to 3 places"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Table(c.args);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.err, "nbl-table: " + c.err + "\n");
+  }
+  EXPECT_EQ(Table({"--diameter", "3.4e35", "--weight", "3.4e35"}).status, 0) << "the largest that round are taken";
+
+  const Result file = TableWithFile({"--impacts", "guns.csv"}, "name,diameter\nbig,3.5e35\n");
+  EXPECT_EQ(file.err, "nbl-table: guns.csv line 2, column 2 (diameter): 3.5e35: too large a number; legal is above 0 "
+                      "once rounded to 3 places\n");
+  // The row's cell is empty: there is no such single to show.
+  const Result kept = Table({"--weight", "15,1e39", "--keep-going", "--columns", "weight,verdict,fault"});
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_EQ(kept.out, "weight,verdict,fault\n15,none,\n"
+                      ",fault,--weight 1e39: too large a number; legal is above 0 once rounded to 3 places (5 "
+                      "places below 1 pound)\n");
+}
+
 TEST(LegalEdges, RaisedLimitsAndLegalEdgesPass) {
   EXPECT_EQ(Table({"--velocity", "1000:1010:1", "--max-rows", "11"}).status, 0);
   EXPECT_EQ(Table({"--obliquity", "80", "--hood", "50", "--windscreen", "25.0004", "--plate", "0.002"}).status, 0);
@@ -788,7 +930,7 @@ TEST(Help, DocumentsEveryOptionWithUnitAndRange) {
   const Result r = Table({"--help"});
   EXPECT_EQ(r.status, 0);
   for (const NumberInput& o : NumberInputs()) {
-    const std::size_t at = r.out.find("  --" + std::string(o.option) + " ");
+    const std::size_t at = r.out.find("  --" + std::string(o.TableOption()) + " ");
     ASSERT_NE(at, std::string::npos) << o.option;
     const std::string entry = r.out.substr(at, r.out.find("\n  --", at + 1) - at);
     EXPECT_NE(entry.find(std::string(o.unit)), std::string::npos) << o.option;

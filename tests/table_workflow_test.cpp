@@ -374,6 +374,130 @@ TEST(Metric, AMetricTableReadsBackAndItsNamesKeepTheirUnits) {
   EXPECT_EQ(typed[0].at("true_nbl_mps"), ToMetric(Quantity::Velocity, read[0].at("true_nbl"), 1, false));
 }
 
+// Every input at the edges of its legal range, and at values whose cells need
+// every place they have (a weight just below 1 pound, an obliquity of 3
+// places), in both units: the table read back as --impacts gives the same
+// table, row for row. Below 10,000,000 in nbl's units: from there on a cell
+// takes the report's exponent form, of 7 digits.
+TEST(Impacts, EveryInputAtTheEdgesOfItsRangeReadsBackInBothUnits) {
+  const std::vector<std::vector<std::string>> imperial = {
+      {"--diameter", "0.0005,0.001,0.0015,0.0025,0.0035", "--plate", "0.003"},
+      {"--diameter", "1.0005,37,99.9995,999.999,2999.999"},
+      {"--diameter", "3333.5,12345.678,5e6,9999999", "--plate", "20000"},
+      {"--weight", "0.000005,0.00001,0.000015,0.123455,0.99999,0.999995,1,1.0005,1.002,15,2700.0005,9999999"},
+      {"--diameter", "0.5", "--plate", "0.001,0.0015,0.003,0.0035,1.2345,2.99999"},
+      {"--plate", "0.003,1.2345,17.9999,17.99998"},
+      {"--quality", "0.0005,0.001,1.2345,9999999"},
+      {"--elongation", "10,10.0005,24.9995,25.0004,25.001,9999999"},
+      {"--obliquity", "0,0.0004,0.0005,30.125,45.001,79.9994,79.9995,79.9999,80"},
+      {"--windscreen", "0,0.0004,0.0005,12.3456,25,25.0004"},
+      {"--windscreen", "5", "--windscreen-mult", "0.0005,1.2345,9999999"},
+      {"--hood", "0,0.0004,0.0005,49.9995,50"},
+      {"--cap", "0.0004,0.0005,12.3456,50", "--cap-type", "1,2"},
+      {"--cap", "10", "--cap-type", "1", "--decap", "0.0301,0.03014,0.12345,0.25"},
+      {"--cap", "10", "--cap-type", "2", "--shatter-mult", "0.0005,1.2345,9999999"},
+      {"--cap", "10", "--cap-type", "1,2", "--shatter-normal", "-9999999,0,0.0005,0.5555,1"},
+      {"--cap", "10", "--cap-type", "1", "--soft-cap", "--intact-cap", "--intact-mult", "0.0005,1.2345,9999999"},
+      {"--cap", "10", "--cap-type", "1", "--edge-effect", "--edge-drop", "-0.0005,-12.3456,-9999999", "--obliquity",
+       "60", "--edge-mult", "0.1,0.1004,1.2345,2"},
+      {"--user-nbl", "-9999999,0,1,3500"},
+      {"--velocity", "1,2,1234,3500"},
+  };
+  const std::vector<std::vector<std::string>> metric = {
+      {"--diameter", "0.0127,0.0254,0.04,0.0889", "--plate", "0.0762"},
+      {"--diameter", "25.4,37,100.0001,1000,76199.99"},
+      {"--diameter", "84668.9,999999", "--plate", "508000"},
+      {"--weight", "0.000002268,0.0000023,0.000005,0.0001,0.000181,0.4535,0.45359237,0.4545,6.804,1224.7,1000000"},
+      {"--diameter", "12.7", "--plate", "0.0254,0.03,0.0381,1,76.2"},
+      {"--diameter", "406.4", "--plate", "457.2,2438"},
+      {"--user-nbl", "-1,0,0.1523,0.1524,0.3,1066.9524,1066.8"},
+      {"--velocity", "0.1524,0.3,1,550,1066.8,1066.9524"},
+  };
+  for (const bool in_metric : {false, true}) {
+    for (std::vector<std::string> args : in_metric ? metric : imperial) {
+      std::string call;
+      for (const std::string& a : args) call += a + " ";
+      if (in_metric) args.insert(args.begin(), {"--units", "metric"});
+      const Result table = Table(args);
+      ASSERT_EQ(table.status, 0) << call << table.err;
+      std::vector<std::string> again_args = {"--impacts", "guns.csv"};
+      if (in_metric) again_args.insert(again_args.end(), {"--units", "metric"});
+      const Result again = Table(again_args, table.out);
+      ASSERT_EQ(again.status, 0) << call << again.err;
+      const std::vector<std::string> want = Lines(table.out), got = Lines(again.out);
+      ASSERT_EQ(got.size(), want.size()) << call;
+      for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << call << "row " << i;
+    }
+  }
+  // The cells that need more places than the column's usual ones.
+  EXPECT_EQ(Rows({"--units", "metric", "--weight", "0.000181,0.4545,1224.7", "--columns", "weight_kg"}),
+            (std::vector<CsvRow>{{{"weight_kg", "0.00018"}}, {{"weight_kg", "0.4545"}}, {{"weight_kg", "1224.700"}}}));
+  EXPECT_EQ(Rows({"--obliquity", "30.125,30.1", "--columns", "obliquity"}),
+            (std::vector<CsvRow>{{{"obliquity", "30.125"}}, {{"obliquity", "30.1"}}}));
+}
+
+// --- The values as given -----------------------------------------------------------------
+
+// Beside an input as used (37 mm is used as 1.457 inches, shown as 37.01 mm)
+// a column of its own gives it as written: in the option (a range's value
+// written out) or the impact's cell, in the units it was given in, which the
+// column's name carries; empty where the row gives none. Chosen by either
+// name, never in the table unless asked for.
+TEST(Given, TheValuesAsGivenStandBesideTheValuesAsUsed) {
+  EXPECT_EQ(Table({"--units", "metric", "--diameter", "37", "--weight", "0.68", "--plate", "25.4,30", "--velocity",
+                   "500:600:50", "--obliquity", "80", "--columns",
+                   "diameter_mm,diameter_mm_given,plate_mm,plate_given,velocity_mps,velocity_mps_given,obliquity,"
+                   "obliquity_given,quality_given"})
+                .out,
+            "diameter_mm,diameter_mm_given,plate_mm,plate_mm_given,velocity_mps,velocity_mps_given,obliquity,"
+            "obliquity_given,quality_given\n"
+            "37.01,37,25.40,25.4,499.87,500,80,80,\n"
+            "37.01,37,25.40,25.4,549.86,550,80,80,\n"
+            "37.01,37,25.40,25.4,600.15,600,80,80,\n"
+            "37.01,37,30.00,30,499.87,500,80,80,\n"
+            "37.01,37,30.00,30,549.86,550,80,80,\n"
+            "37.01,37,30.00,30,600.15,600,80,80,\n");
+  // A file's column in millimetres in an imperial table; the answers have no
+  // such column.
+  EXPECT_EQ(Table({"--impacts", "guns.csv", "--columns", "name,diameter,diameter_given,weight_given"},
+                  "name,diameter_mm,weight\nsmall,37,1.5\nbig,406.4,\n")
+                .out,
+            "name,diameter,diameter_mm_given,weight_given\nsmall,1.457,37,1.5\nbig,16,406.4,\n");
+  EXPECT_EQ(Table({"--columns", "soft_cap_given"}).status, 2);
+  EXPECT_EQ(Table({"--plate", "1:2:0.5", "--format", "jsonl", "--columns", "plate,plate_given,cap_given"}).out,
+            "{\"plate\":1,\"plate_given\":\"1.0\",\"cap_given\":null}\n"
+            "{\"plate\":1.5,\"plate_given\":\"1.5\",\"cap_given\":null}\n"
+            "{\"plate\":2,\"plate_given\":\"2.0\",\"cap_given\":null}\n");
+  // A faulty row gives its value as written, which its input's cell cannot show.
+  const Result kept = Table({"--weight", "15,1e39", "--keep-going", "--columns", "weight,weight_given,verdict"});
+  EXPECT_EQ(kept.out, "weight,weight_given,verdict\n15,15,none\n,1e39,fault\n");
+  // Not in a table that does not ask for them, nor in the solve's plate.
+  EXPECT_EQ(Table({"--diameter", "4"}).out.find("_given"), std::string::npos);
+  EXPECT_EQ(Table({"--solve", "plate", "--columns", "plate_given"}).status, 2);
+  EXPECT_NE(Table({"--list-columns"}).out.find("\ndiameter_given "), std::string::npos);
+}
+
+// A table with its values as given reads back to itself: a file's column of
+// values as given is the input, and that input's column as used is then
+// ignored.
+TEST(Given, ATableWithItsValuesAsGivenReadsBackToItself) {
+  const std::vector<std::string> args = {"--units", "metric", "--diameter", "37,152.4", "--weight", "0.68,47.6",
+                                         "--obliquity", "79.9999", "--columns",
+                                         "diameter_mm,diameter_mm_given,weight_kg,weight_kg_given,obliquity,"
+                                         "obliquity_given,true_nbl_mps"};
+  const Result table = Table(args);
+  ASSERT_EQ(table.status, 0) << table.err;
+  const Result again = Table({"--units", "metric", "--impacts", "guns.csv", "--columns",
+                              "diameter_mm,diameter_mm_given,weight_kg,weight_kg_given,obliquity,obliquity_given,"
+                              "true_nbl_mps"},
+                             table.out);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, table.out);
+  // Only the values as given: the one column of the input, as given.
+  const Result given = Table({"--impacts", "guns.csv", "--columns", "plate,plate_given"}, "plate_given,plate\n2.0,7\n,8\n");
+  EXPECT_EQ(given.out, "plate,plate_given\n2,2.0\n3,\n");
+}
+
 // --- Faulty rows ------------------------------------------------------------------------
 
 // With --keep-going a faulty row is written with the verdict fault and the

@@ -1,15 +1,20 @@
 // The web page's side of the library (web/page.cpp), natively: the sweeps it
 // writes in metric units are the impacts of the sweeps in nbl's units, a
-// switch of the units keeps the values, and its refusals are worded with the
-// field's label in the user's units.
+// value keeps its own units whatever units the page shows, the headline
+// figures are nbl-table's rows, the charts' numbers are its cells, and its
+// refusals are worded with the field's label in the user's units.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "digits/number_form.h"
 #include "input/units.h"
 #include "page.h"
 #include "state/rounding.h"
+#include "texts/screens.h"
 
 namespace nbl::web {
 namespace {
@@ -36,36 +41,201 @@ TEST(SweepIn, EveryMetricValueIsTheImpactOfItsValueInNblsUnits) {
   EXPECT_EQ(SweepIn(Input::Velocity, "1:3500:4", Units::Imperial), "1:3500:4");
 }
 
-TEST(PlateSweep, FromTheThinnestToTheThickestLegalPlate) {
+TEST(PlateSweep, FromTheThinnestPlateToALittlePastTheFastestVelocitysOrAll) {
   Entries e;
-  EXPECT_EQ(PlateSweep(e, 800), "0.002:18.001:0.022,18.001");
-  e.units = Units::Metric;
-  e.text[static_cast<int>(Input::Diameter)] = "76.2";
-  EXPECT_EQ(PlateSweep(e, 800), SweepIn(Input::Plate, "0.002:18.001:0.022,18.001", Units::Metric));
-  e.text[static_cast<int>(Input::Diameter)] = "0";
+  EXPECT_EQ(PlateSweep(e, 800, true), "0.002:18.001:0.022,18.001");
+  // Where the limit leaves the velocity range: the thickest plate perforated
+  // at 3500 ft/sec (nbl-table --velocity 3500 --solve plate), and a fifth more.
+  const std::string view = PlateSweep(e, 800);
+  Entries fastest;
+  fastest.Set(Input::Velocity, "3500");
+  const Evaluation at3500 = Evaluate(fastest);
+  const float edge = digits::NumberFromText(at3500.thickest.imperial.at("perforated_to"));
+  ASSERT_GT(edge, 0.1f);
+  const std::string hi = view.substr(view.rfind(view.find(',') == std::string::npos ? ':' : ',') + 1);
+  const float to = digits::NumberFromText(view.substr(view.find(':') + 1));
+  EXPECT_EQ(view.substr(0, 6), "0.002:");
+  EXPECT_GE(to, edge * 1.19f) << view;
+  EXPECT_LE(to, edge * 1.21f + 0.002f) << view;
+  EXPECT_LT(to, 18.0f);
+  e.SetUnits(Units::Metric);
+  e.Set(Input::Diameter, "76.2");
+  EXPECT_EQ(PlateSweep(e, 800, true), SweepIn(Input::Plate, "0.002:18.001:0.022,18.001", Units::Metric));
+  e.Set(Input::Diameter, "0");
   EXPECT_EQ(PlateSweep(e, 800), "");
 }
 
-TEST(InOtherUnits, EachValueAsUsedOrAsTypedWhereTheRowIsRefused) {
+TEST(Entries, AValueStaysInItsOwnUnitsWhenThePageShowsTheOther) {
   Entries e;
-  e.text[static_cast<int>(Input::Plate)] = "12";
-  e.text[static_cast<int>(Input::Velocity)] = "1800";
-  e.text[static_cast<int>(Input::Obliquity)] = "30";
-  Entries m = InOtherUnits(e);
-  EXPECT_EQ(m.units, Units::Metric);
-  EXPECT_EQ(m.text[static_cast<int>(Input::Plate)], "304.80");
-  EXPECT_EQ(m.text[static_cast<int>(Input::Velocity)], "548.64");
-  EXPECT_EQ(m.text[static_cast<int>(Input::Obliquity)], "30");
-  const Entries back = InOtherUnits(m);
-  EXPECT_EQ(back.text[static_cast<int>(Input::Plate)], "12");
-  EXPECT_EQ(back.text[static_cast<int>(Input::Velocity)], "1800");
-  // A plate too thick for the diameter: no row, the typed value converted.
-  e.text[static_cast<int>(Input::Plate)] = "20";
-  EXPECT_EQ(InOtherUnits(e).text[static_cast<int>(Input::Plate)], "508.00");
-  m.text[static_cast<int>(Input::Plate)] = "600";
-  EXPECT_EQ(InOtherUnits(m).text[static_cast<int>(Input::Plate)], "23.622047");
-  m.text[static_cast<int>(Input::Plate)] = "six";
-  EXPECT_EQ(InOtherUnits(m).text[static_cast<int>(Input::Plate)], "six");
+  e.Set(Input::Weight, "1500");
+  e.Set(Input::Diameter, "12");
+  e.Set(Input::Plate, "12");
+  e.Set(Input::Velocity, "1800");
+  const Evaluation imperial = Evaluate(e);
+  e.units = Units::Metric;  // typed in pounds, inches and ft/sec, shown in metric
+  const Evaluation metric = Evaluate(e);
+  ASSERT_FALSE(metric.refusal);
+  EXPECT_EQ(metric.report, imperial.report);
+  EXPECT_EQ(metric.row.imperial.at("weight"), "1500");
+  // (680.389 kg would read back as 1500.001 pounds: the cell has the place
+  // more it needs to read back as 1500.)
+  EXPECT_EQ(metric.shown.at("weight"), "680.3886");
+  EXPECT_EQ(metric.shown.at("plate"), "304.80");
+  EXPECT_EQ(metric.shown.at("velocity"), "548.64");
+  EXPECT_EQ(metric.shown.count("obliquity"), 0u);
+  // The same value typed in kilograms is another value.
+  Entries kg = e;
+  kg.typed_in[static_cast<int>(Input::Weight)] = Units::Metric;
+  kg.Set(Input::Weight, "680.389");
+  // (1500.001 pounds once rounded, a single that the weight's cell writes to
+  // its 5 places.)
+  EXPECT_EQ(Evaluate(kg).row.imperial.at("weight"), "1500.00098");
+  // A refused row shows its values typed in the other units converted.
+  e.Set(Input::Plate, "99");
+  const Evaluation refused = Evaluate(e);
+  ASSERT_TRUE(refused.refusal);
+  EXPECT_EQ(refused.refusal->message.substr(0, 29), "Plate thickness 99 inches: le");
+  EXPECT_EQ(refused.shown.at("plate"), "2514.6");
+}
+
+TEST(SameValueIn, ReadsAsTheSameSingleInTheOtherUnits) {
+  struct Case {
+    Input input;
+    std::string text;
+    Units from;
+    std::string want;
+  };
+  const Case cases[] = {
+      {Input::Weight, "1500", Units::Imperial, "680.38856"},
+      {Input::Velocity, "1800", Units::Imperial, "548.6"},
+      {Input::Plate, "12", Units::Imperial, "304.8"},
+      {Input::Weight, "680.389", Units::Metric, "1500.001"},
+      {Input::Velocity, "550", Units::Metric, "1804"},
+      {Input::Obliquity, "30", Units::Metric, "30"},
+      {Input::Plate, "six", Units::Imperial, "six"},
+  };
+  for (const Case& c : cases) {
+    const Units to = c.from == Units::Metric ? Units::Imperial : Units::Metric;
+    EXPECT_EQ(SameValueIn(c.input, c.text, c.from, to), c.want) << c.text;
+  }
+  // Every value read the same way in both: weights of 5 places below a pound
+  // (from a thousandth: the metric text has at most 12 places) and 3 above,
+  // plates and diameters of 3 places, whole velocities.
+  const auto same = [](Input i, const std::string& text) {
+    const input::NumberInput& n = input::InfoOf(i);
+    const float x = digits::NumberFromText(text);
+    const std::string metric = SameValueIn(i, text, Units::Imperial, Units::Metric);
+    ASSERT_EQ(input::FromMetricText(n.quantity, metric), x) << text << " " << metric;
+    const std::string back = SameValueIn(i, metric, Units::Metric, Units::Imperial);
+    ASSERT_EQ(digits::NumberFromText(back), x) << text << " " << metric << " " << back;
+  };
+  for (long long k = 100; k < 100000; k += 37) same(Input::Weight, digits::PlainFixed(static_cast<float>(k) / 100000.0f, 5));
+  for (long long k = 1000; k < 5000000; k += 997) same(Input::Weight, digits::PlainFixed(static_cast<float>(k) / 1000.0f, 3));
+  for (long long k = 1; k < 200000; k += 13) same(Input::Plate, digits::PlainFixed(static_cast<float>(k) / 1000.0f, 3));
+  for (int v = 1; v <= 3500; ++v) same(Input::Velocity, std::to_string(v));
+}
+
+TEST(Headlines, TheThickestPlateIsNblTablesSolveAndTheSteepestObliquityItsLastPerforatedRow) {
+  Entries e;
+  e.Set(Input::Diameter, "8");
+  e.Set(Input::Weight, "260");
+  e.Set(Input::Plate, "5");
+  e.Set(Input::Cap, "15");
+  e.Set(Input::CapType, "1");
+  e.Set(Input::Velocity, "1900");
+  const Evaluation ev = Evaluate(e);
+  ASSERT_FALSE(ev.refusal);
+  // The solve's plate is perforated, the next thousandth is not.
+  const std::string thickest = ev.thickest.imperial.at("perforated_to");
+  const auto verdict = [&](Input input, const std::string& value) {
+    Entries at = e;
+    at.Set(input, value);
+    return Evaluate(at).row.imperial.at("verdict");
+  };
+  const float t = digits::NumberFromText(thickest);
+  EXPECT_NE(verdict(Input::Plate, thickest), "none");
+  EXPECT_EQ(verdict(Input::Plate, digits::PlainFixed(t + 0.001f, 3)), "none");
+  EXPECT_EQ(ev.thickest.metric.at("perforated_to"), input::ToMetric(input::Quantity::Length, thickest, 2, true));
+  const Sweep oblique = SweepOf(e, Input::Obliquity, "0:80:0.1", {});
+  const std::string steepest = SteepestPerforated(e, oblique);
+  ASSERT_FALSE(steepest.empty());
+  const float o = digits::NumberFromText(steepest);
+  EXPECT_NE(verdict(Input::Obliquity, steepest), "none");
+  EXPECT_EQ(verdict(Input::Obliquity, digits::PlainFixed(o + 0.01f, 2)), "none") << steepest;
+  for (float above = std::ceil(o * 10.0f) / 10.0f; above <= 80.0f; above += 0.5f) {
+    EXPECT_EQ(verdict(Input::Obliquity, digits::PlainFixed(above, 1)), "none") << above;
+  }
+  // A plate no obliquity lets through at this velocity.
+  e.Set(Input::Plate, "24");
+  e.Set(Input::Velocity, "500");
+  EXPECT_EQ(SteepestPerforated(e, SweepOf(e, Input::Obliquity, "0:80:0.1", {})), "");
+}
+
+TEST(SweepOf, TheCellsOfEveryRowAsNumbersInThePagesUnits) {
+  Entries e;
+  e.Set(Input::Plate, "2");
+  e.Set(Input::Velocity, "1800");
+  const std::vector<std::string> columns = {"obliquity", "true_nbl", "remaining_velocity", "exit_angle", "nosuch"};
+  for (const Units u : {Units::Imperial, Units::Metric}) {
+    e.units = u;
+    const Sweep s = SweepOf(e, Input::Obliquity, "0:80:5", columns);
+    ASSERT_EQ(s.fault, "");
+    ASSERT_EQ(s.swept.size(), 17u);
+    for (std::size_t i = 0; i < s.swept.size(); ++i) {
+      Entries at = e;
+      at.Set(Input::Obliquity, std::to_string(5 * i));
+      const Evaluation row = Evaluate(at);
+      const auto& cells = u == Units::Metric ? row.row.metric : row.row.imperial;
+      for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
+        const std::string& cell = cells.at(columns[c]);
+        if (cell.empty()) {
+          EXPECT_TRUE(std::isnan(s.columns[c][i])) << columns[c] << " " << i;
+        } else {
+          EXPECT_EQ(s.columns[c][i], digits::DoubleFromText(cell)) << columns[c] << " " << i << " " << cell;
+        }
+      }
+      EXPECT_TRUE(std::isnan(s.columns.back()[i]));
+      EXPECT_EQ(s.perforated[i] != 0, cells.at("verdict") == "nose-first" || cells.at("verdict") == "base-first");
+    }
+  }
+  // A row that cannot be entered is the sweep's fault, in the page's words.
+  e.units = Units::Imperial;
+  EXPECT_EQ(SweepOf(e, Input::Plate, "1:20:1", columns).fault.substr(0, 27), "Plate thickness 19 inches: ");
+}
+
+TEST(ImpactsFile, ANameColumnAndEveryInputGivenInTheUnits) {
+  NamedEntries a{"16-inch, \"super-heavy\"", {}};
+  a.entries.Set(Input::Diameter, "16");
+  a.entries.Set(Input::Weight, "2700");
+  a.entries.yes[static_cast<int>(input::Flag::SoftCap)] = true;
+  a.entries.Set(Input::Cap, "10");
+  a.entries.Set(Input::CapType, "1");
+  NamedEntries b{"metric", {}};
+  b.entries.SetUnits(Units::Metric);
+  b.entries.Set(Input::Plate, "305");
+  const std::vector<NamedEntries> both = {a, b};
+  EXPECT_EQ(ImpactsFile(both, Units::Imperial),
+            "name,diameter,weight,plate,cap,cap-type,soft-cap\n"
+            "\"16-inch, \"\"super-heavy\"\"\",16,2700,,10,1,yes\n"
+            "\"metric\",,,12.0078745,,,\n");
+  EXPECT_EQ(ImpactsFile(both, Units::Metric),
+            "name,diameter,weight,plate,cap,cap-type,soft-cap\n"
+            "\"16-inch, \"\"super-heavy\"\"\",406.4,1224.6994,,10,1,yes\n"
+            "\"metric\",,,305,,,\n");
+}
+
+TEST(WordsOf, EveryInputHasPlainWordsAndItsHelpIsTheDialoguesScreens) {
+  std::set<std::string_view> screens;
+  for (const texts::Screen& s : texts::AllScreens()) screens.insert(s.name);
+  int helped = 0;
+  for (const input::InputRef& ref : input::DialogueOrder()) {
+    const FieldWords w = WordsOf(ref.Name());
+    EXPECT_FALSE(w.plain.empty()) << ref.Name().option;
+    for (const std::string_view h : w.help) EXPECT_TRUE(screens.count(h)) << ref.Name().option << " " << h;
+    helped += !w.help.empty();
+  }
+  EXPECT_GE(helped, 12);
+  EXPECT_EQ(WordsOf(input::InfoOf(Input::WindscreenMult)).help, std::vector<std::string_view>{"HelpWindscreenVariants"});
 }
 
 TEST(Check, RefusesInThePagesWordsAndNamesTheFields) {
@@ -82,6 +252,10 @@ TEST(Check, RefusesInThePagesWordsAndNamesTheFields) {
       {{{Input::Velocity, "4000"}}, Units::Imperial, "Striking velocity 4000 ft/sec: legal is whole, 1 to 3500",
        {"velocity"}},
       {{{Input::Velocity, "1,800"}}, Units::Imperial, "Striking velocity 1,800: not a number", {"velocity"}},
+      {{{Input::Weight, "1e39"}}, Units::Metric,
+       "Projectile total weight 1e39 kg: too large a number; legal is above 0 once converted to pounds and rounded "
+       "to 3 places (5 places below 1 pound)",
+       {"weight"}},
       {{{Input::Diameter, "37"}, {Input::Plate, "300"}}, Units::Metric,
        "Plate thickness 300 mm: legal is .001 to 6 calibers as T/D rounded to 3 places (the plate is converted to "
        "inches and rounded to 3 places; 6 calibers is taken as D x 5.99999); the diameter is 37.01 mm",
@@ -96,7 +270,7 @@ TEST(Check, RefusesInThePagesWordsAndNamesTheFields) {
   };
   for (const Case& c : cases) {
     Entries e;
-    e.units = c.units;
+    e.SetUnits(c.units);
     for (const auto& [i, text] : c.values) e.text[static_cast<int>(i)] = text;
     const std::optional<Refusal> r = Check(e);
     ASSERT_TRUE(r) << c.message;
@@ -104,7 +278,7 @@ TEST(Check, RefusesInThePagesWordsAndNamesTheFields) {
     EXPECT_EQ(r->fields, c.fields) << c.message;
   }
   Entries legal;
-  legal.units = Units::Metric;
+  legal.SetUnits(Units::Metric);
   legal.text[static_cast<int>(Input::Velocity)] = "1066.9524";
   EXPECT_FALSE(Check(legal));
 }

@@ -1,7 +1,8 @@
 // The web page's entry points into the library (WebAssembly build only):
-// the table of inputs for the form, the page's own calls (web/page.h) and
-// nbl-table's whole run for the charts' sweeps. Nothing is computed here but
-// the conversion of JavaScript values.
+// the table of inputs for the form, the dialogue's help screens, the page's
+// own calls (web/page.h) and nbl-table's whole run for the downloads. Nothing
+// is computed here but the conversion of JavaScript values; the charts'
+// numbers pass as typed arrays.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -12,7 +13,13 @@
 #include "input/inputs.h"
 #include "page.h"
 #include "table/columns.h"
+#include "table/output.h"
 #include "table/run.h"
+#include "texts/screens.h"
+
+#ifndef NBL_VERSION
+#error "NBL_VERSION must name the program version"
+#endif
 
 namespace {
 
@@ -21,19 +28,37 @@ using nbl::input::Units;
 
 std::vector<std::string> ArgsOf(const val& array) { return emscripten::vecFromJSArray<std::string>(array); }
 
-val Strings(const std::vector<std::string_view>& items) {
+template <class List>
+val Strings(const List& items) {
   val out = val::array();
-  for (const std::string_view s : items) out.call<void>("push", std::string(s));
+  for (const auto& s : items) out.call<void>("push", std::string(s));
   return out;
 }
 
-// The form's entries: {values: {option: text}, yes: [option], metric: bool}.
+// A copy of numbers as a typed array of JavaScript's own.
+template <class T>
+val Typed(const char* type, const std::vector<T>& numbers) {
+  return val::global(type).new_(emscripten::typed_memory_view(numbers.size(), numbers.data())).template call<val>("slice");
+}
+
+// The form's entries: {values: {option: text}, typedIn: {option: "metric" or
+// "imperial"}, yes: [option], metric: bool}. A value whose units are not
+// named was typed in the page's units.
 nbl::web::Entries EntriesOf(const val& js) {
   nbl::web::Entries e;
+  e.SetUnits(js["metric"].as<bool>() ? Units::Metric : Units::Imperial);
   const val values = js["values"];
+  const val typed_in = js["typedIn"];
   for (const nbl::input::NumberInput& n : nbl::input::NumberInputs()) {
-    const val v = values[std::string(n.option)];
-    if (!v.isUndefined() && !v.isNull()) e.text[static_cast<std::size_t>(n.input)] = v.as<std::string>();
+    const std::string option(n.option);
+    const val v = values[option];
+    if (v.isUndefined() || v.isNull()) continue;
+    const auto k = static_cast<std::size_t>(n.input);
+    e.text[k] = v.as<std::string>();
+    if (!typed_in.isUndefined() && !typed_in.isNull()) {
+      const val u = typed_in[option];
+      if (u.isString()) e.typed_in[k] = u.as<std::string>() == "metric" ? Units::Metric : Units::Imperial;
+    }
   }
   const std::vector<std::string> yes = ArgsOf(js["yes"]);
   for (const nbl::input::FlagInput& f : nbl::input::FlagInputs()) {
@@ -41,7 +66,6 @@ nbl::web::Entries EntriesOf(const val& js) {
       if (y == f.option) e.yes[static_cast<std::size_t>(f.flag)] = true;
     }
   }
-  e.units = js["metric"].as<bool>() ? Units::Metric : Units::Imperial;
   return e;
 }
 
@@ -51,12 +75,22 @@ val Cells(const std::map<std::string, std::string>& cells) {
   return out;
 }
 
-// nbl-table's whole run for its arguments (without the program name):
-// {status, out, err}, as the program gives its exit status, standard output
-// and standard error.
-val RunTable(const val& args) {
+val BothUnits(const nbl::web::RowCells& cells) {
+  val out = val::object();
+  out.set("imperial", Cells(cells.imperial));
+  out.set("metric", Cells(cells.metric));
+  return out;
+}
+
+// nbl-table's whole run for its arguments (without the program name), with
+// the text of the file that --impacts names, if any: {status, out, err}, as
+// the program gives its exit status, standard output and standard error.
+val RunTableWith(const val& args, const std::string& impacts) {
   std::ostringstream out, err;
-  const int status = nbl::table::RunTable(ArgsOf(args), out, err);
+  nbl::table::StreamOutput output(out);
+  nbl::table::RunOptions options;
+  options.read = [&](const std::string&) { return impacts; };
+  const int status = nbl::table::RunTable(ArgsOf(args), output, err, options);
   val r = val::object();
   r.set("status", status);
   r.set("out", out.str());
@@ -64,8 +98,10 @@ val RunTable(const val& args) {
   return r;
 }
 
+val RunTable(const val& args) { return RunTableWith(args, {}); }
+
 // The inputs in the dialogue's order, as the form shows them in each unit
-// system.
+// system, with the page's plain label and the help screens that explain them.
 val Inputs() {
   val list = val::array();
   for (const nbl::input::InputRef& ref : nbl::input::DialogueOrder()) {
@@ -73,6 +109,9 @@ val Inputs() {
     val item = val::object();
     item.set("name", std::string(name.option));
     item.set("label", std::string(name.label));
+    const nbl::web::FieldWords words = nbl::web::WordsOf(name);
+    item.set("plain", std::string(words.plain));
+    item.set("help", Strings(words.help));
     item.set("group", std::string(name.group));
     item.set("flag", ref.flag);
     if (ref.flag) {
@@ -95,79 +134,142 @@ val Inputs() {
   return list;
 }
 
-// The name of each column in nbl's units, by its name in either units.
-val ColumnNames() {
-  val names = val::object();
-  for (const bool solve : {false, true}) {
-    for (const nbl::table::Column& c : nbl::table::Columns(solve)) {
-      names.set(std::string(c.name), std::string(c.name));
-      if (!c.metric_name.empty()) names.set(std::string(c.metric_name), std::string(c.name));
-    }
-  }
-  return names;
+// The dialogue's screens by name: {name: [line]}.
+val Screens() {
+  val out = val::object();
+  for (const nbl::texts::Screen& s : nbl::texts::AllScreens()) out.set(std::string(s.name), Strings(s.lines));
+  return out;
 }
 
-// {refusal: {message, fields}} or {row: {imperial, metric}, report}.
-val Evaluate(const val& entries) {
-  const nbl::web::Evaluation e = nbl::web::Evaluate(EntriesOf(entries));
+// Each column by its name in nbl's units: {name: {metricName, metricFixed,
+// metricPlaces}}; a metric cell with fixed places writes every place, every
+// other cell none of its trailing zeros.
+val Columns() {
+  val columns = val::object();
+  for (const bool solve : {false, true}) {
+    for (const nbl::table::Column& c : nbl::table::Columns(solve)) {
+      val column = val::object();
+      column.set("metricName", std::string(c.metric_name.empty() ? c.name : c.metric_name));
+      column.set("metricFixed", c.metric_fixed);
+      column.set("metricPlaces", c.metric_places);
+      columns.set(std::string(c.name), column);
+    }
+  }
+  return columns;
+}
+
+// The sweeps of charts, each {name, option, values} (values in nbl's units,
+// or "plates" for the plate chart's, "all plates" for every legal plate) with
+// the columns it draws: {name: {values, columns: [Float64Array], fault}}.
+// The obliquity sweep named "obliquity", if any, is also handed back.
+val Charts(const nbl::web::Entries& e, const val& charts, nbl::web::Sweep* obliquity) {
+  val out = val::object();
+  const unsigned count = charts["length"].as<unsigned>();
+  for (unsigned i = 0; i < count; ++i) {
+    const val chart = charts[i];
+    const std::string option = chart["option"].as<std::string>();
+    const std::string asked = chart["values"].as<std::string>();
+    const std::vector<std::string> columns = ArgsOf(chart["columns"]);
+    nbl::input::Input input = nbl::input::Input::Diameter;
+    for (const nbl::input::NumberInput& n : nbl::input::NumberInputs()) {
+      if (n.option == option) input = n.input;
+    }
+    const std::string values = asked == "plates" || asked == "all plates"
+                                   ? nbl::web::PlateSweep(e, chart["points"].as<int>(), asked == "all plates")
+                                   : nbl::web::SweepIn(input, asked, e.units);
+    val result = val::object();
+    result.set("values", values);
+    if (values.empty()) {
+      result.set("fault", std::string("no legal plate for this diameter"));
+    } else {
+      nbl::web::Sweep sweep = nbl::web::SweepOf(e, input, values, columns);
+      result.set("fault", sweep.fault);
+      val data = val::array();
+      for (const std::vector<double>& c : sweep.columns) data.call<void>("push", Typed("Float64Array", c));
+      result.set("columns", data);
+      if (obliquity != nullptr && input == nbl::input::Input::Obliquity && sweep.fault.empty()) {
+        *obliquity = std::move(sweep);
+      }
+    }
+    out.set(chart["name"].as<std::string>(), result);
+  }
+  return out;
+}
+
+// Everything the page shows for the entries and the charts asked for:
+// {asked, shown, refusal: {message, fields}} for a row it refuses, else
+// {asked, shown, row: {imperial, metric}, report, thickest: {imperial,
+// metric}, steepest, charts}; steepest only when asked for (it depends on
+// every input but the obliquity, as the obliquity chart does).
+val Compute(const val& entries, const val& charts, bool steepest) {
+  const nbl::web::Entries e = EntriesOf(entries);
+  const nbl::web::Evaluation ev = nbl::web::Evaluate(e);
   val r = val::object();
-  if (e.refusal) {
+  r.set("asked", Strings(nbl::web::Asked(e)));
+  val shown = val::object();
+  for (const auto& [option, text] : ev.shown) shown.set(std::string(option), text);
+  r.set("shown", shown);
+  if (ev.refusal) {
     val refusal = val::object();
-    refusal.set("message", e.refusal->message);
-    refusal.set("fields", Strings(e.refusal->fields));
+    refusal.set("message", ev.refusal->message);
+    refusal.set("fields", Strings(ev.refusal->fields));
     r.set("refusal", refusal);
     return r;
   }
-  val row = val::object();
-  row.set("imperial", Cells(e.row.imperial));
-  row.set("metric", Cells(e.row.metric));
-  r.set("row", row);
-  r.set("report", e.report);
+  r.set("row", BothUnits(ev.row));
+  r.set("report", ev.report);
+  r.set("thickest", BothUnits(ev.thickest));
+  nbl::web::Sweep obliquities;
+  r.set("charts", Charts(e, charts, &obliquities));
+  if (steepest) {
+    if (obliquities.swept.empty()) {
+      obliquities = nbl::web::SweepOf(e, nbl::input::Input::Obliquity, "0:80:0.1", {});
+    }
+    r.set("steepest", nbl::web::SteepestPerforated(e, obliquities));
+  }
   return r;
 }
 
-val Asked(const val& entries) { return Strings(nbl::web::Asked(EntriesOf(entries))); }
+// The charts' sweeps alone (a kept impact's).
+val Sweeps(const val& entries, const val& charts) { return Charts(EntriesOf(entries), charts, nullptr); }
 
 val Arguments(const val& entries, const std::string& except) {
-  val out = val::array();
-  for (const std::string& a : nbl::web::Arguments(EntriesOf(entries), except)) out.call<void>("push", a);
-  return out;
+  return Strings(nbl::web::Arguments(EntriesOf(entries), except));
 }
 
-std::string SweepIn(const std::string& option, const std::string& imperial, bool metric) {
-  for (const nbl::input::NumberInput& n : nbl::input::NumberInputs()) {
-    if (n.option == option) return nbl::web::SweepIn(n.input, imperial, metric ? Units::Metric : Units::Imperial);
+// The impacts file of [{name, entries}] in the units.
+std::string ImpactsFile(const val& impacts, bool metric) {
+  std::vector<nbl::web::NamedEntries> list;
+  const unsigned count = impacts["length"].as<unsigned>();
+  for (unsigned i = 0; i < count; ++i) {
+    list.push_back({impacts[i]["name"].as<std::string>(), EntriesOf(impacts[i]["entries"])});
   }
-  return imperial;
+  return nbl::web::ImpactsFile(list, metric ? Units::Metric : Units::Imperial);
 }
 
-std::string PlateSweep(const val& entries, int points) { return nbl::web::PlateSweep(EntriesOf(entries), points); }
-
-// The entries in the other units, in the form the page gives them.
-val InOtherUnits(const val& entries) {
-  const nbl::web::Entries e = nbl::web::InOtherUnits(EntriesOf(entries));
-  val values = val::object();
-  for (const nbl::input::NumberInput& n : nbl::input::NumberInputs()) {
-    const std::string& text = e.text[static_cast<std::size_t>(n.input)];
-    if (!text.empty()) values.set(std::string(n.option), text);
-  }
-  val out = val::object();
-  out.set("values", values);
-  out.set("yes", entries["yes"]);
-  out.set("metric", e.units == Units::Metric);
-  return out;
+// The plate chart's sweep for the entries, without its rows (for the
+// benchmark's CSV way).
+std::string PlateSweep(const val& entries, int points, bool all) {
+  return nbl::web::PlateSweep(EntriesOf(entries), points, all);
 }
+
+double FastestVelocity(bool metric) { return nbl::web::FastestVelocity(metric ? Units::Metric : Units::Imperial); }
+
+std::string Version() { return NBL_VERSION; }
 
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(nbl) {
   emscripten::function("inputs", &Inputs);
-  emscripten::function("columnNames", &ColumnNames);
-  emscripten::function("evaluate", &Evaluate);
-  emscripten::function("asked", &Asked);
+  emscripten::function("screens", &Screens);
+  emscripten::function("columns", &Columns);
+  emscripten::function("compute", &Compute);
+  emscripten::function("sweeps", &Sweeps);
   emscripten::function("arguments", &Arguments);
-  emscripten::function("sweepIn", &SweepIn);
+  emscripten::function("impactsFile", &ImpactsFile);
   emscripten::function("plateSweep", &PlateSweep);
-  emscripten::function("inOtherUnits", &InOtherUnits);
+  emscripten::function("fastestVelocity", &FastestVelocity);
   emscripten::function("runTable", &RunTable);
+  emscripten::function("runTableWith", &RunTableWith);
+  emscripten::function("version", &Version);
 }

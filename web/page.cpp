@@ -3,7 +3,9 @@
 #include "page.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "console/null_console.h"
 #include "digits/decimal.h"
@@ -12,6 +14,7 @@
 #include "input/entry.h"
 #include "input/fields.h"
 #include "input/units.h"
+#include "model/tables.h"
 #include "report/engine.h"
 #include "report/report.h"
 #include "state/startup.h"
@@ -20,6 +23,7 @@
 #include "table/options.h"
 #include "table/rows.h"
 #include "table/solve.h"
+#include "texts/screens.h"
 
 namespace nbl::web {
 
@@ -46,11 +50,11 @@ void Fill(const Entries& in, Row& row) {
     const std::string_view text = table::Trimmed(in.text[k]);
     if (text.empty()) continue;
     const input::NumberInput& n = input::InfoOf(static_cast<Input>(i));
-    const bool metric = n.Metric(in.units);
+    const bool metric = n.Metric(in.typed_in[k]);
     if (!table::IsNumber(text)) {
       input::Fault f;
       f.kind = input::FaultKind::NotANumber;
-      f.subject = input::Given::Number(n.input, std::string(text), in.units);
+      f.subject = input::Given::Number(n.input, std::string(text), in.typed_in[k]);
       throw f;
     }
     row.texts[k] = std::string(text);
@@ -103,6 +107,7 @@ class Recorder final : public input::Answers {
 // The inputs in nbl-table's order, the order the page checks them in.
 std::vector<Input> TableOrder() {
   std::vector<Input> order;
+  order.reserve(kInputCount);
   for (int i = 0; i < kInputCount; ++i) order.push_back(static_cast<Input>(i));
   return order;
 }
@@ -120,8 +125,10 @@ std::string FaultText(const input::Fault& f) {
   switch (f.kind) {
     case FaultKind::NotANumber:
       return Named(f.subject, false) + ": not a number";
-    case FaultKind::Illegal: {
-      std::string text = Named(f.subject) + ": legal is " + Legal(f.subject);
+    case FaultKind::Illegal:
+    case FaultKind::TooLarge: {
+      std::string text = Named(f.subject) + (f.kind == FaultKind::TooLarge ? ": too large a number; " : ": ") +
+                         "legal is " + Legal(f.subject);
       if (f.diameter) text += "; the diameter is " + table::DiameterText(*f.diameter, f.subject.units);
       return text;
     }
@@ -170,10 +177,107 @@ std::vector<std::string_view> Asked(const Entries& e) {
   return answers.asked;
 }
 
+namespace {
+
+constexpr std::size_t Index(Input i) { return static_cast<std::size_t>(i); }
+
+// The column of a table of limits by its name in nbl's units, or none.
+const table::Column* ColumnNamed(std::string_view name, bool solve = false) {
+  for (const table::Column& c : table::Columns(solve)) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+// The --solve plate column: the thickest plate up to which every plate is
+// perforated.
+const table::Column& PerforatedTo() {
+  for (const table::Column& c : table::Columns(true)) {
+    if (c.kind == table::Column::Kind::Solved) return c;
+  }
+  return table::Columns(true).front();
+}
+
+// A row of the entries solved for the plate (the plate they give left out)
+// at their own velocity, or at `velocity` typed in ft/sec where one is
+// given; none where the row cannot be entered.
+std::optional<table::Row> Solved(const Entries& e, std::string_view velocity = {}) {
+  Row row;
+  const std::string v(velocity);
+  try {
+    Fill(e, row);
+    row.e.given[Index(Input::Plate)] = false;
+    if (!v.empty()) {
+      const auto k = Index(Input::Velocity);
+      row.e.given[k] = true;
+      row.e.number[k] = digits::NumberFromText(v);
+      row.e.written[k] = &v;
+      row.e.metric[k] = false;
+    }
+    table::RowEvaluator solver(true);
+    return solver.Evaluate(row.e, table::kAllInputs);
+  } catch (const input::Fault&) {
+    return std::nullopt;
+  }
+}
+
+// The value of a number column's cell for a row, in the units: the double
+// nearest to the decimal the cell shows; NaN for an empty cell.
+double CellNumber(const table::Column& c, const table::Row& r, Units units) {
+  const report::Number& x = c.kind == table::Column::Kind::Solved ? r.*c.solved : r.v.*c.number;
+  if ((c.kind != table::Column::Kind::Number && c.kind != table::Column::Kind::Solved) || !x) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  const bool metric = units == Units::Metric && c.quantity != input::Quantity::None;
+  // Below 10,000,000 a cell in nbl's units is the single rounded to its
+  // places, halves to even, as printf rounds: exact in double for up to 12
+  // places, so the quotient is the double nearest to the cell.
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  if (!metric && std::fabs(*x) < 1e7f && c.places >= 0 && c.places <= 12) {
+    const double scale = kScale[c.places];
+    return std::nearbyint(static_cast<double>(*x) * scale) / scale;
+  }
+  table::Column in = c;
+  in.metric = metric;
+  char text[table::kMaxCell];
+  const char* end = in.Write(text, r);
+  return digits::DoubleFromText(std::string_view(text, static_cast<std::size_t>(end - text)));
+}
+
+// The inputs given in the units other than the page's whose unit changes.
+std::vector<const input::NumberInput*> InOtherUnits(const Entries& e) {
+  std::vector<const input::NumberInput*> out;
+  for (const input::NumberInput& n : input::NumberInputs()) {
+    const std::size_t k = Index(n.input);
+    if (n.quantity != input::Quantity::None && e.typed_in[k] != e.units && !table::Trimmed(e.text[k]).empty()) {
+      out.push_back(&n);
+    }
+  }
+  return out;
+}
+
+bool Perforates(const report::ReportValues& v) {
+  return v.verdict == report::Verdict::NoseFirst || v.verdict == report::Verdict::BaseFirst;
+}
+
+}  // namespace
+
+void Entries::SetUnits(Units u) {
+  units = u;
+  typed_in.fill(u);
+}
+
 Evaluation Evaluate(const Entries& e) {
   Evaluation out;
   out.refusal = Check(e);
-  if (out.refusal) return out;
+  if (out.refusal) {
+    // No row: each value typed in the other units, converted.
+    for (const input::NumberInput* n : InOtherUnits(e)) {
+      const std::size_t k = Index(n->input);
+      out.shown[n->option] = SameValueIn(n->input, e.text[k], e.typed_in[k], e.units);
+    }
+    return out;
+  }
   Row row;
   Fill(e, row);
   state::RunState s;
@@ -186,16 +290,47 @@ Evaluation Evaluate(const Entries& e) {
     out.row.metric[name] = InMetric(c).Cell(r);
   }
   out.report = report::ReportText(r.v);
+  if (const std::optional<table::Row> solved = Solved(e)) {
+    const table::Column& c = PerforatedTo();
+    out.thickest.imperial[std::string(c.name)] = c.Cell(*solved);
+    out.thickest.metric[std::string(c.name)] = InMetric(c).Cell(*solved);
+  }
+  const auto& cells = e.units == Units::Metric ? out.row.metric : out.row.imperial;
+  for (const input::NumberInput* n : InOtherUnits(e)) out.shown[n->option] = cells.at(std::string(n->keyword));
   return out;
+}
+
+std::string SameValueIn(Input input, std::string_view text, Units from, Units to) {
+  const input::NumberInput& n = input::InfoOf(input);
+  const std::string_view typed = table::Trimmed(text);
+  if (from == to || n.quantity == input::Quantity::None || !table::IsNumber(typed)) return std::string(typed);
+  const float x = n.Metric(from) ? input::FromMetricText(n.quantity, typed) : digits::NumberFromText(typed);
+  // The shortest text in nbl's units that reads as x.
+  std::string imperial = digits::PlainFixed(x, 12);
+  for (int places = 0; places <= 12; ++places) {
+    std::string candidate = digits::PlainFixed(x, places);
+    if (digits::NumberFromText(candidate) == x) {
+      imperial = std::move(candidate);
+      break;
+    }
+  }
+  if (to == Units::Imperial) return imperial;
+  // Its exact product in metric units, to as few places as read back as x.
+  for (int places = 0; places < 12; ++places) {
+    std::string candidate = input::ToMetric(n.quantity, imperial, places, false);
+    if (input::FromMetricText(n.quantity, candidate) == x) return candidate;
+  }
+  return input::ToMetric(n.quantity, imperial, 12, false);
 }
 
 std::vector<std::string> Arguments(const Entries& e, std::string_view except) {
   std::vector<std::string> args;
   for (const input::NumberInput& n : input::NumberInputs()) {
-    const std::string_view text = table::Trimmed(e.text[static_cast<std::size_t>(n.input)]);
+    const std::size_t k = Index(n.input);
+    const std::string_view text = table::Trimmed(e.text[k]);
     if (n.option == except || text.empty()) continue;
     args.push_back("--" + std::string(n.option));
-    args.emplace_back(text);
+    args.push_back(SameValueIn(n.input, text, e.typed_in[k], e.units));
   }
   for (const input::FlagInput& f : input::FlagInputs()) {
     if (e.yes[static_cast<std::size_t>(f.flag)]) args.push_back("--" + std::string(f.option));
@@ -225,7 +360,7 @@ std::string SweepIn(Input input, std::string_view imperial, Units units) {
   return out;
 }
 
-std::string PlateSweep(const Entries& e, int points) {
+std::string PlateSweep(const Entries& e, int points, bool all) {
   Row row;
   try {
     Fill(e, row);
@@ -234,7 +369,7 @@ std::string PlateSweep(const Entries& e, int points) {
   }
   state::RunState s;
   state::LoadStartUpValues(s);
-  const auto d = static_cast<std::size_t>(Input::Diameter);
+  const auto d = Index(Input::Diameter);
   if (row.e.given[d] && !input::ApplyEntry(s, input::kDiameter, row.e.number[d])) return {};
   // The plate of k thousandths as nbl-table reads the range value written out.
   const auto text = [](long long k) {
@@ -251,37 +386,197 @@ std::string PlateSweep(const Entries& e, int points) {
   long long hi = top;
   while (hi >= lo && !legal(hi)) --hi;
   if (lo > hi) return {};
+  if (!all) {
+    // The thickest plate perforated at the fastest striking velocity is where
+    // the True NBL leaves the model's range; a fifth more shows it leave.
+    const std::optional<table::Row> fastest =
+        Solved(e, digits::PlainFixed(model::kFastestVelocity, 0));
+    if (fastest && fastest->perforated_to) {
+      const auto edge = static_cast<long long>(std::llround(static_cast<double>(*fastest->perforated_to) * 1000.0));
+      hi = std::min(hi, std::max(lo + 1, edge + std::max(1LL, edge / 5)));
+      while (hi > lo && !legal(hi)) --hi;
+    }
+  }
   const long long step = std::max(1LL, (hi - lo) / std::max(1, points - 1));
   std::string sweep = text(lo) + ":" + text(hi) + ":" + text(step);
   if ((hi - lo) % step != 0) sweep += "," + text(hi);
   return SweepIn(Input::Plate, sweep, e.units);
 }
 
-Entries InOtherUnits(const Entries& e) {
-  Entries out = e;
-  out.units = e.units == Units::Metric ? Units::Imperial : Units::Metric;
-  const Evaluation now = Evaluate(e);
-  for (const input::NumberInput& n : input::NumberInputs()) {
-    std::string& text = out.text[static_cast<std::size_t>(n.input)];
-    const std::string_view typed = table::Trimmed(text);
-    if (n.quantity == input::Quantity::None || typed.empty()) continue;
-    if (!now.refusal) {
-      const auto& cells = out.units == Units::Metric ? now.row.metric : now.row.imperial;
-      if (const auto c = cells.find(std::string(n.keyword)); c != cells.end() && !c->second.empty()) {
-        text = c->second;
-        continue;
+Sweep SweepOf(const Entries& e, Input input, std::string_view values, std::span<const std::string> columns) {
+  Sweep out;
+  out.values = std::string(values);
+  const input::NumberInput& n = input::InfoOf(input);
+  const bool metric = n.Metric(e.units);
+  std::vector<const table::Column*> shown;
+  for (const std::string& name : columns) shown.push_back(ColumnNamed(name));
+  Row row;
+  try {
+    Fill(e, row);
+    // As many values as nbl-table would take in one call.
+    const table::Values swept = table::ParseValues(n.option, values, table::Request{}.max_rows,
+                                                   metric ? n.quantity : input::Quantity::None);
+    const std::uint64_t size = swept.size();
+    out.columns.assign(shown.size(), std::vector<double>(static_cast<std::size_t>(size)));
+    out.swept.resize(static_cast<std::size_t>(size));
+    out.perforated.resize(static_cast<std::size_t>(size));
+    const std::size_t k = Index(input);
+    row.e.given[k] = true;
+    row.e.values[k] = &swept;
+    row.e.written[k] = nullptr;
+    row.e.metric[k] = metric;
+    table::RowEvaluator evaluator(false);
+    for (std::uint64_t i = 0; i < size; ++i) {
+      row.e.index[k] = i;
+      row.e.number[k] = swept.NumberAt(i);
+      const table::Row& r = evaluator.Evaluate(row.e, i == 0 ? table::kAllInputs : table::Bit(input));
+      const auto at = static_cast<std::size_t>(i);
+      for (std::size_t c = 0; c < shown.size(); ++c) {
+        out.columns[c][at] = shown[c] ? CellNumber(*shown[c], r, e.units) : std::numeric_limits<double>::quiet_NaN();
       }
+      out.swept[at] = row.e.number[k];
+      out.perforated[at] = Perforates(r.v) ? 1 : 0;
     }
-    if (!table::IsNumber(typed)) continue;
-    if (out.units == Units::Metric) {
-      text = input::ToMetric(n.quantity, digits::PlainFixed(digits::NumberFromText(typed), 9),
-                             input::UnitsOf(n.quantity).places_as_used, true);
-    } else {
-      const float used = input::FromMetricText(n.quantity, typed);
-      text = digits::PlainFixed(used, n.quantity == input::Quantity::Velocity ? 0 : 6);
-    }
+  } catch (const input::Fault& f) {
+    out = Sweep{};
+    out.values = std::string(values);
+    out.fault = FaultText(f);
+  } catch (const table::TableError& f) {
+    out = Sweep{};
+    out.values = std::string(values);
+    out.fault = f.message;
   }
   return out;
+}
+
+std::string SteepestPerforated(const Entries& e, const Sweep& obliquities) {
+  std::size_t last = obliquities.perforated.size();
+  for (std::size_t i = 0; i < obliquities.perforated.size(); ++i) {
+    if (obliquities.perforated[i]) last = i;
+  }
+  if (last == obliquities.perforated.size()) return {};
+  // The row at an obliquity of k hundredths of a degree.
+  const table::Column& column = *ColumnNamed("obliquity");
+  const auto at = [&](long long k, table::Row& r) {
+    Row row;
+    Fill(e, row);
+    const auto o = Index(Input::Obliquity);
+    char written[digits::kMaxScaledLength];
+    row.texts[o] = std::string(written, digits::WriteScaled(written, k, 2));
+    row.e.given[o] = true;
+    row.e.number[o] = digits::NumberFromText(row.texts[o]);
+    row.e.written[o] = &row.texts[o];
+    row.e.metric[o] = false;
+    state::RunState s;
+    table::EnterRow(row.e, s);
+    r.v = report::Evaluate(s);
+    return Perforates(r.v);
+  };
+  const auto hundredths = [](float x) { return static_cast<long long>(std::llround(static_cast<double>(x) * 100.0)); };
+  long long lo = hundredths(obliquities.swept[last]);
+  long long hi = last + 1 < obliquities.swept.size() ? hundredths(obliquities.swept[last + 1]) : lo;
+  table::Row r;
+  try {
+    while (hi - lo > 1) {
+      const long long mid = lo + (hi - lo) / 2;
+      (at(mid, r) ? lo : hi) = mid;
+    }
+    at(lo, r);
+  } catch (const input::Fault&) {
+    return {};
+  }
+  return column.Cell(r);
+}
+
+double FastestVelocity(Units units) {
+  const std::string imperial = digits::PlainFixed(model::kFastestVelocity, 0);
+  if (units == Units::Imperial) return digits::DoubleFromText(imperial);
+  return digits::DoubleFromText(input::ToMetric(input::Quantity::Velocity, imperial, 4, false));
+}
+
+namespace {
+
+// The page's plain words for each input, and the dialogue's help screens that
+// explain it.
+struct Words {
+  std::string_view option;
+  std::string_view plain;
+  std::initializer_list<std::string_view> help;
+};
+const Words kWords[] = {
+    {"diameter", "Shell diameter", {}},
+    {"weight", "Shell weight", {}},
+    {"plate", "Armour thickness", {"HelpActualPlateThickness"}},
+    {"quality", "Armour quality", {}},
+    {"elongation", "Armour ductility", {}},
+    {"obliquity", "Angle from the plate's normal", {}},
+    {"windscreen", "Windscreen (ballistic cap) weight", {"IntroPage2", "HelpActualPlateThickness"}},
+    {"windscreen-mult", "Windscreen design factor", {"HelpWindscreenVariants"}},
+    {"hood", "Hood weight", {"IntroPage2"}},
+    {"cap", "Armour-piercing cap weight", {"IntroPage2"}},
+    {"cap-type", "Which modelled cap it behaves like", {"IntroPage3"}},
+    {"decap", "Plate that knocks the cap off", {"HelpDecapping"}},
+    {"shatter-mult", "Shattered-cap penalty factor", {"HelpCapEffects"}},
+    {"shatter-normal", "Plate that shatters the cap, square on", {"HelpShatterThickness"}},
+    {"intact-mult", "Tilted-cap penalty factor", {"HelpIntactMult"}},
+    {"edge-drop", "Change of the limit by a sharp cap edge", {"HelpCapEdge"}},
+    {"edge-mult", "Plate thickness factor for a sharp cap edge", {"HelpCapEdge"}},
+    {"user-nbl", "Your own limit for the bare shell", {"HelpVelocities"}},
+    {"velocity", "Striking velocity", {"HelpVelocities"}},
+    {"soft-cap", "Soft or tough cap", {"HelpCapMult", "IntroPage3"}},
+    {"notched-cap", "Deeply notched or very hard cap", {"HelpCapMult"}},
+    {"intact-cap", "A cap knocked off whole may tilt", {"HelpIntactCap"}},
+    {"edge-effect", "A sharp cap edge may dig in", {"HelpCapEdge"}},
+};
+
+}  // namespace
+
+FieldWords WordsOf(const input::InputName& name) {
+  for (const Words& w : kWords) {
+    if (w.option == name.option) return {w.plain, std::vector<std::string_view>(w.help)};
+  }
+  return {name.label, {}};
+}
+
+std::string ImpactsFile(std::span<const NamedEntries> impacts, Units units) {
+  std::vector<const input::NumberInput*> numbers;
+  for (const input::NumberInput& n : input::NumberInputs()) {
+    const std::size_t k = Index(n.input);
+    if (std::any_of(impacts.begin(), impacts.end(),
+                    [&](const NamedEntries& i) { return !table::Trimmed(i.entries.text[k]).empty(); })) {
+      numbers.push_back(&n);
+    }
+  }
+  std::vector<const input::FlagInput*> flags;
+  for (const input::FlagInput& f : input::FlagInputs()) {
+    const auto k = static_cast<std::size_t>(f.flag);
+    if (std::any_of(impacts.begin(), impacts.end(), [&](const NamedEntries& i) { return i.entries.yes[k]; })) {
+      flags.push_back(&f);
+    }
+  }
+  std::string file = "name";
+  for (const input::NumberInput* n : numbers) file += "," + std::string(n->option);
+  for (const input::FlagInput* f : flags) file += "," + std::string(f->option);
+  file += "\n";
+  for (const NamedEntries& i : impacts) {
+    // Quoted, quotes doubled; a line break would end the record.
+    file += '"';
+    for (const char c : i.name) {
+      if (c == '"') file += '"';
+      file += c == '\n' || c == '\r' ? ' ' : c;
+    }
+    file += '"';
+    for (const input::NumberInput* n : numbers) {
+      const std::size_t k = Index(n->input);
+      file += ",";
+      if (!table::Trimmed(i.entries.text[k]).empty()) {
+        file += SameValueIn(n->input, i.entries.text[k], i.entries.typed_in[k], units);
+      }
+    }
+    for (const input::FlagInput* f : flags) file += i.entries.yes[static_cast<std::size_t>(f->flag)] ? ",yes" : ",";
+    file += "\n";
+  }
+  return file;
 }
 
 std::string StartupText(Input input, Units units) {
@@ -289,8 +584,10 @@ std::string StartupText(Input input, Units units) {
   state::LoadStartUpValues(start);
   const input::NumberInput& n = input::InfoOf(input);
   const float v = start.*(n.field->value);
-  if (input == Input::CapType && v == 0.0f) return {};
-  const std::string imperial = digits::PlainFixed(v, 4);
+  // No start-up value to show: the cap type has none, and the shatter plate
+  // at normal left empty is the default of the cap (an entry of its own).
+  if ((input == Input::CapType && v == 0.0f) || n.not_given_entry) return {};
+  std::string imperial = digits::PlainFixed(v, 4);
   if (!n.Metric(units)) return imperial;
   return input::ToMetric(n.quantity, imperial, input::UnitsOf(n.quantity).places_as_used, true);
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The web page's side of the library, in plain C++ (web/binding.cpp hands it
-// to JavaScript): the form's entries taken as the dialogue takes them, in the
-// page's units; the refusal of a row in the page's words (the field's label,
-// the value as typed, the user's units); which fields the dialogue asks; the
-// row, the report and nbl-table's arguments for the charts' sweeps. The page
-// converts no unit itself: it hands the units over with the entries.
+// to JavaScript): the form's entries taken as the dialogue takes them, each
+// in the units it was typed in; the refusal of a row in the page's words (the
+// field's label, the value as typed, its units); which fields the dialogue
+// asks; the row, the report, the headline figures, the charts' sweeps as
+// numbers and nbl-table's arguments for their downloads, in the page's units.
+// The page converts no unit itself: it hands the units over with the entries.
 #include <array>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +20,19 @@
 namespace nbl::web {
 
 // What the form holds: the text typed in each numeric field (empty: not
-// given, as ENTER alone), the answers ticked, and the units.
+// given, as ENTER alone) and the units it was typed in, the answers ticked,
+// and the page's units, in which every result is shown. A value stays the
+// value typed, in its own units, until the user types another: a switch of
+// the page's units only shows it in the other units.
 struct Entries {
   std::array<std::string, input::kInputCount> text{};
+  std::array<input::Units, input::kInputCount> typed_in{};
   std::array<bool, input::kFlagCount> yes{};
   input::Units units = input::Units::Imperial;
+
+  // The page's units, and every field typed in them.
+  void SetUnits(input::Units u);
+  void Set(input::Input i, std::string value) { text[static_cast<std::size_t>(i)] = std::move(value); }
 };
 
 // A row the page refuses: the message, and the fields it names (options).
@@ -42,7 +52,7 @@ std::optional<Refusal> Check(const Entries& e);
 // would refuse is taken as ENTER alone.
 std::vector<std::string_view> Asked(const Entries& e);
 
-// The cells of the row as nbl-table writes them, by column (its name in nbl's
+// The cells of a row as nbl-table writes them, by column (its name in nbl's
 // units), in both unit systems.
 struct RowCells {
   std::map<std::string, std::string> imperial;
@@ -53,12 +63,26 @@ struct Evaluation {
   std::optional<Refusal> refusal;  // nothing else is set when there is one
   RowCells row;
   std::string report;  // nbl's report, from "BEGIN OUTPUTS:"
+  // The thickest plate perforated at this velocity and obliquity, as
+  // nbl-table's --solve plate gives it (its perforated_to cell; empty in
+  // both where no plate is), in both unit systems.
+  RowCells thickest;
+  // Each field typed in the units other than the page's, as the page shows
+  // it: the value used, as the row's cell in the page's units shows it.
+  std::map<std::string_view, std::string> shown;
 };
 Evaluation Evaluate(const Entries& e);
 
-// nbl-table's arguments for the entries (each option given with its text as
-// typed, the answers, --units metric), but `except`.
+// nbl-table's arguments for the entries in the page's units (each option
+// given with its text as typed, or, typed in the other units, as a text in
+// the page's units that nbl-table reads as the same value; the answers;
+// --units metric), but `except`.
 std::vector<std::string> Arguments(const Entries& e, std::string_view except = {});
+
+// A value typed in one unit system written in the other so that it is read
+// as the same single ("1500" pounds is "680.388555" kg); a text that is no
+// number is given back as it is.
+std::string SameValueIn(input::Input input, std::string_view text, input::Units from, input::Units to);
 
 // A sweep written in nbl's units (a list of values and ranges of at most 3
 // places) in the entries' units, converted exactly: every value of the one is
@@ -66,17 +90,60 @@ std::vector<std::string> Arguments(const Entries& e, std::string_view except = {
 // m/s).
 std::string SweepIn(input::Input input, std::string_view imperial, input::Units units);
 
-// The plates of a chart for the entries' diameter: from the thinnest legal
-// plate to the thickest, in thousandths of an inch, at least `points` of them
-// where there are that many, in the entries' units; empty where the diameter
-// has no legal plate.
-std::string PlateSweep(const Entries& e, int points);
+// The plates of a chart for the entries: from the thinnest legal plate for
+// the diameter to a little past the plate where the True NBL leaves the
+// model's range of striking velocities (the thickest plate perforated at
+// 3500 ft/sec, with a fifth more), or, with `all`, to the thickest legal
+// plate; in thousandths of an inch, at least `points` of them where there
+// are that many, in the page's units. Empty where the diameter has no legal
+// plate.
+std::string PlateSweep(const Entries& e, int points, bool all = false);
 
-// The entries in the other unit system, for a switch of the units: each value
-// whose unit changes becomes the value used, as the row's cell in the other
-// units shows it (the field's rounding is kept, so a value may move by its
-// last place); in a row the page refuses, the value as typed, converted.
-Entries InOtherUnits(const Entries& e);
+// A chart's sweep: the rows of nbl-table for the entries with one input's
+// values given (as nbl-table's option takes them, in the page's units), as
+// numbers: for each column asked for (by its name in nbl's units), the value
+// of each row's cell in the page's units (the double nearest to the decimal
+// the cell shows; NaN for an empty cell), and whether each row perforates.
+// A row that cannot be entered is the sweep's fault, in the page's words.
+struct Sweep {
+  std::string values;                    // the swept input's option value
+  std::vector<std::vector<double>> columns;
+  std::vector<float> swept;              // the swept input's values, nbl's units
+  std::vector<unsigned char> perforated;  // nose-first or base-first
+  std::string fault;                     // nothing else is set when there is one
+};
+Sweep SweepOf(const Entries& e, input::Input input, std::string_view values, std::span<const std::string> columns);
+
+// The greatest obliquity at which the entries' plate is perforated at their
+// velocity, to the obliquity column's hundredths, as that cell shows it:
+// found on an obliquity sweep of the entries (SweepOf), then between its
+// last perforated obliquity and the next, where the verdict is taken to
+// change once. Empty where no obliquity of the sweep is perforated.
+std::string SteepestPerforated(const Entries& e, const Sweep& obliquities);
+
+// The most a velocity chart needs: the model's fastest striking velocity
+// (3500 ft/sec) in the units.
+double FastestVelocity(input::Units units);
+
+// A field as the page shows it: a plain label, the model's own term beside
+// it when that differs, and the dialogue's help screens that explain it
+// (their names in texts::AllScreens()).
+struct FieldWords {
+  std::string_view plain;
+  std::vector<std::string_view> help;
+};
+FieldWords WordsOf(const input::InputName& name);
+
+// An impacts file of nbl-table (its --impacts) for impacts with names: a
+// name column, then a column for each input that one of them gives and each
+// answer that one of them ticks, every value in the units (as SameValueIn
+// writes it), so that nbl-table --impacts with --units for them gives each
+// impact's row under its name.
+struct NamedEntries {
+  std::string name;
+  Entries entries;
+};
+std::string ImpactsFile(std::span<const NamedEntries> impacts, input::Units units);
 
 // Every input's start-up value as the form shows it, in the units ("" for
 // the cap type, which has none).

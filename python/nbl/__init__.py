@@ -317,14 +317,16 @@ def _input_lines(solve):
     width = max(len(i["keyword"]) for i in _INPUTS)
     lines = []
     for i in shown:
-        start = "none" if i["startup"] is None else _plain(i["startup"], 4)
+        start = "start-up none" if i["startup"] is None else "start-up " + _plain(i["startup"], 4)
+        if i["not_given"]:
+            start = "not given: " + i["not_given"]
         head = "    %-*s  " % (width, i["keyword"])
         unit = i["unit"]
         legal = i["legal"]
         if i["metric_unit"] != i["unit"]:
             unit += " (%s with units=\"metric\")" % i["metric_unit"]
             legal += " (metric: %s)" % i["metric_legal"]
-        lines.append(_wrap(head, "%s; legal: %s; start-up %s" % (unit, legal, start)))
+        lines.append(_wrap(head, "%s; legal: %s; %s" % (unit, legal, start)))
     lines.append("")
     lines.append("  The yes/no answers of the AP cap dialogue (a bool or a bool array; not")
     lines.append("  given = False):")
@@ -341,7 +343,8 @@ the broadcast shape is one impact, a fresh run from nbl's start-up values with
 the dialogue's entry rules (a value is tested, rounded and replaced as nbl
 does). An input not given keeps its start-up value, as ENTER alone does, and
 so does a NaN element of a numeric input (so an edge_drop array may hold NaN
-where the row has no edge effect). The windscreen multiplier is ignored where
+where the row has no edge effect), but for shatter_normal, which takes the
+default of the row's AP cap and hardness, as nbl-table does. The windscreen multiplier is ignored where
 the windscreen is 0, and the AP cap inputs where the cap is 0.
 
   Numeric inputs (unit; legal values; start-up value):
@@ -357,7 +360,8 @@ converts it, with the exact factors (25.4 mm, 0.45359237 kg, 0.3048 m), to a
 single in nbl's unit, which then takes the dialogue's rounding; a velocity
 becomes the nearest whole ft/sec. So a plate of 305 mm is used as 12.008
 inches and shown as 305.00 mm, 550 m/s is used as 1804 ft/sec and shown as
-549.86 m/s. The inputs as used have 2 places in mm and m/s and 3 in kg, the
+549.86 m/s. The inputs as used have 2 places in mm and m/s and 3 in kg (and
+as many more as they need to be entered again as the same value), the
 results one place more than in nbl's units; the legal values of a metric
 input are given in both units above, and a fault gives those of the call.
 
@@ -402,8 +406,9 @@ is no plate input: the plate is what is found.
 
 _REPORT_DOC = """The report nbl prints for one run with these inputs, from "BEGIN OUTPUTS:" to
 its last line, as the scripted nbl prints it: a run from the start-up values
-in which each input given is typed, every other one kept with ENTER, and
-each question answered Y where its answer is true. Takes the inputs of
+in which each input given is typed, every other one kept with ENTER (but
+shatter_normal, which takes the default of the cap and hardness, as a 0
+typed does), and each question answered Y where its answer is true. Takes the inputs of
 evaluate(), each a single value; an illegal value or a contradiction raises
 ValueError with nbl-table's message. With units="metric" the inputs are in
 millimetres, kilograms and metres per second, converted as evaluate()

@@ -348,6 +348,7 @@ py::list InputList() {
     d["legal"] = i.legal;
     d["metric_legal"] = i.metric_legal;
     d["startup"] = i.startup ? py::object(py::float_(*i.startup)) : py::object(py::none());
+    d["not_given"] = i.not_given;
     d["meaning"] = i.meaning;
     out.append(d);
   }

@@ -48,8 +48,10 @@ std::vector<InputInfo> MakeInputs() {
     i.legal = std::string(o.Legal(input::Units::Imperial));
     i.metric_legal = std::string(o.Legal(input::Units::Metric));
     const float v = start.*(o.field->value);
-    // As nbl-table's help: the cap type has none until a cap is chosen.
-    if (!(o.input == Input::CapType && v == 0.0f)) i.startup = v;
+    // As nbl-table's help: the cap type has none until a cap is chosen, and
+    // the shatter plate at normal not given is the default of the row's cap.
+    i.not_given = std::string(o.not_given);
+    if (!(o.input == Input::CapType && v == 0.0f) && !o.not_given_entry) i.startup = v;
     out.push_back(std::move(i));
   }
   for (const input::FlagInput& f : input::FlagInputs()) {
@@ -100,6 +102,7 @@ std::vector<std::string> TextsOf(const Column& c) {
     case Column::Kind::Solved:
     case Column::Kind::Name:   // the columns of --impacts and --keep-going,
     case Column::Kind::Fault:  // which Columns() never holds
+    case Column::Kind::Given:
       break;
   }
   return texts;
@@ -154,6 +157,7 @@ std::uint8_t CodeOf(const Column& c, const table::Row& r) {
     case Column::Kind::Solved:
     case Column::Kind::Name:   // the columns of --impacts and --keep-going,
     case Column::Kind::Fault:  // which Columns() never holds
+    case Column::Kind::Given:
       break;
   }
   return 0;
@@ -423,9 +427,10 @@ std::string FaultText(const input::Fault& f) {
   switch (f.kind) {
     case FaultKind::NotANumber:
       return Named(f.subject) + ": not a number";
-    case FaultKind::Illegal: {
-      std::string text =
-          Named(f.subject) + ": legal is " + std::string(input::InfoOf(f.subject.input).Legal(f.subject.units));
+    case FaultKind::Illegal:
+    case FaultKind::TooLarge: {
+      std::string text = Named(f.subject) + (f.kind == FaultKind::TooLarge ? ": too large a number; " : ": ") +
+                         "legal is " + std::string(input::InfoOf(f.subject.input).Legal(f.subject.units));
       if (f.diameter) text += "; the diameter is " + table::DiameterText(*f.diameter, f.subject.units);
       return text;
     }

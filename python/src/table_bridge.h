@@ -39,6 +39,7 @@ struct InputInfo {
   std::string legal;
   std::string metric_legal;      // the legal values in metric units
   std::optional<float> startup;  // none for the cap type, which has no start-up value
+  std::string not_given;         // what a row takes instead of the start-up value, if anything
   std::string meaning;           // yes/no answers
 };
 // The numeric inputs in the table's order (indices 0..kInputCount-1), then the
@@ -49,7 +50,8 @@ const std::vector<InputInfo>& Inputs();
 // floats, NaN for an empty cell; a text column holds a code per row, an index
 // into texts ("" for an empty cell is among them where the column has empty
 // cells). The cell has at most `places` places, every one written when
-// `fixed` (an input as used, in metric units: 305.00).
+// `fixed` (an input as used, in metric units: 305.00, which has more where
+// it needs them to be entered again as the same value).
 struct ColumnInfo {
   std::string name;
   std::string unit;

@@ -75,7 +75,7 @@ def test_other_number_types_read_as_their_values():
         for name in want.columns:
             assert np.array_equal(got[name], want[name], equal_nan=want[name].dtype.kind == "f"), (plate.dtype, name)
     # An int beyond int64 is a number too, here beyond the single range.
-    with pytest.raises(ValueError, match="^diameter=1" + "0" * 40 + ": legal is above 0"):
+    with pytest.raises(ValueError, match="^diameter=1" + "0" * 40 + ": too large a number; legal is above 0"):
         nbl.evaluate(diameter=10**40)
 
 
@@ -172,9 +172,11 @@ FAULTS = [
      "diameter=0: legal is above 0 once rounded to 3 places"),
     ({"velocity": 0, "soft_cap": True, "notched_cap": True}, ["--velocity", "0", "--soft-cap", "--notched-cap"],
      "velocity=0: legal is whole, 1 to 3500"),
-    # Beyond the single range.
+    # Beyond the single range, and too large to be rounded to 3 places in it.
     ({"diameter": 1e39}, ["--diameter", "1" + "0" * 39],
-     "diameter=1" + "0" * 39 + ": legal is above 0 once rounded to 3 places"),
+     "diameter=1" + "0" * 39 + ": too large a number; legal is above 0 once rounded to 3 places"),
+    ({"diameter": 3.5e35}, ["--diameter", "3.5e35"],
+     "diameter=35" + "0" * 34 + ": too large a number; legal is above 0 once rounded to 3 places"),
 ]
 
 

@@ -38,7 +38,8 @@ def keys(**kw):
                 answer("notched_cap")
             line("decap")
             line("shatter_mult")
-            line("shatter_normal")
+            # Not given, the module takes the cap's default, which a 0 installs.
+            out.append("%s\n" % kw.get("shatter_normal", 0))
             if answer("intact_cap"):
                 line("intact_mult")
             if not soft and answer("edge_effect"):

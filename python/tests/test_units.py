@@ -70,7 +70,8 @@ def test_metric_inputs_give_exactly_the_imperial_run(name):
     # The metric values of the sweep convert to the singles of the imperial
     # one: every column without a unit is the same, and every one with a
     # unit is the imperial cell converted exactly, rounded half away from
-    # zero to its places.
+    # zero to its places (an input as used to as many more as it needs to
+    # read back as the same value: 0.12345 lb is 0.055996 kg, not 0.056).
     imperial = call(CASES[name])
     metric = call(metric_args(CASES[name]), units="metric")
     info = {c["name"]: c for c in nbl._COLUMNS[solve_of(CASES[name]), "metric"]}
@@ -90,9 +91,14 @@ def test_metric_inputs_give_exactly_the_imperial_run(name):
                 assert np.isnan(x), m
                 continue
             # The imperial cell, as the table writes it, converted.
-            cell = Fraction(nbl._plain(float(y), c["places"])) * COLUMN_FACTORS[suffix] * 10**places
-            whole = int(abs(cell) + Fraction(1, 2)) * (1 if cell >= 0 else -1)
-            assert x == np.float32(float(Fraction(whole, 10**places))), (m, x, y)
+            exact = Fraction(nbl._plain(float(y), c["places"])) * COLUMN_FACTORS[suffix]
+
+            def rounded(k):
+                cell = exact * 10**k
+                whole = int(abs(cell) + Fraction(1, 2)) * (1 if cell >= 0 else -1)
+                return np.float32(float(Fraction(whole, 10**k)))
+            more = range(places, 13) if info[m]["fixed"] else [places]
+            assert any(x == rounded(k) for k in more), (m, x, y)
             converted += 1
     assert converted > 0
 

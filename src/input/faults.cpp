@@ -59,6 +59,13 @@ void CheckAnswers(const std::array<bool, kFlagCount>& yes, const std::array<bool
   }
 }
 
+Fault Refused(const Field& field, float entered, Given subject) {
+  Fault f;
+  f.kind = TooLarge(field, entered) ? FaultKind::TooLarge : FaultKind::Illegal;
+  f.subject = std::move(subject);
+  return f;
+}
+
 Fault HoodWithCap(Given hood, Given cap) {
   Fault f;
   f.kind = FaultKind::Excludes;

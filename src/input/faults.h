@@ -50,6 +50,7 @@ enum class FaultKind {
   Excludes,       // subject given with other, which it excludes
   Requires,       // subject given without other, which it applies to
   TooManyPlates,  // solving for the plate: the subject, a diameter, has too many plates to scan
+  TooLarge,       // subject: a number too large for its field to hold (input/field.h, TooLarge)
 };
 
 struct Fault {
@@ -72,6 +73,10 @@ struct Fault {
 // or its options; a multiplier without the effect it applies to. Throws the
 // first such Fault in the dialogue's order.
 void CheckAnswers(const std::array<bool, kFlagCount>& yes, const std::array<bool, kInputCount>& given);
+
+// The fault of a value its field refuses (ApplyEntry is false): too large
+// a number for the field to hold, or outside its legal range.
+Fault Refused(const Field& field, float entered, Given subject);
 
 // A hood and an AP cap above 0 in one run: the dialogue never asks for the
 // cap after a hood, so the cap given is refused.

@@ -27,6 +27,13 @@ void EchoValue(Console& c, const Echo& echo, float value) {
   c.PrintLine(singular ? echo.singular : echo.plural);
 }
 
+float RoundedEntry(const Field& f, float entered) { return rules::Rounded(f, entered); }
+
+bool TooLarge(const Field& f, float entered) {
+  if (std::isnan(entered)) return false;
+  return std::isinf(entered) || (f.places != kWhole && std::isinf(rules::Rounded(f, entered)));
+}
+
 Entry RunField(RunState& s, Console& c, const Field& f) {
   for (;;) {
     if (f.before_prompt) f.before_prompt(s);

@@ -114,6 +114,17 @@ inline bool ApplyEntry(state::RunState& s, const Field& f, std::optional<float> 
   return true;
 }
 
+// The value an entry takes from the field's rounding alone (before its legal
+// test and replacements): 3.0004 for the diameter is 3, 0.000404 for the
+// weight 0.0004.
+float RoundedEntry(const Field& f, float entered);
+
+// Whether a value is refused for its size alone, whatever the field's legal
+// range: a number beyond the largest single (which reads as an infinity), or
+// one too large to be rounded to the field's places in single precision
+// (3.5e35 to 3 places).
+bool TooLarge(const Field& f, float entered);
+
 // Prints "label value unit" with the unit chosen by the value.
 void EchoValue(console::Console& c, const Echo& echo, float value);
 

@@ -2,6 +2,7 @@
 #include "input/given_answers.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "input/fields.h"
 
@@ -20,9 +21,10 @@ void GivenAnswers::Refuse(const RunState& s, Input input, bool given) const {
     fault.other = Given::Number(input);
     throw fault;
   }
-  fault.subject = names_->Named(input);
-  if (input == Input::Plate) fault.diameter = s.D;
-  throw fault;
+  Fault refused = Refused(*InfoOf(input).field, (*number_)[static_cast<std::size_t>(input)], names_->Named(input));
+  refused.where = std::move(fault.where);
+  if (input == Input::Plate) refused.diameter = s.D;
+  throw refused;
 }
 
 void GivenAnswers::NotAsked(const RunState& s, const Field& f) {

@@ -31,8 +31,8 @@ class ValueNames {
 };
 
 // The values of a row: a single for each numeric input given (one not given
-// is ENTER alone, which keeps the value in force) and the answer to each
-// question. Each entry is its field's rules applied to the value
+// is ENTER alone, which keeps the value in force, or the entry the table of
+// inputs makes for it) and the answer to each question. Each entry is its field's rules applied to the value
 // (ApplyEntry); a value the field refuses, or ENTER alone where the field has
 // no value yet (the cap type of a cap), throws the input::Fault, named by the
 // front end's ValueNames.
@@ -46,11 +46,11 @@ class GivenAnswers {
     const auto i = static_cast<std::size_t>(input);
     read |= Bit(input);
     last = input;
+    const NumberInput& n = InfoOf(input);
     const bool given = (*given_)[i];
-    if (!ApplyEntry(s, *InfoOf(input).field, given ? std::optional<float>((*number_)[i]) : std::nullopt)) {
-      Refuse(s, input, given);
-    }
-    return given ? Entry::Typed : Entry::Kept;
+    const std::optional<float> entry = given ? std::optional<float>((*number_)[i]) : n.not_given_entry;
+    if (!ApplyEntry(s, *n.field, entry)) Refuse(s, input, given);
+    return entry ? Entry::Typed : Entry::Kept;
   }
   bool YesNo(Flag q, std::string_view) const { return (*flags_)[static_cast<std::size_t>(q)]; }
   NoScreen& Screen() { return screen_; }

@@ -31,6 +31,13 @@ constexpr NumberInput Number(InputName name, Input input, const Field* field, Qu
   return n;
 }
 
+// An input a row of nbl-table enters as `entry` where it gives none.
+constexpr NumberInput NotGiven(NumberInput n, float entry, std::string_view said) {
+  n.not_given_entry = entry;
+  n.not_given = said;
+  return n;
+}
+
 constexpr std::array<NumberInput, kInputCount> kNumbers{{
     Number({"diameter", "diameter", "Projectile diameter", kProjectile, S::ProjectileAndPlate}, Input::Diameter,
            &kDiameter, Q::Length, "inches", "above 0 once rounded to 3 places",
@@ -59,15 +66,18 @@ constexpr std::array<NumberInput, kInputCount> kNumbers{{
            "percent of the weight", "0 to 50, 3 places (0 = no hood)"),
     Number({"cap", "cap", "AP cap weight", kCap, S::ApCap, WithoutHood}, Input::Cap, &kCapWeight, Q::None,
            "percent of the weight", "0 to 50, 3 places (0 = no AP cap)"),
-    Number({"cap-type", "cap_type", "AP cap #", kCap, S::ApCap, WithCap}, Input::CapType, &kCapNumber, Q::None,
-           "1 = 6-in Mk 35-5, 2 = Army 76mm M62", "1 or 2"),
+    Number({"cap-type", "cap_type", "AP cap #", kCap, S::ApCap, WithCap, "cap-model",
+            "the modelled cap it behaves like, not how firmly the cap is held (a Type 1 or Type 2 cap in nbl's "
+            "help)"},
+           Input::CapType, &kCapNumber, Q::None, "1 = 6-in Mk 35-5, 2 = Army 76mm M62", "1 or 2"),
     Number({"decap", "decap", "Decapping plate thickness", kCap, S::ApCap, WithCap}, Input::Decap, &kDecapping,
            Q::None, "calibers", "0.0301 to 0.25, 4 places"),
     Number({"shatter-mult", "shatter_mult", "Shattered cap effect multiplier", kCap, S::ApCap, WithCap},
            Input::ShatterMult, &kShatterMultiplier, Q::None, "multiplier", "above 0, 3 places"),
-    Number({"shatter-normal", "shatter_normal", "Cap shatter plate at normal", kCap, S::ApCap, WithCap},
-           Input::ShatterNormal, &kShatterNormal, Q::None, "calibers",
-           "at most 1, 3 places (0 or below = the cap's default: .66 cap 1, .528 cap 2, .33 soft/tough)"),
+    NotGiven(Number({"shatter-normal", "shatter_normal", "Cap shatter plate at normal", kCap, S::ApCap, WithCap},
+                    Input::ShatterNormal, &kShatterNormal, Q::None, "calibers",
+                    "at most 1, 3 places (0 or below = the cap's default: .66 cap 1, .528 cap 2, .33 soft/tough)"),
+             0.0f, "the default of the row's cap and hardness, as 0 gives (where nbl's first run keeps 0.66)"),
     Number({"intact-mult", "intact_mult", "Intact cap effect multiplier", kCap, S::IntactAndEdge, WithIntactEffect},
            Input::IntactMult, &kIntactMultiplier, Q::None, "multiplier", "above 0, 3 places"),
     Number({"edge-drop", "edge_drop", "Edge effect % NBL drop", kCap, S::IntactAndEdge, WithEdgeEffect},

@@ -10,6 +10,7 @@
 // from here.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "input/field.h"
@@ -86,12 +87,20 @@ using AskedWhen = bool (*)(const state::RunState& s);
 
 // What the numeric inputs and the yes/no answers have in common.
 struct InputName {
-  std::string_view option;   // nbl-table's option, without "--": "cap-type"
+  std::string_view option;   // nbl-table's option, without "--", and the page's key: "cap-type"
   std::string_view keyword;  // the Python keyword and the table's column: "cap_type"
   std::string_view label;    // on the web page: "AP cap #"
   std::string_view group;    // the page's section: "AP cap"
   Stage stage;
   AskedWhen asked = nullptr;
+  // nbl-table's newer name for the option ("cap-model"), where it has one,
+  // and why: `option` is its former name, which nbl-table still takes as the
+  // same option.
+  std::string_view renamed = {};
+  std::string_view renamed_because = {};
+
+  // The option as nbl-table names it.
+  std::string_view TableOption() const { return renamed.empty() ? option : renamed; }
 };
 
 struct NumberInput : InputName {
@@ -101,6 +110,13 @@ struct NumberInput : InputName {
   std::string_view unit;          // in nbl's units; metric: UnitsOf(quantity)
   std::string_view legal;         // the legal values, in nbl's units
   std::string_view metric_legal;  // the same in metric units; empty: the same text
+  // What a row of nbl-table (and so of the Python module and the page)
+  // enters where it gives no value: ENTER alone, which keeps the start-up
+  // value as the dialogue's first run does, or else this entry, which
+  // `not_given` says in words. The shatter plate at normal: 0, the default of
+  // the row's cap and hardness, where the dialogue's first run keeps 0.66.
+  std::optional<float> not_given_entry = {};
+  std::string_view not_given = {};
 
   bool Metric(Units u) const { return u == Units::Metric && quantity != Quantity::None; }
   std::string_view Unit(Units u) const { return Metric(u) ? UnitsOf(quantity).metric : unit; }

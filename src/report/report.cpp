@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/string_console.h"
-#include "model/tables.h"
+#include "state/rounding.h"
 
 namespace nbl::report {
 
@@ -213,7 +213,8 @@ void PrintLimits(const ReportValues& v, Console& c) {
   c.PrintNumber(*v.velocity);
   c.PrintText("ft/sec -- ");
   c.PrintText("Obliquity Angle (OB) =");
-  c.PrintNumber(*v.obliquity);
+  // The angle used has 3 places; the report gives 2.
+  c.PrintNumber(RoundPlaces(*v.obliquity, 2));
   c.PrintLine("deg");
   c.PrintLine();
 
@@ -249,7 +250,7 @@ void PrintOutcome(const ReportValues& v, Console& c) {
   c.PrintText("STRIKING VELOCITY/TRUE NBL (V/TN) Ratio =");
   c.PrintNumberLine(*v.vtn);
 
-  if (*v.true_nbl > model::kFastestVelocity) {
+  if (!*v.can_penetrate) {
     // Above the highest striking velocity the dialogue accepts.
     c.PrintLine(">>** TRUE NBL ABOVE MAXIMUM STRIKING VELOCITY -- NO PENETRATION POSSIBLE");
   } else {

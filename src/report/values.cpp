@@ -50,7 +50,7 @@ ReportValues InputsOf(const RunState& s) {
   v.plate_cal = RoundPlaces(calibers, 3);
   v.quality = RoundPlaces(s.PQF, 3);
   v.elongation = RoundPlaces(s.PE, 3);
-  v.obliquity = RoundPlaces(s.OB, 2);
+  v.obliquity = s.OB;
   v.windscreen = s.WSPCT;
   if (s.WSPCT > 0.0f) v.windscreen_mult = s.WSMULT;
   v.hood = s.HOODPCT;
@@ -159,6 +159,7 @@ ReportValues WorkOutFromKeDensity(RunState& s) {
     RemainingVelocity(s);
     v.remaining_velocity = RoundPlaces(s.VR, 0);
   }
+  v.can_penetrate = !(s.TN > kFastestVelocity);
   if (s.TN > kFastestVelocity || s.VTN < 1.0f) {
     v.verdict = Verdict::None;
   } else {

@@ -1,6 +1,7 @@
 #pragma once
 // The one record of what a run's report shows. WorkOut fills it after the
-// model: every number the report prints, already rounded as printed, and
+// model: every number the report prints, already rounded as printed (but the
+// obliquity, kept as used, of which the report prints 2 places), and
 // absent where the report does not print it; the fate of each covering, the
 // base-first state and the verdict; and the inputs as used, after the
 // dialogue's rounding and replacements. The report, nbl-table's cells and
@@ -35,7 +36,7 @@ struct ReportValues {
   Number plate_cal;       // T/D, 3 places
   Number quality;         // T(STS)/T(plate), 3 places
   Number elongation;      // percent, 3 places
-  Number obliquity;       // degrees, 2 places
+  Number obliquity;       // degrees, 3 places (the report prints 2)
   Number windscreen;      // percent of the weight
   Number windscreen_mult;
   Number hood;            // percent of the weight
@@ -79,6 +80,10 @@ struct ReportValues {
   // --- The outcome at the striking velocity.
   state::BaseFirst base_first = state::BaseFirst::NOSE_ONLY;
   Verdict verdict = Verdict::NoLimit;
+  // Whether a striking velocity the dialogue takes can perforate at all: no
+  // for a True NBL above the fastest, where the report says that no
+  // penetration is possible.
+  Answer can_penetrate;
   Number vtn;          // V/TN, 4 places
   Number nftn;         // NF/TN, 4 places; with a base-first band below 3500 ft/sec
   Number ked;          // KE density of the hole, ft-lb per cubic inch, whole

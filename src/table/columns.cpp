@@ -10,8 +10,10 @@
 #include <string>
 
 #include "digits/number_form.h"
-#include "report/values.h"
+#include "input/fields.h"
 #include "input/units.h"
+#include "report/values.h"
+#include "state/rounding.h"
 
 namespace nbl::table {
 
@@ -28,14 +30,40 @@ char* WriteText(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// The most places a metric input cell takes to be entered as its value.
+constexpr int kMostInputPlaces = 12;
+
+// The same single, bit for bit (so 0 and -0 differ, as their cells may).
+bool SameSingle(float a, float b) {
+  std::uint32_t x = 0, y = 0;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
+
+// Whether a metric cell, read back as nbl-table reads an impact's value, is
+// the value: as its single (a value given in a faulty row), or once the
+// field has rounded it, as the record holds it (with the report's places).
+bool ReadsBack(const Column& c, std::string_view cell, float x) {
+  const float read = input::FromMetricText(c.quantity, cell);
+  return SameSingle(read, x) || SameSingle(state::RoundPlaces(input::RoundedEntry(*c.entered_by, read), c.places), x);
+}
+
 // A number of the column in its units: the cell as the dialogue's unit
-// prints it, converted.
+// prints it, converted; an input as used with the places it needs to read
+// back as itself (0.0004 pound is 0.000181 kg, not 0.000).
 char* NumberIn(char* out, const Column& c, float x) {
   if (!c.metric || c.quantity == Quantity::None) return digits::NumberCell(out, x, c.places);
   char imperial[kMaxCell];
   const char* end = digits::NumberCell(imperial, x, c.places);
-  return ToMetric(out, c.quantity, std::string_view(imperial, static_cast<std::size_t>(end - imperial)),
-                  c.metric_places, c.metric_fixed);
+  const std::string_view text(imperial, static_cast<std::size_t>(end - imperial));
+  if (c.entered_by == nullptr) return ToMetric(out, c.quantity, text, c.metric_places, c.metric_fixed);
+  for (int places = c.metric_places;; ++places) {
+    char* const cell = ToMetric(out, c.quantity, text, places, c.metric_fixed);
+    if (places == kMostInputPlaces || ReadsBack(c, std::string_view(out, static_cast<std::size_t>(cell - out)), x)) {
+      return cell;
+    }
+  }
 }
 
 }  // namespace
@@ -88,6 +116,7 @@ char* Column::Write(char* out, const Row& r) const {
       return WriteText(out, r.fault.empty() ? VerdictName(r.v.verdict) : "fault");
     case Kind::Name:
     case Kind::Fault:
+    case Kind::Given:
       return out;
     case Kind::Solved:
       break;
@@ -99,6 +128,7 @@ char* Column::Write(char* out, const Row& r) const {
 std::string_view Column::Text(const Row& r) const {
   if (kind == Kind::Name) return r.name;
   if (kind == Kind::Fault) return r.fault;
+  if (kind == Kind::Given) return r.given[static_cast<std::size_t>(given)];
   return {};
 }
 
@@ -124,6 +154,7 @@ CellChanges::CellChanges(const std::vector<Column>& columns) : changed_(columns.
         break;
       case Column::Kind::Name:
       case Column::Kind::Fault:
+      case Column::Kind::Given:
         texts_.push_back(p);
         break;
     }
@@ -203,13 +234,14 @@ constexpr Column Means(Column c, std::string_view meaning, std::string_view valu
 
 // A column whose unit changes with the units: an input as used is shown
 // converted back with every place (2 for millimetres and metres per second,
-// 3 for kilograms), an output with one place more than the dialogue's unit
-// is printed with.
-constexpr Column Input(Column c, Q q, std::string_view metric_name) {
+// 3 for kilograms, and more where the field that reads it back needs them),
+// an output with one place more than the dialogue's unit is printed with.
+constexpr Column Input(Column c, Q q, std::string_view metric_name, const input::Field* entered_by = nullptr) {
   c.quantity = q;
   c.metric_places = UnitsOf(q).places_as_used;
   c.metric_fixed = true;
   c.metric_name = metric_name;
+  c.entered_by = entered_by;
   return c;
 }
 constexpr Column Output(Column c, Q q, std::string_view metric_name) {
@@ -222,15 +254,17 @@ constexpr Column Output(Column c, Q q, std::string_view metric_name) {
 // The inputs as used, but the plate and its calibers.
 std::vector<Column> InputColumns() {
   return {
-      Means(Input(Num("diameter", "inches", &V::diameter, 3), Q::Length, "diameter_mm"),
-            "projectile diameter, as used"),
-      Means(Input(Num("weight", "pounds", &V::weight, 5), Q::Weight, "weight_kg"),
-            "projectile full weight, as used"),
+      Means(Input(Num("diameter", "inches", &V::diameter, 3), Q::Length, "diameter_mm", &input::kDiameter),
+            "projectile diameter, as used: to 3 places of an inch, as nbl works (37 mm is used as 1.457 inches, "
+            "shown as 37.01 mm); diameter_given has it as given"),
+      Means(Input(Num("weight", "pounds", &V::weight, 5), Q::Weight, "weight_kg", &input::kWeight),
+            "projectile full weight, as used: to 3 places of a pound (5 below 1 pound), as nbl works; "
+            "weight_given has it as given"),
       Means(Num("quality", "T(STS)/T(plate)", &V::quality, 3),
             "plate quality: the thickness of STS plate with the same NBL, over the plate's"),
       Means(Num("elongation", "percent", &V::elongation, 3),
             "plate % elongation, as used (above 25 is taken as 25)"),
-      Means(Num("obliquity", "degrees", &V::obliquity, 2), "obliquity angle OB, as used (80 is taken as 79.9999)"),
+      Means(Num("obliquity", "degrees", &V::obliquity, 3), "obliquity angle OB, as used (80 is taken as 79.9999)"),
       Means(Num("windscreen", "percent of weight", &V::windscreen, 3),
             "windscreen weight, % of the projectile's weight (0: none)"),
       Means(Num("windscreen_mult", "multiplier", &V::windscreen_mult, 3),
@@ -238,14 +272,16 @@ std::vector<Column> InputColumns() {
       Means(Num("hood", "percent of weight", &V::hood, 3), "hood weight, % of the projectile's weight (0: none)"),
       Means(Num("cap", "percent of weight", &V::cap, 3), "AP cap weight, % of the projectile's weight (0: none)"),
       Means(Num("cap_type", "1 or 2", &V::cap_type, 0),
-            "AP cap type: 1 = Navy 6-in Mk 35 MOD 5 AP, 2 = Army 76mm (3-in) M62 APC; with a cap"),
+            "AP cap #, the modelled cap it behaves like (--cap-model, formerly --cap-type), not how firmly it is "
+            "held: 1 = Navy 6-in Mk 35 MOD 5 AP, 2 = Army 76mm (3-in) M62 APC; with a cap"),
       Means(Yes("soft_cap", &V::soft_cap), "the AP cap is soft/tough; with a cap", "yes, no"),
       Means(Yes("notched_cap", &V::notched_cap),
             "the hard AP cap is deeply notched or its face 600 Brinell or more; with a hard cap", "yes, no"),
       Means(Num("decap", "calibers", &V::decap, 4), "decapping plate thickness; with a hood or a cap"),
       Means(Num("shatter_mult", "multiplier", &V::shatter_mult, 3), "cap shatter effect multiplier; with a cap"),
       Means(Num("shatter_normal", "calibers", &V::shatter_normal, 3),
-            "cap shatter plate thickness at 0 degrees, as used (the cap's default for 0 or below); with a cap"),
+            "cap shatter plate thickness at 0 degrees, as used (the cap's default for 0 or below, and where the row "
+            "gives none); with a cap"),
       Means(Num("shatter_plate", "calibers", &V::shatter_plate, 3),
             "cap shatter plate thickness at the obliquity; with a cap"),
       Means(Yes("intact_cap", &V::intact_cap), "the intact (tilted) cap effect is allowed; with a cap", "yes, no"),
@@ -258,15 +294,17 @@ std::vector<Column> InputColumns() {
             "edge effect minimum thickness multiplier; with the edge effect"),
       Means(Num("edge_plate", "calibers", &V::edge_plate, 3),
             "edge effect minimum plate thickness at the obliquity; with the edge effect, from 50 degrees"),
-      Means(Input(Num("user_nbl", "ft/sec", &V::user_nbl, 0), Q::Velocity, "user_nbl_mps"),
-            "user NBL, used instead of the M79 computation; when one is given"),
-      Means(Input(Num("velocity", "ft/sec", &V::velocity, 0), Q::Velocity, "velocity_mps"),
-            "striking velocity V, as used"),
+      Means(Input(Num("user_nbl", "ft/sec", &V::user_nbl, 0), Q::Velocity, "user_nbl_mps", &input::kUserNbl),
+            "user NBL, used instead of the M79 computation, in whole ft/sec as nbl takes it; when one is given"),
+      Means(Input(Num("velocity", "ft/sec", &V::velocity, 0), Q::Velocity, "velocity_mps", &input::kVelocity),
+            "striking velocity V, as used: in whole ft/sec, as nbl takes it (550 m/s is used as 1804 ft/sec, shown "
+            "as 549.86 m/s); velocity_given has it as given"),
   };
 }
 
-constexpr Column kPlate = Means(Input(Num("plate", "inches", &V::plate, 3), Q::Length, "plate_mm"),
-                                "plate thickness, as used; with --solve plate the thickest plate perforated");
+constexpr Column kPlate = Means(Input(Num("plate", "inches", &V::plate, 3), Q::Length, "plate_mm", &input::kThickness),
+                                "plate thickness, as used: to 3 places of an inch, as nbl works (plate_given has it as "
+                                "given); with --solve plate the thickest plate perforated");
 constexpr Column kPlateCal = Means(Num("plate_cal", "calibers", &V::plate_cal, 3), "plate thickness T/D");
 constexpr Column kTrueNbl = Means(Output(Num("true_nbl", "ft/sec", &V::true_nbl, 0), Q::Velocity, "true_nbl_mps"),
                                   "True NBL: the M79 NBL (or the user NBL) with every effect of the coverings");
@@ -300,6 +338,10 @@ std::vector<Column> LimitColumns() {
             "the outcome at the striking velocity: no complete penetration, a nose-first or base-first "
             "perforation, no ballistic limit from the model (fault: a row --keep-going could not evaluate)",
             "none, nose-first, base-first, no-limit, fault"),
+      Means(Yes("can_penetrate", &V::can_penetrate),
+            "whether any striking velocity up to 3500 ft/sec perforates: no where the True NBL is above it, which "
+            "nbl's report says as NO PENETRATION POSSIBLE; with a limit",
+            "yes, no"),
       Means(Output(Num("ked", "ft-lbs/in^3", &V::ked, 0), Q::KeDensity, "ked_jcm3"),
             "KE density: the energy at the True NBL over the volume of a hole of the projectile's diameter "
             "through the plate (total energy)"),
@@ -334,6 +376,54 @@ constexpr Column kFault = Means(Column{"fault", "text", K::Fault, nullptr, nullp
 
 }  // namespace
 
+namespace {
+
+// An input as given, named and described for every numeric input once.
+struct GivenNames {
+  std::string name, metric_name, meaning;
+};
+
+const std::vector<GivenNames>& GivenNamesOf() {
+  static const std::vector<GivenNames> names = [] {
+    std::vector<GivenNames> out;
+    for (const input::NumberInput& n : input::NumberInputs()) {
+      const std::string keyword(n.keyword);
+      // "the projectile diameter", "the AP cap #"
+      std::string label(n.label);
+      if (label.size() > 1 && label[1] >= 'a' && label[1] <= 'z') label[0] = static_cast<char>(label[0] - 'A' + 'a');
+      out.push_back({keyword + "_given",
+                     n.quantity == Q::None ? std::string() : keyword + std::string(UnitsOf(n.quantity).suffix) + "_given",
+                     label + " as given: as written in its option or the impact's cell" +
+                         (n.quantity == Q::None ? "" : ", in the units the column's name says") +
+                         "; empty where the row gives none"});
+    }
+    return out;
+  }();
+  return names;
+}
+
+}  // namespace
+
+std::vector<Column> GivenColumns(bool solve_plate) {
+  std::vector<Column> out;
+  for (const input::NumberInput& n : input::NumberInputs()) {
+    if (solve_plate && n.input == input::Input::Plate) continue;
+    const GivenNames& names = GivenNamesOf()[static_cast<std::size_t>(n.input)];
+    // In the unit of the input's column as used.
+    std::string_view unit = n.unit;
+    for (const Column& used : Columns(false)) {
+      if (used.name == n.keyword) unit = used.unit;
+    }
+    Column c{names.name, unit, K::Given, nullptr, nullptr, nullptr, 0, nullptr};
+    c.quantity = n.quantity;
+    c.metric_name = names.metric_name;
+    c.meaning = names.meaning;
+    c.given = n.input;
+    out.push_back(c);
+  }
+  return out;
+}
+
 const std::vector<Column>& Columns(bool solve_plate) {
   static const std::vector<Column> limits = LimitColumns();
   static const std::vector<Column> solve = SolveColumns();
@@ -347,14 +437,28 @@ std::vector<Column> AllColumns() {
   }
   all.push_back(kName);
   all.push_back(kFault);
+  for (const Column& c : GivenColumns(false)) all.push_back(c);
   return all;
 }
 
 namespace {
 
-// A column in the request's units.
-Column InUnits(Column c, Units units) {
-  if (units == Units::Metric && c.quantity != Quantity::None) {
+// Whether the request gives an input in metric units: its option with
+// --units metric, or the file's column of it in metric units.
+bool GivenInMetric(const Request& r, input::Input i) {
+  if (input::InfoOf(i).quantity == Quantity::None) return false;
+  if (r.Find(i) != nullptr || !r.impacts || !r.impacts->given[static_cast<std::size_t>(i)]) {
+    return r.units == Units::Metric;
+  }
+  return r.impacts->metric[static_cast<std::size_t>(i)];
+}
+
+// A column in the request's units; an input as given in the units it is
+// given in.
+Column InUnits(const Request& r, Column c) {
+  const bool metric = c.kind == Column::Kind::Given ? GivenInMetric(r, c.given)
+                                                    : r.units == Units::Metric && c.quantity != Quantity::None;
+  if (metric) {
     c.metric = true;
     c.name = c.metric_name;
   }
@@ -370,9 +474,11 @@ std::vector<Column> OutputColumns(const Request& r) {
   if (r.keep_going) candidates.push_back(kFault);
   std::vector<Column> chosen;
   if (!r.columns_given) {
-    for (const Column& c : candidates) chosen.push_back(InUnits(c, r.units));
+    for (const Column& c : candidates) chosen.push_back(InUnits(r, c));
     return chosen;
   }
+  // The inputs as given, only where --columns names them.
+  for (const Column& c : GivenColumns(r.solve_plate)) candidates.push_back(c);
   std::vector<bool> taken(candidates.size(), false);
   for (const std::string& name : r.columns) {
     // Either name of a column, in either units.
@@ -385,7 +491,7 @@ std::vector<Column> OutputColumns(const Request& r) {
       std::vector<std::string_view> names;
       std::string known;
       for (const Column& c : candidates) {
-        const Column shown = InUnits(c, r.units);
+        const Column shown = InUnits(r, c);
         names.push_back(shown.name);
         known += known.empty() ? "" : ", ";
         known += shown.name;
@@ -399,7 +505,7 @@ std::vector<Column> OutputColumns(const Request& r) {
     }
     if (taken[found]) throw TableError{"--columns: the column '" + Shown(name) + "' is given twice"};
     taken[found] = true;
-    chosen.push_back(InUnits(candidates[found], r.units));
+    chosen.push_back(InUnits(r, candidates[found]));
   }
   return chosen;
 }

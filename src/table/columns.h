@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/field.h"
 #include "report/values.h"
 #include "table/options.h"
 #include "table/row.h"
@@ -19,9 +20,9 @@ namespace nbl::table {
 // it shows with how many places. A cell is empty where the record has no
 // value (a value the report would not show for that row).
 struct Column {
-  // Name and Fault hold text of any length (the impact's name, the row's
-  // fault): Text gives it, Write nothing.
-  enum class Kind { Number, Answer, Fate, Verdict, Solved, Name, Fault };
+  // Name, Fault and Given hold text of any length (the impact's name, the
+  // row's fault, an input as given): Text gives it, Write nothing.
+  enum class Kind { Number, Answer, Fate, Verdict, Solved, Name, Fault, Given };
   std::string_view name;
   std::string_view unit;
   Kind kind = Kind::Number;
@@ -37,14 +38,23 @@ struct Column {
   int metric_places = 0;
   bool metric_fixed = false;
   std::string_view metric_name = {};
+  // An input as used in metric units: the field that enters the cell when
+  // the table is read back, for which the cell takes as many places beyond
+  // metric_places as it needs to be entered as the same value.
+  const input::Field* entered_by = nullptr;
   // What the column holds, for --list-columns, and the texts a text column
   // takes.
   std::string_view meaning = {};
   std::string_view values = {};
   // The column is written in metric units (set in the columns of an output).
   bool metric = false;
+  // A Given column: the input it gives as given.
+  input::Input given = input::Input::Diameter;
 
-  bool IsText() const { return kind == Kind::Name || kind == Kind::Fault; }
+  bool IsText() const { return kind == Kind::Name || kind == Kind::Fault || kind == Kind::Given; }
+  // A text the text format aligns on the left (a number as given aligns on
+  // the right, as the numbers do).
+  bool AlignsLeft() const { return kind == Kind::Name || kind == Kind::Fault; }
   // Writes the cell at out (at most kMaxCell characters) and returns its end.
   char* Write(char* out, const Row& r) const;
   // The cell of a Name or Fault column.
@@ -58,19 +68,28 @@ inline constexpr std::size_t kMaxCell = 64;
 const std::vector<Column>& Columns(bool solve_plate);
 
 // Every column a table can have, for --list-columns: the limits' columns,
-// then those of --solve plate only, the impact's name and the row's fault.
+// then those of --solve plate only, the impact's name, the row's fault and
+// the inputs as given.
 std::vector<Column> AllColumns();
+
+// The columns of the inputs as given (diameter_given, diameter_mm_given,
+// ...), which a table has only where --columns names them: every numeric
+// input's, but the plate's with --solve plate.
+std::vector<Column> GivenColumns(bool solve_plate);
 
 // The columns of the request's output, in its units, in the order written:
 // the impact's name first when the impacts have names, the fault last with
-// --keep-going, or those of --columns in its order. Throws TableError for a
-// name that is no column of the output (the message lists them).
+// --keep-going, or those of --columns in its order (the inputs as given
+// among them, each named in the units its values are given in). Throws
+// TableError for a name that is no column of the output (the message lists
+// them).
 std::vector<Column> OutputColumns(const Request& r);
 
 // Which cells of a row differ from the cells of the row before: a column's
 // cell is made from its value alone (a number from its single, an answer, a
 // fate, the verdict and whether the row is a fault), so the same value is
-// the same cell. A text column (a name, a fault) is always taken as changed.
+// the same cell. A text column (a name, a fault, an input as given) is always
+// taken as changed.
 // One per thread; the rows it is given are one after another.
 class CellChanges {
  public:

@@ -19,7 +19,7 @@ namespace {
 // of a file is named by the place, the option by its column.
 std::string Named(const Given& g, bool by_option = true) {
   std::string text;
-  if (by_option) text = "--" + std::string(g.Name().option);
+  if (by_option) text = "--" + std::string(g.Name().TableOption());
   if (g.value.empty()) return text;
   if (!text.empty()) text += ' ';
   text += Shown(g.value);
@@ -40,18 +40,23 @@ std::string DiameterText(float d, Units units) {
 
 namespace {
 
+// "legal is ...", with the diameter an illegal plate is measured against.
+std::string LegalText(const input::Fault& f) {
+  std::string text = "legal is " + std::string(input::InfoOf(f.subject.input).Legal(f.subject.units));
+  if (f.diameter) text += "; the diameter is " + DiameterText(*f.diameter, f.subject.units);
+  return text;
+}
+
 std::string Words(const input::Fault& f) {
   switch (f.kind) {
     case FaultKind::NotANumber:
       return Named(f.subject, !f.cell) + ": not a number";
-    case FaultKind::Illegal: {
-      std::string text = Named(f.subject, !f.cell) + ": legal is " +
-                         std::string(input::InfoOf(f.subject.input).Legal(f.subject.units));
-      if (f.diameter) text += "; the diameter is " + DiameterText(*f.diameter, f.subject.units);
-      return text;
-    }
+    case FaultKind::Illegal:
+      return Named(f.subject, !f.cell) + ": " + LegalText(f);
+    case FaultKind::TooLarge:
+      return Named(f.subject, !f.cell) + ": too large a number; " + LegalText(f);
     case FaultKind::Needed:
-      return Named(f.subject) + " needs --" + std::string(f.other.Name().option) + " " +
+      return Named(f.subject) + " needs --" + std::string(f.other.Name().TableOption()) + " " +
              std::string(input::InfoOf(f.other.input).Legal(f.other.units));
     case FaultKind::Excludes:
       return Named(f.subject) + " with " + Named(f.other) + ": " + std::string(f.reason);

@@ -27,7 +27,8 @@ constexpr const char* kIntro =
     "armour-piercing projectile against an iron or steel plate, with the same\n"
     "model, the same entry rules and the same rounding as the interactive nbl.\n"
     "Each row is one fresh run from nbl's start-up values; an option not given\n"
-    "keeps its start-up value, as ENTER alone does in the dialogue.\n"
+    "keeps its start-up value, as ENTER alone does in the dialogue, but for\n"
+    "--shatter-normal, which takes the default of the row's AP cap.\n"
     "\n"
     "A numeric VALUE is a number as nbl reads it (-12, .5, 2.25, 1e3), a list\n"
     "a,b,c, or an inclusive range start:stop:step, worked out in exact decimal\n"
@@ -47,7 +48,7 @@ constexpr const char* kRules =
     "The windscreen multiplier is ignored in a row whose windscreen is 0, and\n"
     "the AP cap options in a row whose cap is 0, as the dialogue does not ask\n"
     "for them there. These are errors, even if only some rows have them: a cap\n"
-    "above 0 without --cap-type; a hood and a cap above 0 in one row;\n"
+    "above 0 without --cap-model; a hood and a cap above 0 in one row;\n"
     "--soft-cap with --notched-cap, --edge-effect, --edge-drop or --edge-mult;\n"
     "--intact-mult without --intact-cap; --edge-drop or --edge-mult without\n"
     "--edge-effect.\n";
@@ -64,19 +65,25 @@ constexpr const char* kAfterOptions =
     "(calibers), the penetrator weight, the fate of each covering, the M79,\n"
     "True, nose-first and energy NBLs (ft/sec), the % NBL change of each\n"
     "covering and in total, V/TN, the verdict (none, nose-first, base-first, or\n"
-    "no-limit where the model gives no ballistic limit), the KE densities\n"
-    "(ft-lbs/in^3), the exit angle and the deflection (degrees) and the\n"
-    "remaining velocity (ft/sec); --list-columns says what each holds. A field\n"
-    "that nbl's report would not show for the row is empty. Numbers have the\n"
-    "report's places; from 10,000,000 on they take the report's exponent form\n"
-    "(1E+24).\n"
+    "no-limit where the model gives no ballistic limit), whether any striking\n"
+    "velocity up to 3500 ft/sec perforates (can_penetrate: no where nbl's\n"
+    "report says NO PENETRATION POSSIBLE), the KE densities (ft-lbs/in^3), the\n"
+    "exit angle and the deflection (degrees) and the remaining velocity\n"
+    "(ft/sec); --list-columns says what each holds. A field that nbl's report\n"
+    "would not show for the row is empty. Numbers have the report's places;\n"
+    "from 10,000,000 on they take the report's exponent form (1E+24). The\n"
+    "inputs are as used: to 3 places of an inch, so 37 mm is used as 1.457\n"
+    "inches and shown as 37.01 mm; diameter_given (diameter_mm_given),\n"
+    "weight_given, velocity_given, ... give each as written, where --columns\n"
+    "names them.\n"
     "\n"
     "Exit status: 0; 2 for an error in the call (one line on standard error,\n"
     "nothing on standard output); 1 when the output cannot be written (one line\n"
     "on standard error says why). A reader that goes away (a closed pipe) ends\n"
     "the run at once and quietly, as SIGPIPE ends a filter (141 in the shell).\n"
-    "On a terminal, a run expected to take over a second shows its progress on\n"
-    "standard error, and erases it at the end.\n"
+    "When standard error is a terminal and standard output is not, a run\n"
+    "expected to take over a second shows its progress on standard error, and\n"
+    "erases it at the end.\n"
     "\n"
     "Example:\n"
     "  nbl-table --obliquity 0,30 --plate 2:4:0.5 --velocity 1800 --format text\n";
@@ -86,7 +93,7 @@ constexpr const char* kAfterOptions =
 std::string HelpText() {
   std::string h = kIntro;
   std::size_t width = 0;
-  for (const NumberInput& o : NumberInputs()) width = std::max(width, o.option.size());
+  for (const NumberInput& o : NumberInputs()) width = std::max(width, o.TableOption().size());
   for (const FlagInput& f : FlagInputs()) width = std::max(width, f.option.size());
   // "  --name  text", the text wrapped to 79 columns under its first word.
   auto entry = [&](std::string_view name, const std::string& text) {
@@ -116,7 +123,13 @@ std::string HelpText() {
   for (const NumberInput& o : NumberInputs()) {
     const float v = start.*(o.field->value);
     const std::string startup = o.input == Input::CapType && v == 0.0f ? "none" : digits::PlainFixed(v, 4);
-    entry(o.option, std::string(o.unit) + "; legal: " + std::string(o.legal) + "; start-up " + startup);
+    std::string text = std::string(o.unit) + "; legal: " + std::string(o.legal) +
+                       (o.not_given.empty() ? "; start-up " + startup : "; not given: " + std::string(o.not_given));
+    if (!o.renamed.empty()) {
+      text += "; " + std::string(o.renamed_because) + "; --" + std::string(o.option) +
+              ", its former name, is the same option";
+    }
+    entry(o.TableOption(), text);
   }
   h += kFlagsHeading;
   for (const FlagInput& f : FlagInputs()) entry(f.option, std::string(f.meaning));

@@ -122,6 +122,7 @@ struct Heading {
   Input input = Input::Diameter;
   Flag flag = Flag::SoftCap;
   bool metric = false;  // the values are in metric units
+  bool given = false;   // a column of values as given (diameter_given)
   std::string text;     // the column's name as the file has it
 };
 
@@ -134,6 +135,16 @@ std::string Underscored(std::string_view name) {
 std::optional<Heading> HeadingOf(std::string_view name, Units units) {
   Heading h;
   h.text = std::string(name);
+  // A table's column of an input as given: that input, in the units its
+  // name says.
+  for (const Column& c : GivenColumns(false)) {
+    if (name != c.name && (c.metric_name.empty() || name != c.metric_name)) continue;
+    h.kind = Heading::Kind::Number;
+    h.input = c.given;
+    h.given = true;
+    h.metric = !c.metric_name.empty() && (name == c.metric_name || units == Units::Metric);
+    return h;
+  }
   if (name == "name") {
     h.kind = Heading::Kind::Name;
     return h;
@@ -143,7 +154,7 @@ std::optional<Heading> HeadingOf(std::string_view name, Units units) {
     const Quantity q = InfoOf(o.input).quantity;
     h.input = o.input;
     h.kind = Heading::Kind::Number;
-    if (name == o.option || name == column) {
+    if (name == o.option || name == column || name == o.TableOption()) {
       h.metric = q != Quantity::None && units == Units::Metric;
       return h;
     }
@@ -175,6 +186,7 @@ std::vector<std::string> KnownNames() {
   for (const NumberInput& o : NumberInputs()) {
     names.emplace_back(o.option);
     if (Underscored(o.option) != o.option) names.push_back(Underscored(o.option));
+    if (!o.renamed.empty()) names.emplace_back(o.renamed);
   }
   for (const FlagInput& f : FlagInputs()) {
     names.emplace_back(f.option);
@@ -237,8 +249,21 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
       first = &name_column;
       option = "the name";
     } else if (h->kind == Heading::Kind::Number) {
-      first = &input_column[static_cast<std::size_t>(h->input)];
-      option = "--" + std::string(InfoOf(h->input).option);
+      std::size_t& at = input_column[static_cast<std::size_t>(h->input)];
+      // A column of the input as given and one as used (a table's own
+      // output): the value as given is the input, the other is ignored.
+      if (at != 0 && headings[at - 1].given != h->given) {
+        Heading ignored = *h;
+        ignored.kind = Heading::Kind::Ignored;
+        if (!h->given) {
+          headings.push_back(ignored);
+          continue;
+        }
+        headings[at - 1].kind = Heading::Kind::Ignored;
+        at = 0;
+      }
+      first = &at;
+      option = "--" + std::string(InfoOf(h->input).TableOption());
       if (option_given[static_cast<std::size_t>(h->input)]) Fail(OnBoth(option, file, column, name));
       if (r.solve_plate && h->input == Input::Plate) {
         Fail(csv.Where(line, column) + ": --solve plate with a plate column: the plate is what --solve plate finds");
@@ -258,6 +283,11 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
     headings.push_back(*h);
   }
   list->named = name_column != 0;
+  for (const Heading& h : headings) {
+    if (h.kind != Heading::Kind::Number) continue;
+    list->given[static_cast<std::size_t>(h.input)] = true;
+    list->metric[static_cast<std::size_t>(h.input)] = h.metric;
+  }
 
   RunState start;
   LoadStartUpValues(start);
@@ -307,8 +337,8 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
           const NumberInput& o = InfoOf(h.input);
           RunState s = start;
           if (h.input != Input::Plate && !ApplyEntry(s, *o.field, m.number[i]) && !fault) {
-            fault = Fault{};
-            fault->subject = Given::Number(h.input, std::string(cell), h.metric ? Units::Metric : Units::Imperial);
+            fault = Refused(*o.field, m.number[i],
+                            Given::Number(h.input, std::string(cell), h.metric ? Units::Metric : Units::Imperial));
             fault->where = where;
             fault->cell = true;
           }

@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   nbl::table::FileOutput out(STDOUT_FILENO);
   nbl::table::RunOptions options;
-  options.progress = nbl::console::IsTerminal(STDERR_FILENO);
+  // A progress line on a terminal that shows the table too would land in
+  // the middle of it.
+  options.progress = nbl::console::IsTerminal(STDERR_FILENO) && !nbl::console::IsTerminal(STDOUT_FILENO);
   nbl::table::MessageOutput err(STDERR_FILENO);
   const int status = nbl::table::RunTable(args, out, err, options);
   if (status == nbl::table::kOutputClosed) {

@@ -103,9 +103,8 @@ void CheckValues(const NumberInput& o, const Values& values) {
     RunState s = start;
     const float number = values.NumberAt(i);
     if (!ApplyEntry(s, *o.field, number)) {
-      Fault f;
-      f.subject = Given::Number(o.input, values.TextAt(i), values.metric != Quantity::None ? Units::Metric : Units::Imperial);
-      throw f;
+      throw Refused(*o.field, number,
+                    Given::Number(o.input, values.TextAt(i), values.metric != Quantity::None ? Units::Metric : Units::Imperial));
     }
   }
 }
@@ -364,7 +363,10 @@ namespace {
 std::vector<std::string_view> OptionNames() {
   std::vector<std::string_view> names(ToolOptions().size());
   for (const ToolOption& t : ToolOptions()) names.at(static_cast<std::size_t>(t.hint_rank)) = t.name;
-  for (const NumberInput& o : NumberInputs()) names.push_back(o.option);
+  for (const NumberInput& o : NumberInputs()) {
+    names.push_back(o.TableOption());
+    if (!o.renamed.empty()) names.push_back(o.option);
+  }
   for (const FlagInput& f : FlagInputs()) names.push_back(f.option);
   return names;
 }
@@ -504,7 +506,8 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
     }
     if (matched) continue;
     for (const NumberInput& o : NumberInputs()) {
-      if (name != o.option) continue;
+      // Under its name, or its former one.
+      if (name != o.TableOption() && name != o.option) continue;
       once(seen[static_cast<int>(o.input)]);
       pending.push_back({&o, take_value()});
       matched = true;
@@ -520,7 +523,7 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
 
   for (const Pending& p : pending) {
     const Quantity metric = r.units == Units::Metric ? InfoOf(p.option->input).quantity : Quantity::None;
-    Sweep sweep{p.option->input, ParseValues(p.option->option, p.text, r.max_rows, metric)};
+    Sweep sweep{p.option->input, ParseValues(p.option->TableOption(), p.text, r.max_rows, metric)};
     // With --keep-going an illegal value makes faulty rows instead.
     if (!r.keep_going) CheckValues(*p.option, sweep.values);
     r.sweeps.push_back(std::move(sweep));

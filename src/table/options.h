@@ -95,6 +95,10 @@ struct Impact {
 struct ImpactList {
   std::string file;  // as the messages name it
   bool named = false;  // the file has a name column
+  // The inputs the file has a column of, and whether that column is in
+  // metric units.
+  std::array<bool, input::kInputCount> given{};
+  std::array<bool, input::kInputCount> metric{};
   std::vector<Impact> impacts;
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 // One finished row of nbl-table, as the writers, the columns and the Python
 // module read it.
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "input/inputs.h"
 #include "report/values.h"
 
 namespace nbl::table {
@@ -20,6 +22,10 @@ struct Row {
   // With --keep-going: why the row could not be evaluated (the record then
   // holds only the inputs the row gives, as given), else empty.
   std::string fault = {};
+  // The numeric inputs as the row gives them, as written (an option's value,
+  // a range's value written out, an impact's cell), empty where it gives
+  // none; only where the table has a column of them.
+  std::array<std::string, input::kInputCount> given = {};
 };
 
 }  // namespace nbl::table

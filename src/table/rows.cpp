@@ -75,6 +75,17 @@ Given RowEntries::GivenOf(Input input) const {
   return Given::Number(input, std::move(text), metric.at(i) ? Units::Metric : Units::Imperial);
 }
 
+void RowEntries::WrittenText(Input input, std::string& text) const {
+  const auto i = static_cast<std::size_t>(input);
+  if (given.at(i) && written.at(i) != nullptr) {
+    text = *written.at(i);
+  } else if (given.at(i) && values.at(i) != nullptr) {
+    text = values.at(i)->TextAt(index.at(i));
+  } else {
+    text.clear();
+  }
+}
+
 std::string RowEntries::Where() const {
   if (impact == nullptr || impacts == nullptr) return {};
   return impacts->file + " line " + std::to_string(impact->line);
@@ -232,7 +243,8 @@ void RowEntering::Enter(const RowEntries& e, InputSet changed) {
 
 // --- Evaluation ------------------------------------------------------------------
 
-RowEvaluator::RowEvaluator(bool solve_plate, bool keep_going) : solve_(solve_plate), keep_going_(keep_going) {
+RowEvaluator::RowEvaluator(bool solve_plate, bool keep_going, bool given)
+    : solve_(solve_plate), keep_going_(keep_going), given_(given) {
   if (solve_) solver_ = std::make_unique<PlateSolver>();
   LoadStartUpValues(start_);
 }
@@ -267,7 +279,13 @@ const Row& RowEvaluator::Evaluate(const RowEntries& e, InputSet changed) {
   }
   row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
   row_.fault.clear();
+  KeepGiven(e);
   return row_;
+}
+
+void RowEvaluator::KeepGiven(const RowEntries& e) {
+  if (!given_) return;
+  for (int i = 0; i < kInputCount; ++i) e.WrittenText(static_cast<Input>(i), row_.given[static_cast<std::size_t>(i)]);
 }
 
 namespace {
@@ -323,6 +341,7 @@ const Row& RowEvaluator::Fault(const RowEntries& e, const input::Fault& fault) {
   }
   row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
   row_.fault = FaultText(fault, e.Where());
+  KeepGiven(e);
   return row_;
 }
 
@@ -342,7 +361,7 @@ const input::Fault* RowEvaluator::ValueFault(const RowEntries& e, InputSet chang
       illegal_ &= ~Bit(input);
     } else {
       illegal_ |= Bit(input);
-      illegal_fault_[static_cast<std::size_t>(i)].subject = e.GivenOf(input);
+      illegal_fault_[static_cast<std::size_t>(i)] = Refused(*o.field, e.Number(input), e.GivenOf(input));
     }
   }
   if (illegal_ == 0) return nullptr;
@@ -371,8 +390,7 @@ void CheckRow(const RowEntries& e, const std::vector<Input>& order, bool solve_p
     if (!e.Given(i) || i == Input::Plate) continue;
     RunState s = start;
     if (!ApplyEntry(s, *InfoOf(i).field, e.Number(i))) {
-      input::Fault fault;
-      fault.subject = e.GivenOf(i);
+      input::Fault fault = Refused(*InfoOf(i).field, e.Number(i), e.GivenOf(i));
       fault.where = e.Where();
       throw fault;
     }

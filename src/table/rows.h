@@ -44,6 +44,9 @@ struct RowEntries {
   // The value as a fault names it: as written, in the units it was given in;
   // "(start-up value)" when not given.
   input::Given GivenOf(input::Input input) const;
+  // The value as written, into `text`: empty where the row gives none (or
+  // the tool types it).
+  void WrittenText(input::Input input, std::string& text) const;
   // Where the row's impact is, for a message ("guns.csv line 3"), or an
   // empty text.
   std::string Where() const;
@@ -149,8 +152,9 @@ void CheckRow(const RowEntries& e, const std::vector<input::Input>& order, bool 
 class RowEvaluator {
  public:
   // With keep_going, a row that cannot be entered gives a Row with its
-  // fault instead of an exception.
-  explicit RowEvaluator(bool solve_plate, bool keep_going = false);
+  // fault instead of an exception; with given, the Row holds the inputs as
+  // given too.
+  explicit RowEvaluator(bool solve_plate, bool keep_going = false, bool given = false);
   ~RowEvaluator();
   RowEvaluator(const RowEvaluator&) = delete;
   RowEvaluator& operator=(const RowEvaluator&) = delete;
@@ -167,8 +171,11 @@ class RowEvaluator {
   // The fault of a value of an option on its own (as --keep-going finds it
   // in the row), or none.
   const input::Fault* ValueFault(const RowEntries& e, InputSet changed);
+  // The row's inputs as given, into the record.
+  void KeepGiven(const RowEntries& e);
   bool solve_;
   bool keep_going_;
+  bool given_;
   std::uint64_t faults_ = 0;
   // A fault row was not entered: the next is entered from the start.
   bool stale_ = false;

@@ -14,8 +14,8 @@
 namespace nbl::table {
 
 struct RunOptions {
-  // Standard error is a terminal: a run expected to take over a second
-  // shows its progress there.
+  // Standard error is a terminal and standard output is not: a run
+  // expected to take over a second shows its progress there.
   bool progress = false;
   // The clock progress is timed by.
   std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };

@@ -11,7 +11,7 @@ constexpr std::string_view kImpactsFileHelp[] = {
     "the impacts of a CSV file (- for standard input), one a",
     "line; every row of the other options is made for each",
     "impact in turn. The header names the inputs: option",
-    "names without the leading -- (diameter, cap-type,",
+    "names without the leading -- (diameter, cap-model,",
     "soft-cap) or the table's own column names (cap_type,",
     "diameter_mm), so that a table can be read back; a",
     "name without a unit takes that of --units. A",
@@ -32,9 +32,11 @@ constexpr std::string_view kUnitsMetricHelp[] = {
     "plate of 305 mm is used as 12.008 inches and shown as",
     "305.00 mm, and 550 m/s is used as 1804 ft/sec and shown",
     "as 549.86 m/s. The inputs as used are shown with 2",
-    "places (mm, m/s) or 3 (kg), the results with one place",
-    "more than in nbl's units. --units imperial, nbl's own",
-    "units, is the default.",
+    "places (mm, m/s) or 3 (kg), and as many more as reading",
+    "the table back needs to give the same value (a weight",
+    "of 0.0004 pounds is 0.00018 kg, not 0.000), the results",
+    "with one place more than in nbl's units. --units",
+    "imperial, nbl's own units, is the default.",
 };
 constexpr std::string_view kFormatCsvHelp[] = {
     "CSV with a header line (the default).",

@@ -67,11 +67,16 @@ char* JsonString(char* p, std::string_view text) {
 
 namespace {
 
+// Whether a row must hold its inputs as given: a column shows them.
+bool ShowsGiven(const std::vector<Column>& columns) {
+  return std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.kind == Column::Kind::Given; });
+}
+
 // The rows of one thread: a cursor over the request and an evaluator.
 class RowsWorker : public BlockWorker {
  public:
   RowsWorker(const Request& r, const std::vector<Column>& columns)
-      : r_(r), columns_(columns), cursor_(r), evaluator_(r.solve_plate, r.keep_going) {
+      : r_(r), columns_(columns), cursor_(r), evaluator_(r.solve_plate, r.keep_going, ShowsGiven(columns)) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (columns[i].IsText()) text_columns_.push_back(i);
     }
@@ -241,6 +246,7 @@ class JsonWorker final : public RowsWorker {
       }
       case Column::Kind::Name:
       case Column::Kind::Fault:
+      case Column::Kind::Given:
         break;
     }
     const std::string_view text = c.Text(r);
@@ -467,7 +473,7 @@ class LayOutWorker final : public BlockWorker {
       }
       const Column& c = columns_[varying_[k]];
       const std::string_view text = cell_[varying_[k]];
-      Pad(p, text, c.IsText() ? Width(text) : text.size(), width_[k], c.IsText());
+      Pad(p, text, c.IsText() ? Width(text) : text.size(), width_[k], c.AlignsLeft());
     }
     while (p > start && p[-1] == ' ') --p;
     *p++ = '\n';
@@ -556,7 +562,7 @@ std::uint64_t WriteText(const Request& r, const std::vector<Column>& columns, un
   std::vector<std::string> first_row;
   {
     RowCursor cursor(r);
-    RowEvaluator evaluator(r.solve_plate, r.keep_going);
+    RowEvaluator evaluator(r.solve_plate, r.keep_going, ShowsGiven(columns));
     const Row& row = evaluator.Evaluate(cursor.entries(), cursor.changed());
     for (const Column& c : columns) first_row.push_back(c.Cell(row));
   }
@@ -618,9 +624,9 @@ std::uint64_t WriteText(const Request& r, const std::vector<Column>& columns, un
   for (std::size_t k = 0; k < varying.size(); ++k) {
     const Column& c = columns[varying[k]];
     if (k) line += "  ";
-    if (!c.IsText()) line.append(width[k] - c.name.size(), ' ');
+    if (!c.AlignsLeft()) line.append(width[k] - c.name.size(), ' ');
     line += c.name;
-    if (c.IsText()) line.append(width[k] - c.name.size(), ' ');
+    if (c.AlignsLeft()) line.append(width[k] - c.name.size(), ' ');
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   text += line + '\n';

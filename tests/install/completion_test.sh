@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # nbl-table's bash completion: loaded by bash-completion from its installed
 # name, it completes option names (those of nbl-table --help, each once on a
-# line) and the values of --format, --units, --cap-type, --solve and
-# --impacts.
+# line) and the values of --format, --units, --cap-model (and of its former
+# name --cap-type), --solve and --impacts.
 #
 # Usage: completion_test.sh NBL_TABLE COMPLETION_SCRIPT
 set -euo pipefail
@@ -34,7 +34,7 @@ cases=$(
   cat <<EOF
 nbl-table --dia => --diameter
 nbl-table --w => --weight --windscreen --windscreen-mult
-nbl-table --cap => --cap --cap-type
+nbl-table --cap => --cap --cap-model
 nbl-table -- => $help_options
 nbl-table  => $help_options
 nbl-table --format  => $help_formats
@@ -42,6 +42,7 @@ nbl-table --format t => text
 nbl-table --format=c => csv
 nbl-table --units  => imperial metric
 nbl-table --units=m => metric
+nbl-table --cap-model  => 1 2
 nbl-table --cap-type  => 1 2
 nbl-table --solve  => plate
 nbl-table --impacts  => - guns.csv other.txt sub

@@ -1,101 +1,165 @@
-// The three charts, drawn with uPlot from nbl-table's own sweeps: the current
-// impact, its mark, and every kept impact in its own colour.
+// The charts, drawn with uPlot from the library's sweeps (typed arrays of
+// nbl-table's cells in the page's units): the current impact with its mark
+// and guide lines, and every kept impact in its own colour. A chart shows a
+// view the page chooses (the range that matters); dragging zooms, a double
+// click goes back to the view. Its legend shows the values at the cursor, or
+// at the current impact when the cursor is elsewhere, each with its unit.
+//
+// A chart is described by an entry of CHARTS: the input it sweeps and the
+// values (nbl-table's option value in nbl's units, or 'plates'), its x
+// column, and its series. A new chart is a new entry.
 import uPlot from 'uplot';
 
 const CURRENT = '#1f4e9c';
 const CURRENT_2 = '#b5471b';
 const CURRENT_3 = '#2e7d32';
 const LEVEL = '#7a7a7a';
+const GUIDE = '#222';
 const HEIGHT = 280;
 
 // The kept impacts' colours, in turn.
 export const KEPT_COLOURS = ['#8e24aa', '#00897b', '#f57c00', '#c2185b', '#5d4037', '#3949ab', '#7cb342', '#546e7a'];
 
-// What each chart shows: its sweep column, axes, and the series of an impact
-// as [column, label, style] (style: which scale, dash).
+// Units by what they measure: {velocity, length} come from the page, angles
+// are degrees.
+const unitOf = (u, kind) => (kind === 'deg' ? 'degrees' : kind ? u[kind] : '');
+
+// Each chart: the sweep (option, values, points), the x column and its kind
+// of unit, the y axes, and the series of an impact as {column, label, unit,
+// style}, the current impact's and a kept one's (one curve each: every kept
+// impact's series is drawn again at every keystroke); `keptLevel`, a column
+// the same in every row of a sweep, drawn as a level for a kept impact.
+// `mark` is the column the current impact's dot sits on.
 export const CHARTS = {
   obliquity: {
-    title: 'NBL against obliquity',
-    x: 'obliquity',
-    xLabel: () => 'Obliquity (degrees)',
-    yLabel: (u) => `Navy Ballistic Limit (${u.velocity})`,
+    caption: 'True, nose-first and energy NBL against obliquity, with the striking velocity',
+    option: 'obliquity',
+    values: '0:80:0.1',
+    x: { column: 'obliquity', label: 'Obliquity', unit: 'deg' },
+    y: { label: 'Navy Ballistic Limit', unit: 'velocity', top: 'fastest' },
     current: [
-      ['true_nbl', 'True NBL', { stroke: CURRENT, width: 2 }],
-      ['nose_first_nbl', 'Nose-first NBL', { stroke: CURRENT_2, width: 1.5, dash: [6, 4] }],
-      ['energy_nbl', 'Energy NBL', { stroke: CURRENT_3, width: 1.5, dash: [2, 3] }],
+      { column: 'true_nbl', label: 'True NBL', unit: 'velocity', style: { stroke: CURRENT, width: 2 } },
+      { column: 'nose_first_nbl', label: 'Nose-first NBL', unit: 'velocity', style: { stroke: CURRENT_2, width: 1.5, dash: [6, 4] } },
+      { column: 'energy_nbl', label: 'Energy NBL', unit: 'velocity', style: { stroke: CURRENT_3, width: 1.5, dash: [2, 3] } },
     ],
-    kept: [['true_nbl', 'True NBL', { width: 1.5 }]],
+    kept: [{ column: 'true_nbl', label: 'True NBL', unit: 'velocity', style: { width: 1.5 } }],
     mark: 'true_nbl',
   },
   plate: {
-    title: 'True NBL against plate thickness',
-    x: 'plate',
-    xLabel: (u) => `Plate thickness (${u.length})`,
-    yLabel: (u) => `Velocity (${u.velocity})`,
+    caption: 'True NBL against plate thickness, with the striking velocity',
+    option: 'plate',
+    values: 'plates',
+    points: 800,
+    x: { column: 'plate', label: 'Plate thickness', unit: 'length' },
+    y: { label: 'Velocity', unit: 'velocity', top: 'fastest' },
     current: [
-      ['true_nbl', 'True NBL', { stroke: CURRENT, width: 2 }],
-      ['velocity', 'Striking velocity', { stroke: LEVEL, width: 1.5, dash: [8, 4] }],
+      { column: 'true_nbl', label: 'True NBL', unit: 'velocity', style: { stroke: CURRENT, width: 2 } },
+      { column: 'velocity', label: 'Striking velocity', unit: 'velocity', style: { stroke: LEVEL, width: 1.5, dash: [8, 4] } },
     ],
-    kept: [
-      ['true_nbl', 'True NBL', { width: 1.5 }],
-      ['velocity', 'striking velocity', { width: 1, dash: [8, 4] }],
-    ],
+    // A kept impact's striking velocity, the same on every plate, is a level.
+    kept: [{ column: 'true_nbl', label: 'True NBL', unit: 'velocity', style: { width: 1.5 } }],
+    keptLevel: 'velocity',
     mark: 'true_nbl',
   },
   velocity: {
-    title: 'Remaining velocity and exit angle against striking velocity',
-    x: 'velocity',
-    xLabel: (u) => `Striking velocity (${u.velocity})`,
-    yLabel: (u) => `Remaining velocity (${u.velocity})`,
-    y2Label: () => 'Exit angle (degrees)',
+    caption: 'Remaining velocity and exit angle against striking velocity',
+    option: 'velocity',
+    values: '1:3500:4,3500',
+    x: { column: 'velocity', label: 'Striking velocity', unit: 'velocity' },
+    y: { label: 'Remaining velocity', unit: 'velocity', top: 'fastest' },
+    y2: { label: 'Exit angle', unit: 'deg', range: [0, 90] },
     current: [
-      ['remaining_velocity', 'Remaining velocity', { stroke: CURRENT, width: 2 }],
-      ['exit_angle', 'Exit angle', { stroke: CURRENT_2, width: 1.5, dash: [6, 4], scale: 'deg' }],
+      { column: 'remaining_velocity', label: 'Remaining velocity', unit: 'velocity', style: { stroke: CURRENT, width: 2 } },
+      { column: 'exit_angle', label: 'Exit angle', unit: 'deg', style: { stroke: CURRENT_2, width: 1.5, dash: [6, 4], scale: 'deg' } },
     ],
-    kept: [
-      ['remaining_velocity', 'remaining velocity', { width: 1.5 }],
-      ['exit_angle', 'exit angle', { width: 1, dash: [6, 4], scale: 'deg' }],
-    ],
+    kept: [{ column: 'remaining_velocity', label: 'remaining velocity', unit: 'velocity', style: { width: 1.5 } }],
     mark: 'remaining_velocity',
   },
 };
 
-function values(table, name) {
-  const i = table.index.get(name);
-  const out = new Array(table.rows.length);
-  for (let r = 0; r < table.rows.length; ++r) {
-    const cell = i === undefined ? '' : table.rows[r][i];
-    out[r] = cell === '' ? null : Number(cell);
-  }
-  return out;
+// The columns a chart's sweep needs: x first, then every series' column.
+export function columnsOf(spec) {
+  const names = [spec.x.column];
+  for (const s of [...spec.current, ...spec.kept]) if (!names.includes(s.column)) names.push(s.column);
+  if (spec.keptLevel && !names.includes(spec.keptLevel)) names.push(spec.keptLevel);
+  return names;
 }
 
-// The mark of the current impact: a dashed line at its x and a dot on its
-// first series.
-function markPlugin(chart) {
+// The library's request for the sweeps of the charts.
+export function sweepRequest(specs, options = {}) {
+  return Object.entries(specs).map(([name, spec]) => ({
+    name,
+    option: spec.option,
+    values: spec.values === 'plates' && options.allPlates ? 'all plates' : spec.values,
+    points: spec.points ?? 0,
+    columns: columnsOf(spec),
+  }));
+}
+
+// The number nearest to x among sorted xs: its index.
+function nearest(xs, x) {
+  let lo = 0;
+  let hi = xs.length - 1;
+  while (hi - lo > 1) {
+    const mid = (lo + hi) >> 1;
+    if (xs[mid] <= x) lo = mid;
+    else hi = mid;
+  }
+  return Math.abs(xs[hi] - x) < Math.abs(xs[lo] - x) ? hi : lo;
+}
+
+// Guide lines (a level, an x) and the current impact's dot.
+function guidesPlugin(chart) {
   return {
     hooks: {
       draw: (u) => {
-        const m = chart.mark;
-        if (!m || m.x === null || !Number.isFinite(m.x)) return;
+        const g = chart.guides;
+        if (!g) return;
         const ctx = u.ctx;
-        const x = u.valToPos(m.x, 'x', true);
+        const { left, top, width, height } = u.bbox;
         ctx.save();
-        ctx.strokeStyle = '#222';
-        ctx.lineWidth = 1;
-        ctx.setLineDash([3, 3]);
         ctx.beginPath();
-        ctx.moveTo(x, u.bbox.top);
-        ctx.lineTo(x, u.bbox.top + u.bbox.height);
-        ctx.stroke();
+        ctx.rect(left, top, width, height);
+        ctx.clip();
+        ctx.lineWidth = devicePixelRatio;
+        ctx.font = `${12 * devicePixelRatio}px sans-serif`;
+        for (const level of g.levels ?? []) {
+          if (!Number.isFinite(level.y)) continue;
+          const y = u.valToPos(level.y, 'y', true);
+          ctx.strokeStyle = level.colour ?? LEVEL;
+          ctx.setLineDash([4 * devicePixelRatio, 3 * devicePixelRatio]);
+          ctx.beginPath();
+          ctx.moveTo(left, y);
+          ctx.lineTo(left + width, y);
+          ctx.stroke();
+          if (level.label) {
+            ctx.fillStyle = level.colour ?? LEVEL;
+            ctx.textAlign = 'left';
+            ctx.fillText(level.label, left + 4 * devicePixelRatio, y - 4 * devicePixelRatio);
+          }
+        }
+        for (const at of g.xs ?? []) {
+          const x = u.valToPos(at.x, 'x', true);
+          ctx.strokeStyle = at.colour ?? GUIDE;
+          ctx.setLineDash(at.dash ?? [3 * devicePixelRatio, 3 * devicePixelRatio]);
+          ctx.beginPath();
+          ctx.moveTo(x, top);
+          ctx.lineTo(x, top + height);
+          ctx.stroke();
+          if (at.label) {
+            ctx.fillStyle = at.colour ?? GUIDE;
+            ctx.textAlign = x > left + width / 2 ? 'right' : 'left';
+            ctx.fillText(at.label, x + (ctx.textAlign === 'left' ? 4 : -4) * devicePixelRatio, top + 14 * devicePixelRatio);
+          }
+        }
         ctx.setLineDash([]);
-        if (m.y !== null && Number.isFinite(m.y)) {
-          const y = u.valToPos(m.y, 'y', true);
+        const m = g.mark;
+        if (m && Number.isFinite(m.x) && Number.isFinite(m.y)) {
           ctx.fillStyle = CURRENT;
           ctx.strokeStyle = '#fff';
-          ctx.lineWidth = 2;
+          ctx.lineWidth = 2 * devicePixelRatio;
           ctx.beginPath();
-          ctx.arc(x, y, 5 * devicePixelRatio, 0, 2 * Math.PI);
+          ctx.arc(u.valToPos(m.x, 'x', true), u.valToPos(m.y, 'y', true), 5 * devicePixelRatio, 0, 2 * Math.PI);
           ctx.fill();
           ctx.stroke();
         }
@@ -105,64 +169,111 @@ function markPlugin(chart) {
   };
 }
 
+function sameArray(a, b) {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+  return true;
+}
+
 export class Chart {
-  constructor(kind, host) {
+  // kind: a key of CHARTS; host: the element to draw in; text(column, value):
+  // a cell's text from its value, in the page's units.
+  constructor(kind, host, text) {
     this.kind = kind;
     this.spec = CHARTS[kind];
     this.host = host;
+    this.text = text;
     this.plot = null;
     this.signature = '';
-    this.mark = null;
+    this.viewKey = '';
+    // uPlot's own double click scales to the data: the view follows it.
+    host.addEventListener('dblclick', () => this.resetView());
+    this.guides = null;
+    this.sets = [];
   }
 
-  // Draws the current impact's table and the kept impacts' tables (all in the
-  // page's units). units: names of the units for the axis titles.
-  update(current, kept, units, mark) {
+  // Draws the current impact and the kept ones. current: {columns} of the
+  // sweep or none; kept: [{name, colour, columns}]; units: {velocity, length}
+  // names; view: {x: [min, max], y: [min, max]}; guides: {mark: {x, y},
+  // levels: [{y, label}], xs: [{x, label}]}; idle: the legend's texts at the
+  // current impact for the current series, by column.
+  update({ current, kept, units, view, guides, idle }) {
     const spec = this.spec;
+    this.guides = guides;
+    this.units = units;
+    this.idle = idle ?? {};
     const sets = [];
-    const series = [{ label: spec.xLabel(units) }];
-    const nullModes = [];
-    const addSet = (table, list, colour, prefix) => {
-      const set = [values(table, spec.x)];
-      const modes = [0];
-      for (const [column, label, style] of list) {
-        set.push(values(table, column));
-        modes.push(1);
+    const series = [{ label: `${spec.x.label} (${unitOf(units, spec.x.unit)})`, value: (u, v, s, i) => this.legendX(i) }];
+    const describe = [];
+    const add = (columns, list, colour, prefix) => {
+      const names = columnsOf(spec);
+      const set = { x: columns[0], ys: [] };
+      for (const s of list) {
+        describe.push({ index: series.length, set: sets.length, y: set.ys.length, column: s.column, unit: s.unit, current: !prefix });
+        set.ys.push(columns[names.indexOf(s.column)]);
         series.push({
-          label: prefix ? `${prefix}: ${label}` : label,
-          stroke: colour ?? style.stroke,
-          width: style.width,
-          dash: style.dash,
-          scale: style.scale ?? 'y',
+          label: prefix ? `${prefix}: ${s.label}` : s.label,
+          stroke: colour ?? s.style.stroke,
+          width: s.style.width,
+          dash: s.style.dash,
+          scale: s.style.scale ?? 'y',
           points: { show: false },
+          value: (u, v, si, i) => this.legendValue(si, i),
         });
       }
       sets.push(set);
-      nullModes.push(modes);
     };
-    if (current) addSet(current, spec.current, null, '');
-    for (const k of kept) addSet(k.table, spec.kept, k.colour, k.name);
-    this.mark = mark;
+    if (current) add(current.columns, spec.current, null, '');
+    for (const k of kept) add(k.columns, spec.kept, k.colour, k.name);
+    if (spec.keptLevel) {
+      const at = columnsOf(spec).indexOf(spec.keptLevel);
+      const levels = kept.map((k) => ({ y: k.columns[at][0], colour: k.colour }));
+      this.guides = guides ? { ...guides, levels: [...(guides.levels ?? []), ...levels] } : { levels };
+    }
+    this.sets = sets;
+    this.describe = describe;
     if (!sets.length) {
       this.destroy();
       return;
     }
-    const data = sets.length === 1 ? sets[0] : uPlot.join(sets, nullModes);
+    // The same sweeps as last time (a keystroke in the input another chart
+    // sweeps): only the marks move.
+    const arrays = sets.flatMap((s) => [s.x, ...s.ys]);
+    const same = this.plot && this.arrays && arrays.length === this.arrays.length && arrays.every((a, k) => a === this.arrays[k]);
+    this.arrays = arrays;
+    // One x for all where the sweeps share it (obliquity, velocity), else
+    // joined, each series null where its sweep has no row.
+    let data;
+    if (same) {
+      data = this.data;
+    } else if (sets.every((s) => sameArray(s.x, sets[0].x))) {
+      data = [sets[0].x, ...sets.flatMap((s) => s.ys)];
+    } else {
+      data = uPlot.join(sets.map((s) => [s.x, ...s.ys]), sets.map((s) => [0, ...s.ys.map(() => 1)]));
+    }
+    this.data = data;
+    this.view = view;
     const signature = JSON.stringify([series.map((s) => [s.label, s.stroke]), units]);
+    const viewKey = JSON.stringify(view);
     if (this.plot && signature === this.signature) {
-      this.plot.setData(data);
+      if (!same) this.plot.setData(data, false);
+      if (viewKey !== this.viewKey) this.resetView();
+      else this.plot.redraw(false);
+      this.viewKey = viewKey;
+      this.showIdle();
       return;
     }
     this.destroy();
     this.signature = signature;
+    this.viewKey = viewKey;
     const axes = [
-      { label: spec.xLabel(units), labelSize: 22 },
-      { label: spec.yLabel(units), labelSize: 22, size: 60 },
+      { label: series[0].label, labelSize: 22 },
+      { label: `${spec.y.label} (${unitOf(units, spec.y.unit)})`, labelSize: 22, size: 60 },
     ];
-    const scales = { x: { time: false }, y: {} };
-    if (spec.y2Label) {
-      scales.deg = { range: [0, 90] };
-      axes.push({ label: spec.y2Label(units), labelSize: 22, side: 1, scale: 'deg', size: 50, grid: { show: false } });
+    const scales = { x: { time: false, auto: false, range: (u, min, max) => [min, max] }, y: { auto: false, range: (u, min, max) => [min, max] } };
+    if (spec.y2) {
+      scales.deg = { auto: false, range: () => spec.y2.range };
+      axes.push({ label: `${spec.y2.label} (${unitOf(units, spec.y2.unit)})`, labelSize: 22, side: 1, scale: 'deg', size: 50, grid: { show: false } });
     }
     this.plot = new uPlot(
       {
@@ -172,12 +283,67 @@ export class Chart {
         axes,
         series,
         legend: { live: true },
-        cursor: { drag: { x: false, y: false } },
-        plugins: [markPlugin(this)],
+        cursor: {
+          drag: { x: true, y: true, uni: 30, setScale: true },
+        },
+        hooks: { setCursor: [() => { if (this.plot && this.plot.cursor.idx == null) this.showIdle(); }] },
+        plugins: [guidesPlugin(this)],
       },
       data,
       this.host,
     );
+    this.resetView();
+    this.showIdle();
+  }
+
+  // The view the page chose, leaving any zoom.
+  resetView() {
+    if (!this.plot || !this.view) return;
+    this.plot.batch(() => {
+      this.plot.setScale('x', { min: this.view.x[0], max: this.view.x[1] });
+      this.plot.setScale('y', { min: this.view.y[0], max: this.view.y[1] });
+    });
+  }
+
+  // The legend at the current impact.
+  showIdle() {
+    if (this.plot && this.plot.cursor.idx == null) this.plot.setLegend({ idx: null });
+  }
+
+  // The x of the legend: at the cursor, else the current impact's.
+  legendX(i) {
+    const unit = unitOf(this.units, this.spec.x.unit);
+    const text = i == null ? this.idle[this.spec.x.column] : this.text(this.spec.x.column, this.data[0][i]);
+    return text ? `${text} ${unit}` : '';
+  }
+
+  // A series' value at the cursor, else at the current impact: a current
+  // series shows the current row's cell; a kept one its row nearest to the
+  // current impact's x, with that x where it differs.
+  legendValue(si, i) {
+    const d = this.describe.find((s) => s.index === si);
+    if (!d) return '';
+    const unit = unitOf(this.units, d.unit);
+    const show = (v) => (v === null || v === undefined || Number.isNaN(v) ? 'none' : `${this.text(d.column, v)} ${unit}`);
+    if (i != null) {
+      const v = this.data[si][i];
+      if (v !== null && v !== undefined) return show(v);
+      // A sweep with no row at this x (a kept impact on the plate chart):
+      // its nearest row.
+      const set = this.sets[d.set];
+      const k = nearest(set.x, this.data[0][i]);
+      return `${show(set.ys[d.y][k])} at ${this.text(this.spec.x.column, set.x[k])}`;
+    }
+    if (d.current) {
+      const t = this.idle[d.column];
+      return t ? `${t} ${unit}` : 'none';
+    }
+    const x = Number(this.idle[this.spec.x.column]);
+    const set = this.sets[d.set];
+    if (!set.x.length || !Number.isFinite(x)) return 'none';
+    const k = nearest(set.x, x);
+    const v = show(set.ys[d.y][k]);
+    return set.x[k] === x ? v : `${v} at ${this.text(this.spec.x.column, set.x[k])}`;
   }
 
   width() {
@@ -191,6 +357,7 @@ export class Chart {
   destroy() {
     if (this.plot) this.plot.destroy();
     this.plot = null;
+    this.arrays = null;
     this.signature = '';
   }
 }

@@ -1,7 +1,8 @@
-// The library, compiled to WebAssembly: the table of inputs, the page's own
-// calls (a row's refusal, the row in both units, the report, the fields the
-// dialogue asks, the sweeps in the page's units) and nbl-table's whole run.
-// Every number and every unit conversion on the page comes from here.
+// The library, compiled to WebAssembly: the table of inputs, the dialogue's
+// help screens, the page's own calls (the row and its refusal, the report,
+// the headline figures, the fields the dialogue asks, the charts' sweeps as
+// typed arrays) and nbl-table's whole run for the downloads. Every number and
+// every unit conversion on the page comes from here.
 import createNblModule from 'nbl-wasm';
 
 export async function loadEngine() {
@@ -12,60 +13,52 @@ export class Engine {
   constructor(module) {
     this.module = module;
     this.inputs = module.inputs(); // in the dialogue's order
-    this.baseNames = module.columnNames(); // a column's name in nbl's units, by either name
+    this.screens = module.screens(); // the dialogue's help screens by name: [line]
+    this.columns = module.columns(); // by name: {metricName, metricFixed, metricPlaces}
+    this.version = module.version();
+    this.fastest = { imperial: module.fastestVelocity(false), metric: module.fastestVelocity(true) };
   }
 
-  // The form's entries: {values: {name: text}, yes: [name], metric}.
-  // {refusal: {message, fields}} or {row: {imperial, metric}, report}.
-  evaluate(entries) {
-    return this.module.evaluate(entries);
+  // The entries: {values: {name: text}, typedIn: {name: 'metric' or
+  // 'imperial'}, yes: [name], metric}, and the charts' sweeps: [{name,
+  // option, values, points, columns}]. Gives {asked, shown, refusal} or
+  // {asked, shown, row: {imperial, metric}, report, thickest: {imperial,
+  // metric}, steepest, charts: {name: {values, columns: [Float64Array], fault}}}.
+  // The greatest obliquity perforated is left out where `steepest` is false.
+  compute(entries, charts, steepest = true) {
+    const r = this.module.compute(entries, charts, steepest);
+    r.asked = new Set(r.asked);
+    return r;
   }
 
-  // The names of the fields the dialogue asks for the entries.
-  asked(entries) {
-    return new Set(this.module.asked(entries));
+  // The charts' sweeps alone: {name: {values, columns, fault}}.
+  sweeps(entries, charts) {
+    return this.module.sweeps(entries, charts);
   }
 
-  // nbl-table's arguments for the entries, in their units, but `except`.
+  // nbl-table's arguments for the entries, in the page's units, but `except`.
   args(entries, except = '') {
     return this.module.arguments(entries, except);
   }
 
-  // A sweep written in nbl's units, in the page's units.
-  sweepIn(name, text, metric) {
-    return this.module.sweepIn(name, text, metric);
+  // nbl-table with these arguments, and the text of the file its --impacts
+  // names: {status, out, err}.
+  table(args, impacts = '') {
+    return this.module.runTableWith(args, impacts);
   }
 
-  // The plates of a chart for the entries' diameter ('' for none).
-  plateSweep(entries, points) {
-    return this.module.plateSweep(entries, points);
+  // nbl-table's impacts file of [{name, entries}], in the units.
+  impactsFile(impacts, metric) {
+    return this.module.impactsFile(impacts, metric);
   }
 
-  // The entries in the other unit system: each value as used, converted.
-  inOtherUnits(entries) {
-    return this.module.inOtherUnits(entries);
-  }
-
-  // nbl-table with these arguments: {status, out, err}.
-  table(args) {
-    return this.module.runTable(args);
-  }
-
-  // nbl-table's CSV: a header and rows of plain cells (no cell holds a comma
-  // or a quote). Cells are kept as text; an empty cell is a value not shown.
-  // A column is found by its name in either units.
-  parseCsv(text) {
-    const lines = text.split('\n');
-    if (lines[lines.length - 1] === '') lines.pop();
-    const columns = lines.length ? lines[0].split(',') : [];
-    const rows = [];
-    for (let i = 1; i < lines.length; ++i) rows.push(lines[i].split(','));
-    const index = new Map();
-    columns.forEach((c, i) => {
-      index.set(c, i);
-      if (this.baseNames[c] !== undefined) index.set(this.baseNames[c], i);
-    });
-    return { columns, rows, index, text };
+  // A cell's text from its value (a double nearest to the decimal the cell
+  // shows): a metric cell with fixed places writes every place, any other
+  // none of its trailing zeros.
+  cellText(column, value, metric) {
+    if (value === null || value === undefined || Number.isNaN(value)) return '';
+    const c = this.columns[column];
+    return metric && c && c.metricFixed ? value.toFixed(c.metricPlaces) : String(value);
   }
 }
 

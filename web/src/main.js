@@ -1,42 +1,72 @@
 // The page: a form with every input of the dialogue, nbl's report for it,
-// headline figures and three charts, all recomputed on every change by the
-// library compiled to WebAssembly. The form is built from the library's table
-// of inputs (labels, sections, units, legal values and start-up values in
-// both unit systems), the library says which fields the dialogue asks and
-// words a refusal, and the page hands it the units with the entries: no
-// conversion is made here. The inputs live in the address's fragment under
-// nbl-table's option names, so that a link reproduces the page.
-import { loadEngine, faultText } from './engine.js';
-import { Chart, KEPT_COLOURS } from './charts.js';
+// headline figures, a comparison of kept impacts and three charts, all
+// recomputed on every change by the library compiled to WebAssembly. The
+// form is built from the library's table of inputs (labels, sections, units,
+// legal values and start-up values in both unit systems, the dialogue's help
+// screens), the library says which fields the dialogue asks and words a
+// refusal, and the page hands it the units with the entries: no conversion
+// is made here. Each value stays the value typed, in the units it was typed
+// in, until the user types another; switching the units shows it in the
+// other units. The inputs and the kept impacts live in the address's
+// fragment (address.js), written when typing pauses.
+import { loadEngine } from './engine.js';
+import { Chart, CHARTS, KEPT_COLOURS, sweepRequest } from './charts.js';
+import { readFragment, writeFragment } from './address.js';
 
-// The sweeps of the charts, as nbl-table's range values in nbl's units (the
-// library writes them in the page's units). Obliquity and striking velocity
-// are fixed; the plates run from the thinnest legal plate to 6 calibers, in
-// at least 800 steps where there are that many.
-const POINTS = 800;
-const OBLIQUITY_SWEEP = '0:80:0.1';
-const VELOCITY_SWEEP = '1:3500:4,3500';
+// The most impacts kept for comparison: each is drawn on every chart in a
+// colour of its own, and a keystroke redraws them all (with this many, a
+// keystroke takes well within twice its time with none kept: make web-bench).
+export const KEEP_LIMIT = KEPT_COLOURS.length;
+// The address follows the inputs once typing pauses this long (ms).
+const ADDRESS_PAUSE = 400;
+
+const VERDICTS = {
+  none: 'no complete penetration',
+  'nose-first': 'nose-first penetration',
+  'base-first': 'base-first penetration',
+  'no-limit': 'no ballistic limit',
+};
+
+// The columns of the comparison beside the inputs that differ.
+const COMPARED = [
+  ['true_nbl', 'True NBL', 'velocity'],
+  ['verdict', 'Verdict', ''],
+  ['remaining_velocity', 'Remaining velocity', 'velocity'],
+];
+
+const keywordOf = (name) => name.replace(/-/g, '_');
 
 class Page {
   constructor(engine) {
     this.engine = engine;
     this.inputs = new Map(engine.inputs.map((i) => [i.name, i]));
-    this.numeric = engine.inputs.filter((i) => !i.flag);
-    this.flagNames = engine.inputs.filter((i) => i.flag).map((i) => i.name);
-    this.values = new Map(); // numeric input -> text as typed (in the page's units)
+    this.values = new Map(); // numeric input -> {text as typed, metric: typed in metric units}
     this.flags = new Set();
-    this.metric = false;
+    this.metric = false; // the page's units
+    this.allPlates = false;
     this.linkFaults = []; // what the address held that the page cannot take
     this.kept = [];
     this.result = null;
     this.fields = new Map();
+    this.addressTimer = null;
+    this.lastHash = null;
+    document.getElementById('version').textContent = engine.version;
+    document.getElementById('footer-version').textContent = engine.version;
     this.buildForm();
     this.charts = {};
-    for (const kind of ['obliquity', 'plate', 'velocity']) {
-      this.charts[kind] = new Chart(kind, document.querySelector(`#chart-${kind} .plot`));
-      document.querySelector(`#chart-${kind} button.csv`).addEventListener('click', () => this.download(kind));
+    const text = (column, value) => engine.cellText(column, value, this.metric);
+    for (const kind of Object.keys(CHARTS)) {
+      const box = document.getElementById(`chart-${kind}`);
+      box.querySelector('.title').textContent = CHARTS[kind].caption;
+      this.charts[kind] = new Chart(kind, box.querySelector('.plot'), text);
+      box.querySelector('button.csv').addEventListener('click', () => this.download(kind));
     }
+    document.getElementById('all-plates').addEventListener('change', (e) => {
+      this.allPlates = e.target.checked;
+      this.recompute();
+    });
     document.getElementById('keep').addEventListener('click', () => this.keep());
+    document.getElementById('comparison-csv').addEventListener('click', () => this.downloadComparison());
     new ResizeObserver(() => Object.values(this.charts).forEach((c) => c.resize())).observe(
       document.getElementById('charts'),
     );
@@ -74,15 +104,56 @@ class Page {
     }
   }
 
+  // The label: the plain words, the model's own term beside them, and the
+  // button that opens the dialogue's help for the field.
+  buildLabel(o, id) {
+    const label = document.createElement('label');
+    label.htmlFor = id;
+    label.className = 'name';
+    const plain = document.createElement('span');
+    plain.className = 'plain';
+    plain.textContent = o.plain;
+    label.appendChild(plain);
+    if (o.label !== o.plain) {
+      const term = document.createElement('span');
+      term.className = 'term';
+      term.textContent = o.label;
+      label.append(' ', term);
+    }
+    return label;
+  }
+
+  buildHelp(o) {
+    if (!o.help.length) return [null, null];
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'help-toggle';
+    button.textContent = '?';
+    button.setAttribute('aria-expanded', 'false');
+    button.setAttribute('aria-controls', `help-${o.name}`);
+    button.setAttribute('aria-label', `What the dialogue says about ${o.plain}`);
+    const help = document.createElement('div');
+    help.className = 'help';
+    help.id = `help-${o.name}`;
+    help.hidden = true;
+    const pre = document.createElement('pre');
+    pre.textContent = o.help.map((name) => this.engine.screens[name].join('\n')).join('\n\n');
+    help.appendChild(pre);
+    button.addEventListener('click', () => {
+      help.hidden = !help.hidden;
+      button.setAttribute('aria-expanded', String(!help.hidden));
+    });
+    return [button, help];
+  }
+
   buildField(o) {
     const name = o.name;
     const box = document.createElement('div');
     box.className = 'field';
     box.dataset.name = name;
     const id = `f-${name}`;
-    const label = document.createElement('label');
-    label.htmlFor = id;
-    label.textContent = o.label;
+    const label = this.buildLabel(o, id);
+    const [helpButton, help] = this.buildHelp(o);
     const entry = document.createElement('div');
     entry.className = 'entry';
     const legal = document.createElement('div');
@@ -106,6 +177,7 @@ class Page {
         this.changed();
       });
       entry.append(input, label);
+      if (helpButton) entry.append(helpButton);
       box.append(entry, legal, msg);
     } else {
       if (name === 'cap-type') {
@@ -127,8 +199,13 @@ class Page {
         input.addEventListener('input', () => this.typed(name, input.value));
       }
       entry.append(input, unit, used);
-      box.append(label, entry, legal, msg);
+      const head = document.createElement('div');
+      head.className = 'head';
+      head.append(label);
+      if (helpButton) head.append(helpButton);
+      box.append(head, entry, legal, msg);
     }
+    if (help) box.append(help);
     input.id = id;
     input.name = name;
     this.fields.set(name, { box, input, unit, used, msg, legal });
@@ -145,21 +222,31 @@ class Page {
     const t = text.trim();
     // An empty field or the start-up value is ENTER alone: the value kept.
     if (t === '' || t === this.startupText(name)) this.values.delete(name);
-    else this.values.set(name, t);
+    else this.values.set(name, { text: t, metric: this.metric });
     this.changed();
+  }
+
+  // What a field shows: the value typed, in the units it was typed in if
+  // they are the page's, else the value used in the page's units.
+  fieldText(name) {
+    const v = this.values.get(name);
+    if (!v) return this.startupText(name);
+    if (!this.inputs.get(name).changes || v.metric === this.metric) return v.text;
+    return this.result?.shown?.[name] ?? v.text;
   }
 
   // Writes the state into the form (after loading an address or a switch):
   // the values, and each field's unit and hint in the page's units.
   fillForm() {
     this.unitsSelect.value = this.metric ? 'metric' : 'imperial';
+    document.getElementById('all-plates').checked = this.allPlates;
     for (const [name, f] of this.fields) {
       if (f.input.type === 'checkbox') {
         f.input.checked = this.flags.has(name);
         continue;
       }
       const o = this.inputs.get(name);
-      const text = this.values.has(name) ? this.values.get(name) : this.startupText(name);
+      const text = this.fieldText(name);
       if (f.input.tagName === 'SELECT' && ![...f.input.options].some((option) => option.value === text)) {
         // A value from the address that the list does not hold: shown, and refused below.
         const option = document.createElement('option');
@@ -177,95 +264,130 @@ class Page {
 
   // --- The address ----------------------------------------------------------
 
-  load() {
-    this.values.clear();
-    this.flags.clear();
-    this.metric = false;
-    this.linkFaults = [];
-    const hash = location.hash.replace(/^#/, '');
-    for (const part of hash ? hash.split('&') : []) {
-      const eq = part.indexOf('=');
-      const name = decodeURIComponent(eq < 0 ? part : part.slice(0, eq));
-      const value = eq < 0 ? '' : decodeURIComponent(part.slice(eq + 1).replace(/\+/g, ' '));
-      if (name === 'units') {
-        if (value === 'metric') this.metric = true;
-        else if (value !== 'imperial') this.linkFaults.push(`units=${value}: legal is imperial or metric`);
-      } else if (this.flagNames.includes(name)) {
-        if (value === 'yes') this.flags.add(name);
-        else if (value !== 'no') this.linkFaults.push(`${name}=${value}: legal is yes (absent means no)`);
-      } else if (this.inputs.has(name)) {
-        if (value.trim() !== '') this.values.set(name, value.trim());
-      } else {
-        this.linkFaults.push(`${name}: not an input of the page`);
-      }
-    }
-    this.fillForm();
-    this.recompute();
+  // The page's state as the address holds it.
+  addressState() {
+    return {
+      values: this.values,
+      flags: this.flags,
+      metric: this.metric,
+      kept: this.kept.map((k) => ({ name: k.name, values: k.values, flags: k.flags, metric: k.metric })),
+    };
   }
 
-  fragment() {
-    const parts = [];
-    for (const o of this.numeric) {
-      if (this.values.has(o.name)) parts.push(`${o.name}=${encodeURIComponent(this.values.get(o.name))}`);
+  // Reads the whole address, then takes it: a part that cannot be read is
+  // listed in the notice, and the input it names keeps its value.
+  load() {
+    const inputs = this.engine.inputs;
+    const a = readFragment(location.hash.replace(/^#/, ''), inputs);
+    const values = new Map(a.values);
+    const flags = new Set(a.flags);
+    for (const name of a.unread) {
+      if (this.inputs.get(name).flag) {
+        if (this.flags.has(name)) flags.add(name);
+        else flags.delete(name);
+      } else if (this.values.has(name)) {
+        values.set(name, this.values.get(name));
+      }
     }
-    for (const name of this.flagNames) if (this.flags.has(name)) parts.push(`${name}=yes`);
-    if (this.metric) parts.push('units=metric');
-    return parts.join('&');
+    const faults = [...a.faults];
+    if (a.kept.length > KEEP_LIMIT) faults.push(`only the first ${KEEP_LIMIT} kept impacts are taken (at most ${KEEP_LIMIT} are kept)`);
+    // Kept impacts the page already holds keep what it worked out for them.
+    const held = new Map(this.kept.map((k) => [writeFragment(k, inputs), k]));
+    const kept = [];
+    for (const k of a.kept.slice(0, KEEP_LIMIT)) {
+      const state = { name: k.name || `Impact ${kept.length + 1}`, values: k.values, flags: k.flags, metric: k.metric };
+      kept.push(held.get(writeFragment(state, inputs)) ?? this.keptImpact(state, kept));
+    }
+    this.values = values;
+    this.flags = flags;
+    this.metric = a.metric;
+    this.kept = kept;
+    this.linkFaults = faults;
+    this.recompute();
+    this.fillForm();
+    this.writeAddress();
   }
 
   writeAddress() {
-    const hash = '#' + this.fragment();
-    this.lastHash = hash === '#' ? '' : hash;
-    if (location.hash !== this.lastHash) history.replaceState(null, '', hash === '#' ? location.pathname + location.search : hash);
+    clearTimeout(this.addressTimer);
+    this.addressTimer = null;
+    const fragment = writeFragment(this.addressState(), this.engine.inputs);
+    const hash = fragment === '' ? '' : `#${fragment}`;
+    this.lastHash = hash;
+    if (location.hash !== hash) history.replaceState(null, '', hash === '' ? location.pathname + location.search : hash);
+  }
+
+  // The address follows once typing pauses.
+  scheduleAddress() {
+    clearTimeout(this.addressTimer);
+    this.addressTimer = setTimeout(() => this.writeAddress(), ADDRESS_PAUSE);
   }
 
   // --- Computing ------------------------------------------------------------
 
-  // The form's entries, as the library takes them.
+  // Entries as the library takes them, for values, answers and the page's
+  // units.
+  entriesOf(values, flags, metric) {
+    const texts = {};
+    const typedIn = {};
+    for (const [name, v] of values) {
+      texts[name] = v.text;
+      typedIn[name] = v.metric ? 'metric' : 'imperial';
+    }
+    return { values: texts, typedIn, yes: [...flags], metric };
+  }
+
   entries() {
-    return { values: Object.fromEntries(this.values), yes: [...this.flags], metric: this.metric };
+    return this.entriesOf(this.values, this.flags, this.metric);
   }
 
-  // The three sweeps of the charts for entries: each a run of nbl-table in
-  // the entries' units.
-  sweepsFor(entries) {
-    const sweep = (name, values) => {
-      const r = this.engine.table([...this.engine.args(entries, name), `--${name}`, values]);
-      const table = r.status === 0 ? this.engine.parseCsv(r.out) : { fault: faultText(r.err) };
-      table.sweep = values;
-      return table;
-    };
-    const plate = this.engine.plateSweep(entries, POINTS);
-    return {
-      obliquity: sweep('obliquity', this.engine.sweepIn('obliquity', OBLIQUITY_SWEEP, entries.metric)),
-      plate: plate === '' ? { fault: 'no legal plate for this diameter' } : sweep('plate', plate),
-      velocity: sweep('velocity', this.engine.sweepIn('velocity', VELOCITY_SWEEP, entries.metric)),
-    };
-  }
-
-  // Everything the page shows for the inputs: the row and the report (or the
-  // refusal) and the three sweeps.
-  compute() {
-    const entries = this.entries();
-    const e = this.engine.evaluate(entries);
-    if (e.refusal) return { fault: e.refusal };
-    return { entries, row: e.row, report: e.report, sweeps: this.sweepsFor(entries) };
+  request() {
+    return sweepRequest(CHARTS, { allPlates: this.allPlates });
   }
 
   changed() {
     this.linkFaults = [];
     this.recompute();
+    this.scheduleAddress();
+  }
+
+  // A chart's sweep depends on every input but the one it sweeps: a sweep
+  // whose other inputs are those of the last one is the same sweep, and is
+  // not worked out again (a keystroke in the plate leaves the plate chart's
+  // curves as they were, and only its mark moves).
+  sweepKey(entries, chart) {
+    const values = { ...entries.values };
+    const typedIn = { ...entries.typedIn };
+    delete values[chart.option];
+    delete typedIn[chart.option];
+    return JSON.stringify([values, typedIn, entries.yes, entries.metric, chart]);
   }
 
   recompute() {
-    this.result = this.compute();
+    const entries = this.entries();
+    const request = this.request();
+    const last = this.sweeps ?? new Map();
+    const asked = request.filter((c) => last.get(c.name)?.key !== this.sweepKey(entries, c));
+    // The greatest obliquity perforated depends on what the obliquity chart does.
+    const obliquity = last.get('obliquity');
+    const steepest = asked.some((c) => c.name === 'obliquity') || obliquity?.steepest === undefined;
+    const result = this.engine.compute(entries, asked, steepest);
+    if (result.charts) {
+      if (!steepest) result.steepest = obliquity.steepest;
+      for (const c of request) {
+        if (result.charts[c.name]) last.set(c.name, { key: this.sweepKey(entries, c), data: result.charts[c.name] });
+        else result.charts[c.name] = last.get(c.name).data;
+      }
+      last.get('obliquity').steepest = result.steepest;
+      this.sweeps = last;
+    }
+    this.result = result;
     this.render();
-    this.writeAddress();
   }
 
-  // A cell of the row, in the page's units or in nbl's.
+  // A cell of the current row, in the page's units or in nbl's.
   cell(column, metric = this.metric) {
-    const row = this.result && !this.result.fault ? this.result.row : null;
+    const row = this.result && !this.result.refusal ? this.result.row : null;
     if (!row) return '';
     return (metric ? row.metric : row.imperial)[column] ?? '';
   }
@@ -274,33 +396,18 @@ class Page {
 
   render() {
     const r = this.result;
-    const fault = r.fault ?? null;
+    const fault = r.refusal ?? null;
     const named = new Set(fault ? fault.fields : []);
     // The first field the fault names carries its message; every named field is marked.
     const first = [...this.fields.keys()].find((n) => named.has(n));
-    const asked = this.engine.asked(this.entries());
     for (const [name, f] of this.fields) {
       const isFault = named.has(name);
       f.box.classList.toggle('refused', isFault);
       f.msg.textContent = name === first ? fault.message : '';
-      f.input.disabled = !isFault && !asked.has(name);
+      f.input.disabled = !isFault && !r.asked.has(name);
       f.box.classList.toggle('off', f.input.disabled);
-      // A value the dialogue replaced or rounded: shown as used.
-      let usedText = '';
-      if (!fault && f.input.type === 'text') {
-        const o = this.inputs.get(name);
-        const column = name.replace(/-/g, '_');
-        const used = this.cell(column);
-        const entered = this.values.has(name) ? this.values.get(name) : this.startupText(name);
-        if (used !== '' && this.metric && o.changes) {
-          // The report stays in the dialogue's units: the value used in both.
-          usedText = `used: ${used} (${this.cell(column, false)} ${o.shortUnit})`;
-        } else if (used !== '' && Number(used) !== Number(entered)) {
-          usedText = `used: ${used}`;
-        }
-      }
-      f.used.textContent = usedText;
-      f.used.title = usedText;
+      f.used.textContent = this.usedText(name, f, fault);
+      f.used.title = f.used.textContent;
     }
     const notice = document.getElementById('notice');
     notice.textContent = this.linkFaults.length ? `Not taken from the address: ${this.linkFaults.join('; ')}` : '';
@@ -309,11 +416,35 @@ class Page {
     const report = document.getElementById('report');
     report.textContent = fault ? '' : r.report;
     report.classList.toggle('empty', !!fault);
+    document.getElementById('report-units').textContent = this.metric
+      ? "nbl's report, in nbl's own units: inches, pounds and ft/sec (the figures above and the charts are in mm, kg and m/s)"
+      : "nbl's report, in nbl's own units: inches, pounds and ft/sec";
     const refused = document.getElementById('refused');
     refused.textContent = fault ? `Refused: ${fault.message}` : '';
     refused.title = refused.textContent;
-    document.getElementById('keep').disabled = !!fault;
+    this.renderComparison();
     this.renderCharts();
+  }
+
+  // Beside a field: the value it was typed as, where the page shows it in
+  // other units, and the value used where the dialogue replaced or rounded it.
+  usedText(name, f, fault) {
+    if (f.input.type !== 'text' && f.input.tagName !== 'SELECT') return '';
+    const o = this.inputs.get(name);
+    const v = this.values.get(name);
+    const typed = v && o.changes && v.metric !== this.metric ? `typed as ${v.text} ${v.metric ? o.metricUnit : o.shortUnit}` : '';
+    if (fault || f.input.tagName === 'SELECT') return typed;
+    const column = keywordOf(name);
+    const used = this.cell(column);
+    const entered = this.fieldText(name);
+    let text = '';
+    if (used !== '' && this.metric && o.changes) {
+      // The report stays in the dialogue's units: the value used in both.
+      text = `used: ${used} (${this.cell(column, false)} ${o.shortUnit})`;
+    } else if (used !== '' && Number(used) !== Number(entered)) {
+      text = `used: ${used}`;
+    }
+    return [typed, text].filter((t) => t).join('; ');
   }
 
   // The unit of an input in the page's units.
@@ -323,138 +454,297 @@ class Page {
   }
 
   renderHeadline(fault) {
+    const set = (id, text) => {
+      document.getElementById(id).textContent = text;
+    };
     const v = (c) => (this.cell(c) === '' ? '—' : this.cell(c));
     const unit = this.unitOf('velocity');
-    const verdicts = {
-      none: 'no complete penetration',
-      'nose-first': 'nose-first penetration',
-      'base-first': 'base-first penetration',
-      'no-limit': 'no ballistic limit',
-    };
     const verdict = this.cell('verdict');
-    document.getElementById('h-true').textContent = fault ? '—' : v('true_nbl');
-    document.getElementById('h-true-unit').textContent = unit;
-    document.getElementById('h-verdict').textContent = fault ? 'refused' : verdicts[verdict] ?? verdict;
-    document.getElementById('h-remaining').textContent = fault ? '—' : v('remaining_velocity');
-    document.getElementById('h-remaining-unit').textContent = unit;
+    set('h-true', fault ? '—' : v('true_nbl'));
+    set('h-true-unit', unit);
+    set('h-verdict', fault ? 'refused' : VERDICTS[verdict] ?? verdict);
+    set('h-remaining', fault ? '—' : v('remaining_velocity'));
+    set('h-remaining-unit', unit);
+    const thickest = fault ? '' : this.result.thickest[this.metric ? 'metric' : 'imperial'].perforated_to ?? '';
+    set('h-thickest', fault ? '—' : thickest === '' ? 'none' : thickest);
+    set('h-thickest-unit', this.unitOf('plate'));
+    set('h-steepest', fault ? '—' : this.result.steepest === '' ? 'none' : this.result.steepest);
   }
 
   unitNames() {
     return { velocity: this.unitOf('velocity'), length: this.unitOf('plate') };
   }
 
-  // The sweeps of a kept impact in the page's units, worked out when first
-  // shown in them.
-  keptSweeps(k) {
-    const units = this.metric ? 'metric' : 'imperial';
-    if (!k.sweeps[units]) k.sweeps[units] = this.sweepsFor(k.entries[units]);
-    return k.sweeps[units];
+  unitsKey() {
+    return `${this.metric ? 'metric' : 'imperial'}${this.allPlates ? '/all' : ''}`;
+  }
+
+  // A kept impact's sweeps in the page's units, worked out when first shown
+  // in them; only the columns its charts draw are held.
+  keptCharts(k) {
+    const key = this.unitsKey();
+    if (!k.charts[key]) k.charts[key] = this.engine.sweeps(this.entriesOf(k.values, k.flags, this.metric), this.request());
+    return k.charts[key];
+  }
+
+  // Where each chart looks: the x of its sweep, and velocities up to a
+  // little above the model's fastest striking velocity.
+  viewOf(kind, table) {
+    const spec = CHARTS[kind];
+    const fastest = this.engine.fastest[this.metric ? 'metric' : 'imperial'];
+    const x = table ? table.columns[0] : null;
+    const xs = x && x.length ? [x[0], x[x.length - 1]] : [0, 1];
+    if (spec.x.unit === 'velocity') xs[0] = 0;
+    return { x: xs, y: [0, spec.y.top === 'fastest' ? Math.ceil(fastest * 1.05) : 1] };
   }
 
   renderCharts() {
     const r = this.result;
     const names = this.unitNames();
+    const fault = r.refusal ?? null;
+    const cellOf = (c) => this.cell(c);
+    const number = (c) => (this.cell(c) === '' ? NaN : Number(this.cell(c)));
     for (const kind of Object.keys(this.charts)) {
+      const spec = CHARTS[kind];
       const box = document.getElementById(`chart-${kind}`);
-      const table = r.fault ? null : r.sweeps[kind];
+      const table = fault ? null : r.charts[kind];
       const current = table && !table.fault ? table : null;
       const kept = this.kept
-        .map((k) => ({ name: k.name, colour: k.colour, table: this.keptSweeps(k)[kind] }))
-        .filter((k) => k.table && !k.table.fault);
+        .map((k) => ({ name: k.name, colour: k.colour, data: this.keptCharts(k)[kind] }))
+        .filter((k) => k.data && !k.data.fault)
+        .map((k) => ({ name: k.name, colour: k.colour, columns: k.data.columns }));
       box.querySelector('.chart-fault').textContent = table && table.fault ? table.fault : '';
       box.querySelector('button.csv').disabled = !current;
-      box.dataset.sweep = table?.sweep ?? '';
-      this.charts[kind].update(current, kept, names, current ? this.markOf(kind) : null);
+      box.dataset.sweep = table?.values ?? '';
+      const guides = current ? this.guidesOf(kind, number) : null;
+      const idle = {};
+      for (const s of [spec.x, ...spec.current]) idle[s.column] = current ? cellOf(s.column) : '';
+      this.charts[kind].update({ current, kept, units: names, view: this.viewOf(kind, current), guides, idle });
     }
   }
 
-  // The current impact on a chart: its x and its value on the first series.
-  markOf(kind) {
-    const get = (c) => {
-      const x = this.cell(c);
-      return x === '' ? null : Number(x);
-    };
-    const x = { obliquity: 'obliquity', plate: 'plate', velocity: 'velocity' }[kind];
-    const y = { obliquity: 'true_nbl', plate: 'true_nbl', velocity: 'remaining_velocity' }[kind];
-    return { x: get(x), y: get(y) };
+  // The current impact on a chart: its dot, the striking velocity, and the
+  // headline's limits where the chart shows them.
+  guidesOf(kind, number) {
+    const spec = CHARTS[kind];
+    const out = { mark: { x: number(spec.x.column), y: number(spec.mark) }, levels: [], xs: [] };
+    const velocity = `striking velocity ${this.cell('velocity')} ${this.unitOf('velocity')}`;
+    if (kind === 'obliquity') {
+      out.levels.push({ y: number('velocity'), label: velocity });
+      if (this.result.steepest !== '') {
+        out.xs.push({ x: Number(this.result.steepest), label: `limiting obliquity ${this.result.steepest}°`, colour: '#b3261e' });
+      }
+    } else if (kind === 'plate') {
+      const t = this.result.thickest[this.metric ? 'metric' : 'imperial'].perforated_to ?? '';
+      if (t !== '') out.xs.push({ x: Number(t), label: `thickest perforated ${t} ${this.unitOf('plate')}`, colour: '#b3261e' });
+    }
+    return out;
   }
 
-  download(kind) {
-    const table = this.result.sweeps?.[kind];
-    if (!table || table.fault) return;
-    const blob = new Blob([table.text], { type: 'text/csv' });
+  // --- Downloads --------------------------------------------------------------
+
+  save(name, text) {
+    const blob = new Blob([text], { type: 'text/csv' });
     const a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
-    a.download = `nbl-${kind}.csv`;
+    a.download = `nbl-${this.engine.version}-${name}.csv`;
     document.body.appendChild(a);
     a.click();
     a.remove();
     setTimeout(() => URL.revokeObjectURL(a.href), 1000);
   }
 
-  // --- Kept impacts ---------------------------------------------------------
-
-  keep() {
-    if (!this.result || this.result.fault) return;
-    const n = this.kept.length;
-    const entries = this.result.entries;
-    const other = this.engine.inOtherUnits(entries);
-    const units = this.metric ? 'metric' : 'imperial';
-    this.kept.push({
-      name: `Impact ${n + 1}`,
-      colour: KEPT_COLOURS[n % KEPT_COLOURS.length],
-      entries: { [units]: entries, [this.metric ? 'imperial' : 'metric']: other },
-      sweeps: { [units]: this.result.sweeps },
-      link: location.hash,
-    });
-    this.renderKept();
-    this.renderCharts();
+  // nbl-table's arguments for a chart's sweep.
+  chartArguments(kind) {
+    const spec = CHARTS[kind];
+    const table = this.result.charts?.[kind];
+    if (!table || table.fault) return null;
+    return [...this.engine.args(this.entries(), spec.option), `--${spec.option}`, table.values];
   }
 
-  renderKept() {
-    const list = document.getElementById('kept');
-    list.textContent = '';
-    this.kept.forEach((k, i) => {
-      const li = document.createElement('li');
-      const swatch = document.createElement('span');
-      swatch.className = 'swatch';
-      swatch.style.background = k.colour;
-      const name = document.createElement('input');
-      name.type = 'text';
-      name.value = k.name;
-      name.setAttribute('aria-label', 'Name of the kept impact');
-      name.addEventListener('change', () => {
-        k.name = name.value.trim() || `Impact ${i + 1}`;
-        this.renderCharts();
-      });
-      const link = document.createElement('a');
-      link.href = k.link || '#';
-      link.textContent = 'inputs';
-      const remove = document.createElement('button');
-      remove.type = 'button';
-      remove.textContent = 'remove';
-      remove.addEventListener('click', () => {
-        this.kept.splice(i, 1);
-        this.renderKept();
-        this.renderCharts();
-      });
-      li.append(swatch, name, link, remove);
-      list.appendChild(li);
+  // A chart's CSV: nbl-table's rows for its sweep.
+  download(kind) {
+    const args = this.chartArguments(kind);
+    if (!args) return;
+    const r = this.engine.table(args);
+    if (r.status === 0) this.save(kind, r.out);
+  }
+
+  // The comparison's impacts file and nbl-table's arguments for it.
+  comparisonCall() {
+    const impacts = [];
+    if (!this.result.refusal) impacts.push({ name: 'Current impact', entries: this.entries() });
+    for (const k of this.kept) impacts.push({ name: k.name, entries: this.entriesOf(k.values, k.flags, this.metric) });
+    const file = this.engine.impactsFile(impacts, this.metric);
+    const args = ['--impacts', 'comparison.csv', ...(this.metric ? ['--units', 'metric'] : [])];
+    return { file, args };
+  }
+
+  // Every impact of the comparison, as nbl-table's CSV with a name column.
+  downloadComparison() {
+    const { file, args } = this.comparisonCall();
+    const r = this.engine.table(args, file);
+    if (r.status === 0) this.save('comparison', r.out);
+  }
+
+  // --- Kept impacts ---------------------------------------------------------
+
+  // A kept impact from its inputs: its colour, what the comparison shows of
+  // it and, worked out when first drawn, its charts' columns.
+  keptImpact(state, others = this.kept) {
+    const r = this.engine.compute(this.entriesOf(state.values, state.flags, state.metric), [], false);
+    return { ...state, colour: this.freeColour(others), summary: this.summaryOf(r), charts: {} };
+  }
+
+  // The first colour no other kept impact has.
+  freeColour(others) {
+    const used = new Set(others.map((k) => k.colour));
+    return KEPT_COLOURS.find((c) => !used.has(c)) ?? KEPT_COLOURS[others.length % KEPT_COLOURS.length];
+  }
+
+  // What the comparison shows of a result: the row's cells and the thickest
+  // plate, in both units.
+  summaryOf(r) {
+    if (r.refusal) return { refusal: r.refusal.message };
+    return { row: r.row, thickest: r.thickest };
+  }
+
+  keep() {
+    if (!this.result || this.result.refusal || this.kept.length >= KEEP_LIMIT) return;
+    const n = this.kept.length;
+    const k = {
+      name: `Impact ${n + 1}`,
+      values: new Map(this.values),
+      flags: new Set(this.flags),
+      metric: this.metric,
+      colour: this.freeColour(this.kept),
+      summary: this.summaryOf(this.result),
+      charts: { [this.unitsKey()]: this.result.charts },
+    };
+    this.kept.push(k);
+    this.render();
+    this.scheduleAddress();
+  }
+
+  // The comparison: the current impact and every kept one side by side, the
+  // inputs in which they differ, the True NBL, the verdict, the remaining
+  // velocity and the thickest plate perforated, in the page's units.
+  renderComparison() {
+    const units = this.metric ? 'metric' : 'imperial';
+    const current = { name: 'Current impact', summary: this.summaryOf(this.result), current: true };
+    const impacts = [current, ...this.kept];
+    const cellOf = (i, column) => (i.summary.row ? i.summary.row[units][column] ?? '' : '');
+    // An input differs where two impacts whose dialogue asked it (its cell is
+    // not empty) have different values: the cap's options of a capped and a
+    // bare shell do not, its weight does.
+    const differing = this.engine.inputs.filter((o) => {
+      const cells = impacts.filter((i) => i.summary.row).map((i) => cellOf(i, keywordOf(o.name))).filter((c) => c !== '');
+      return cells.some((c) => c !== cells[0]);
     });
+    const table = document.getElementById('comparison-table');
+    table.textContent = '';
+    const head = table.createTHead().insertRow();
+    const th = (text, unit) => {
+      const cell = document.createElement('th');
+      cell.scope = 'col';
+      cell.textContent = text;
+      if (unit) {
+        const u = document.createElement('span');
+        u.className = 'unit';
+        u.textContent = ` (${unit})`;
+        cell.appendChild(u);
+      }
+      head.appendChild(cell);
+    };
+    th('Impact');
+    // (The cap type's unit is the list of its choices.)
+    for (const o of differing) th(o.plain, o.flag || o.name === 'cap-type' ? '' : this.unitOf(o.name));
+    for (const [, label, unit] of COMPARED) th(label, unit ? this.unitOf(unit) : '');
+    th('Thickest plate perforated', this.unitOf('plate'));
+    th('');
+    const body = table.createTBody();
+    impacts.forEach((i, index) => {
+      const row = body.insertRow();
+      row.className = i.current ? 'current' : 'kept';
+      const name = document.createElement('th');
+      name.scope = 'row';
+      if (i.current) {
+        name.textContent = i.name;
+      } else {
+        const swatch = document.createElement('span');
+        swatch.className = 'swatch';
+        swatch.style.background = i.colour;
+        const field = document.createElement('input');
+        field.type = 'text';
+        field.value = i.name;
+        field.setAttribute('aria-label', 'Name of the kept impact');
+        field.addEventListener('change', () => {
+          i.name = field.value.trim() || `Impact ${index}`;
+          this.render();
+          this.scheduleAddress();
+        });
+        name.append(swatch, field);
+      }
+      row.appendChild(name);
+      const add = (text) => {
+        row.insertCell().textContent = text;
+      };
+      if (!i.summary.row) {
+        // As many cells as a row with figures, so that nothing moves.
+        for (const o of differing) add('—');
+        for (const [column] of COMPARED) add(column === 'verdict' ? 'refused' : '—');
+        add('—');
+        row.title = `refused: ${i.summary.refusal}`;
+      } else {
+        for (const o of differing) add(cellOf(i, keywordOf(o.name)) || '—');
+        for (const [column] of COMPARED) {
+          const c = cellOf(i, column);
+          add(column === 'verdict' ? VERDICTS[c] ?? c : c || '—');
+        }
+        add(i.summary.thickest[units].perforated_to || 'none');
+      }
+      const actions = row.insertCell();
+      actions.className = 'actions';
+      if (!i.current) {
+        const use = document.createElement('button');
+        use.type = 'button';
+        use.textContent = 'use these inputs';
+        use.addEventListener('click', () => {
+          this.values = new Map(i.values);
+          this.flags = new Set(i.flags);
+          this.linkFaults = [];
+          this.recompute();
+          this.fillForm();
+          this.scheduleAddress();
+        });
+        const remove = document.createElement('button');
+        remove.type = 'button';
+        remove.textContent = 'remove';
+        remove.addEventListener('click', () => {
+          this.kept.splice(this.kept.indexOf(i), 1);
+          this.render();
+          this.scheduleAddress();
+        });
+        actions.append(use, remove);
+      }
+    });
+    const full = this.kept.length >= KEEP_LIMIT;
+    document.getElementById('keep').disabled = !!this.result.refusal || full;
+    document.getElementById('keep-note').textContent = full
+      ? `At most ${KEEP_LIMIT} impacts are kept: remove one to keep another.`
+      : '';
   }
 
   // --- Units ----------------------------------------------------------------
 
-  // Each field takes the value used, in the other units (the library's
-  // conversion); a value that is then the start-up value is ENTER alone.
+  // The values stay as typed; the fields show them in the other units.
   switchUnits(metric) {
     if (metric === this.metric) return;
-    const other = this.engine.inOtherUnits(this.entries());
-    this.values = new Map(Object.entries(other.values));
     this.metric = metric;
-    for (const name of [...this.values.keys()]) if (this.values.get(name) === this.startupText(name)) this.values.delete(name);
+    this.linkFaults = [];
+    this.recompute();
     this.fillForm();
-    this.changed();
+    this.scheduleAddress();
   }
 }
 
@@ -473,20 +763,22 @@ async function start() {
   }
 }
 
-// For the benchmark: the recompute of the report and the three charts, n
-// times, alternating two plates; resolves with the times in milliseconds,
-// each up to the charts' drawing.
-window.nblBench = async (n) => {
+// For the benchmark: the recompute of the report, the headline and the three
+// charts, n times, a field alternating two values (two plates unless told);
+// resolves with the times in milliseconds, each up to the charts' drawing.
+window.nblBench = async (n, field = 'plate', values = ['4.5', '3']) => {
   const page = window.nblPage;
   const times = [];
-  const input = page.fields.get('plate').input;
+  const input = page.fields.get(field).input;
   const original = input.value;
   for (let i = 0; i < n; ++i) {
-    input.value = i % 2 ? '3' : '4.5';
+    input.value = values[i % 2];
     const t0 = performance.now();
     input.dispatchEvent(new Event('input'));
+    // uPlot draws in a microtask: the one awaited here comes after it.
     await Promise.resolve();
     times.push(performance.now() - t0);
+    await new Promise((r) => setTimeout(r, 0));
   }
   input.value = original;
   input.dispatchEvent(new Event('input'));

@@ -28,7 +28,8 @@ export function keyScript(values, flags) {
       const soft = flags.has('soft-cap');
       keys += yes('soft-cap');
       if (!soft) keys += yes('notched-cap');
-      keys += line('decap') + line('shatter-mult') + line('shatter-normal');
+      // The shatter plate at normal not given is the default of the cap, which a 0 installs.
+      keys += line('decap') + line('shatter-mult') + `${values['shatter-normal'] ?? '0'}\n`;
       keys += yes('intact-cap');
       if (flags.has('intact-cap')) keys += line('intact-mult');
       if (!soft) {
