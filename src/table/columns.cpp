@@ -49,11 +49,10 @@ bool ReadsBack(const Column& c, std::string_view cell, float x) {
   return SameSingle(read, x) || SameSingle(state::RoundPlaces(input::RoundedEntry(*c.entered_by, read), c.places), x);
 }
 
-// A number of the column in its units: the cell as the dialogue's unit
+// A number of the column in metric units: the cell as the dialogue's unit
 // prints it, converted; an input as used with the places it needs to read
 // back as itself (0.0004 pound is 0.000181 kg, not 0.000).
-char* NumberIn(char* out, const Column& c, float x) {
-  if (!c.metric || c.quantity == Quantity::None) return digits::NumberCell(out, x, c.places);
+char* MetricNumber(char* out, const Column& c, float x) {
   char imperial[kMaxCell];
   const char* end = digits::NumberCell(imperial, x, c.places);
   const std::string_view text(imperial, static_cast<std::size_t>(end - imperial));
@@ -64,6 +63,12 @@ char* NumberIn(char* out, const Column& c, float x) {
       return cell;
     }
   }
+}
+
+// A number of the column in its units.
+inline char* NumberIn(char* out, const Column& c, float x) {
+  if (!c.metric || c.quantity == Quantity::None) return digits::NumberCell(out, x, c.places);
+  return MetricNumber(out, c, x);
 }
 
 }  // namespace
