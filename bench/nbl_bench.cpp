@@ -302,7 +302,7 @@ void TableRows(benchmark::State& state, const std::vector<std::string>& args) {
   std::uint64_t rows = 0, evaluations = 0;
   for (auto _ : state) {
     table::RowCursor cursor(r);
-    table::RowEvaluator evaluator(r.solve_plate);
+    table::RowEvaluator evaluator(r);
     do {
       const table::Row& row = evaluator.Evaluate(cursor.entries(), cursor.changed());
       char* p = line.data();
@@ -330,7 +330,7 @@ void TableEntry(benchmark::State& state, const std::vector<std::string>& args) {
   std::uint64_t rows = 0;
   for (auto _ : state) {
     table::RowCursor cursor(r);
-    table::RowEvaluator evaluator(r.solve_plate);
+    table::RowEvaluator evaluator(r);
     do {
       benchmark::DoNotOptimize(evaluator.Evaluate(cursor.entries(), cursor.changed()).v.true_nbl);
       ++rows;

@@ -63,6 +63,26 @@ awk '/"name":/ { name = $2; gsub(/[",]/, "", name) }
     if (name == "TableEntry/velocity_fastest_median") v = t
   }
   END { if (g && v) printf "rows of new guns / velocity-only rows, entry and engine (time): %.2f   goal <= 1.3  %s\n", g / v, (g / v <= 1.3 ? "met" : "MISSED") }' "$tmp/bench.json"
+# The rows given by range: the --solve plate sweep and an immune-zone row,
+# each with the gun's range table made afresh, well under 50 ms; a long range
+# sweep within 3 times the same rows given by velocity and obliquity.
+awk '/"name":/ { name = $2; gsub(/[",]/, "", name) }
+  /"cpu_time":/ { t = $2; gsub(/,/, "", t) }
+  /"time_unit":/ {
+    unit = $2; gsub(/[",]/, "", unit)
+    t += 0; if (unit == "us") t /= 1000; else if (unit == "ns") t /= 1e6
+    if (name ~ /^ByRange\/(solve_(belt|deck)_5000_to_40000|immune_zone)_cold_median$/) {
+      printf "%s: %.1f ms   target well under 50 ms  %s\n", name, t, (t < 40 ? "met" : "MISSED")
+    }
+    if (name == "ByRange/long_sweep_by_range_median") by_range = t
+    if (name == "LongSweepByVelocityAndObliquity_median") given = t
+  }
+  END {
+    if (by_range > 0 && given > 0) {
+      printf "long range sweep: %.2f times the same rows by velocity and obliquity   target at most 3  %s\n",
+        by_range / given, (by_range <= 3 * given ? "met" : "MISSED")
+    }
+  }' "$tmp/bench.json"
 echo
 "$here/sessions.sh" "$build"
 echo

@@ -14,8 +14,11 @@ _nbl_table()
         --windscreen --windscreen-mult --hood --cap --cap-model --decap
         --shatter-mult --shatter-normal --intact-mult --edge-drop --edge-mult
         --user-nbl --velocity --soft-cap --notched-cap --intact-cap
-        --edge-effect --impacts --units --format --columns --list-columns
-        --solve --keep-going --max-rows --jobs --help --version'
+        --edge-effect --muzzle-velocity --form-factor --range --target-angle
+        --belt-inclination --deck-slope --belt --deck --fit-range
+        --fit-elevation --fit-time --fit-fall --drag --atmosphere --armour
+        --impacts --units --trajectory --immune-zone --format --columns
+        --list-columns --solve --keep-going --max-rows --jobs --help --version'
 
     case $prev in
         --format)
@@ -35,6 +38,18 @@ _nbl_table()
             COMPREPLY=($(compgen -W 'plate' -- "$cur"))
             return
             ;;
+        --drag)
+            COMPREPLY=($(compgen -W 'KD1 KD2 KD6 KD7 KD8 1938 1940 best' -- "$cur"))
+            return
+            ;;
+        --atmosphere)
+            COMPREPLY=($(compgen -W 'US British ICAO' -- "$cur"))
+            return
+            ;;
+        --armour)
+            COMPREPLY=($(compgen -W 'belt deck' -- "$cur"))
+            return
+            ;;
         --impacts)
             # A CSV file of impacts, or - for standard input.
             _filedir
@@ -45,7 +60,9 @@ _nbl_table()
             --obliquity | --windscreen | --windscreen-mult | --hood | --cap | \
             --decap | --shatter-mult | --shatter-normal | --intact-mult | \
             --edge-drop | --edge-mult | --user-nbl | --velocity | --max-rows | --jobs | \
-            --columns)
+            --muzzle-velocity | --form-factor | --range | --target-angle | \
+            --belt-inclination | --deck-slope | --belt | --deck | --fit-range | \
+            --fit-elevation | --fit-time | --fit-fall | --columns)
             # A number, a list a,b,c or a range start:stop:step, or a list of
             # column names: nothing to offer.
             return

@@ -21,8 +21,8 @@ allowed() {
     model) echo "state digits model" ;;
     texts) echo "state digits console model texts" ;;
     report) echo "state digits console model report" ;;
-    input) echo "state digits console model texts report input" ;;
     trajectory) echo "state digits trajectory" ;;
+    input) echo "state digits console model texts report trajectory input" ;;
     app) echo "state digits console model texts report input app" ;;
     table) echo "state digits console model texts report input trajectory table" ;;
     *) echo "" ;;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # check_layers.sh on small trees: an include that points down passes, one
-# that points up (the trajectory's into the model among them), one between
+# that points up (the trajectory's into the model and into input among them), one between
 # the two bottom layers, one into the test doubles and one into no layer
 # fail, each named with its file and line; and a front end (the web page's or
 # the Python module's C++) may include the layers and its own files, but
@@ -53,6 +53,12 @@ tree flight_digits trajectory/flight.cpp digits/number_form.h
 expect flight_digits 0 ""
 tree flight_up trajectory/flight.cpp model/tables.h
 expect flight_up 1 'trajectory/flight.cpp:2: the trajectory layer includes "model/tables.h"'
+# The input layer stands on the trajectory (a row given by range takes its
+# striking velocity and obliquity from it); the trajectory never on input.
+tree shot input/shot.cpp trajectory/range_table.h
+expect shot 0 ""
+tree flight_on_input trajectory/zone.cpp input/shot.h
+expect flight_on_input 1 'trajectory/zone.cpp:2: the trajectory layer includes "input/shot.h"'
 tree bare table/rows.cpp rows.h
 expect bare 1 'names no layer'
 tree stranger gui/window.cpp state/run_state.h

@@ -128,7 +128,7 @@ std::string CellByCell(const std::vector<std::string>& args, const std::string& 
   text += "\n";
   RowCursor cursor(r);
   const bool given = std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.kind == Column::Kind::Given; });
-  RowEvaluator evaluator(r.solve_plate, r.keep_going, given);
+  RowEvaluator evaluator(r, given);
   do {
     const Row& row = evaluator.Evaluate(cursor.entries(), cursor.changed());
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -194,7 +194,7 @@ std::string TextAllAtOnce(const std::vector<std::string>& args, const std::strin
   std::vector<bool> marked;
   RowCursor cursor(r);
   const bool given = std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.kind == Column::Kind::Given; });
-  RowEvaluator evaluator(r.solve_plate, r.keep_going, given);
+  RowEvaluator evaluator(r, given);
   do {
     const Row& row = evaluator.Evaluate(cursor.entries(), cursor.changed());
     cells.emplace_back();

@@ -15,6 +15,7 @@
 #include "app/driver.h"
 #include "digits/number_form.h"
 #include "support/fake_console.h"
+#include "support/table_run.h"
 #include "table/options.h"
 #include "table/run.h"
 #include "input/units.h"
@@ -24,62 +25,14 @@ using namespace nbl::input;
 namespace nbl::table {
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = TableResult;
 
 // nbl-table, with "guns.csv" (or "-") holding `file` for --impacts.
-Result Table(const std::vector<std::string>& args, const std::string& file = "") {
-  std::ostringstream out, err;
-  StreamOutput o(out);
-  RunOptions options;
-  options.read = [&](const std::string& path) -> std::string {
-    if (path != "guns.csv" && path != "-") throw TableError{"--impacts " + path + ": No such file or directory"};
-    return file;
-  };
-  Result r;
-  r.status = RunTable(args, o, err, options);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+Result Table(const std::vector<std::string>& args, const std::string& file = "") { return RunTableHere(args, file); }
 
-// The cells of a CSV line, quoted cells read as RFC 4180 writes them.
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        cells.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        cells.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      cells.emplace_back();
-    } else {
-      cells.back() += c;
-    }
-  }
-  return cells;
-}
+std::vector<std::string> Cells(const std::string& line) { return CsvCells(line); }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
-using CsvRow = std::map<std::string, std::string>;
+std::vector<std::string> Lines(const std::string& text) { return TextLines(text); }
 
 std::vector<CsvRow> Csv(const std::string& text) {
   const std::vector<std::string> lines = Lines(text);
@@ -661,8 +614,26 @@ TEST(Columns, TheListHasEveryColumnOfEveryTable) {
       EXPECT_LT(at, names.size()) << name << " is not listed, or not in the table's order";
     }
     for (const std::string& name : Cells(Lines(solve.out)[0])) EXPECT_EQ(by_name.count(name), 1u) << name;
+    // The tables of a gun: by range, a range table, an immune zone.
+    const bool metric_units = std::string(units) == "metric";
+    const std::vector<std::string> gun = {"--units", units, "--diameter", metric_units ? "406.4" : "16", "--weight",
+                                          metric_units ? "1225" : "2700", "--muzzle-velocity",
+                                          metric_units ? "762" : "2500"};
+    const auto with = [&](std::vector<std::string> more) {
+      std::vector<std::string> args = gun;
+      args.insert(args.end(), more.begin(), more.end());
+      return Table(args);
+    };
+    for (const Result& t : {with({"--range", "10000"}), with({"--range", "10000", "--solve", "plate"}),
+                            with({"--range", "10000", "--trajectory"}),
+                            with({"--belt", metric_units ? "305" : "12", "--deck", metric_units ? "127" : "5",
+                                  "--immune-zone"})}) {
+      ASSERT_EQ(t.status, 0) << t.err;
+      for (const std::string& name : Cells(Lines(t.out)[0])) EXPECT_EQ(by_name.count(name), 1u) << name;
+    }
     EXPECT_EQ(by_name["cap_fate"].at("values"), "attached decapped shattered");
-    EXPECT_EQ(by_name["verdict"].at("values"), "none nose-first base-first no-limit fault");
+    EXPECT_EQ(by_name["verdict"].at("values"), "none nose-first base-first no-limit fault outside-model");
+    EXPECT_EQ(by_name["zone"].at("values"), "zone none split");
   }
   const Result metric = Table({"--list-columns", "--units", "metric"});
   EXPECT_NE(metric.out.find("\nked_jcm3 "), std::string::npos);

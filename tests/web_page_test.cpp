@@ -13,6 +13,7 @@
 #include "digits/number_form.h"
 #include "input/units.h"
 #include "page.h"
+#include "support/table_run.h"
 #include "state/rounding.h"
 #include "texts/screens.h"
 
@@ -20,7 +21,34 @@ namespace nbl::web {
 namespace {
 
 using input::Input;
+using input::RangeInput;
 using input::Units;
+
+// A gun for the charts against range: the US 16-inch shell, capped.
+Entries Gun16(Units units = Units::Imperial) {
+  Entries e;
+  e.SetUnits(units);
+  const bool metric = units == Units::Metric;
+  e.Set(Input::Diameter, metric ? "406.4" : "16");
+  e.Set(Input::Weight, metric ? "1224.6994" : "2700");
+  e.Set(Input::Cap, "10");
+  e.Set(Input::CapType, "1");
+  // The impact's own plate, obliquity and velocity are not the range's.
+  e.Set(Input::Plate, metric ? "300" : "12");
+  e.Set(Input::Obliquity, "30");
+  e.Set(Input::Velocity, metric ? "500" : "1800");
+  e.gun_text[static_cast<std::size_t>(RangeInput::MuzzleVelocity)] = metric ? "762" : "2500";
+  return e;
+}
+
+void SetGun(Entries& e, RangeInput r, const std::string& text) { e.gun_text[static_cast<std::size_t>(r)] = text; }
+
+// A cell as the page holds it: the double nearest to its decimal, NaN empty.
+double Number(const std::string& cell) {
+  return cell.empty() ? std::nan("") : digits::DoubleFromText(cell);
+}
+
+bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
 TEST(SweepIn, EveryMetricValueIsTheImpactOfItsValueInNblsUnits) {
   // A plate of k thousandths of an inch written in millimetres is used as the
@@ -281,6 +309,149 @@ TEST(Check, RefusesInThePagesWordsAndNamesTheFields) {
   legal.SetUnits(Units::Metric);
   legal.text[static_cast<int>(Input::Velocity)] = "1066.9524";
   EXPECT_FALSE(Check(legal));
+}
+
+}  // namespace
+}  // namespace nbl::web
+
+namespace nbl::web {
+namespace {
+
+// The charts against range are nbl-table's rows: the thickest belt and deck
+// perforated by --solve plate given by range (the impacts file of a belt row
+// and a deck row), the striking velocity and the angle of fall by
+// --trajectory, and the immune zone by --immune-zone; in both units, the
+// impact's own plate, obliquity and velocity left out.
+TEST(RangeOf, TheChartsAgainstRangeAreNblTablesRows) {
+  for (const Units units : {Units::Imperial, Units::Metric}) {
+    const bool metric = units == Units::Metric;
+    Entries e = Gun16(units);
+    SetGun(e, RangeInput::TargetAngle, "60");
+    SetGun(e, RangeInput::BeltInclination, "10");
+    SetGun(e, RangeInput::DeckSlope, "-5");
+    SetGun(e, RangeInput::Belt, metric ? "355.6" : "14");
+    SetGun(e, RangeInput::Deck, metric ? "177.8" : "7");
+    input::GunTables guns;
+    const RangeCharts c = RangeOf(e, guns, 120);
+    ASSERT_FALSE(c.refusal) << c.refusal->message;
+    ASSERT_EQ(c.fault, "");
+    ASSERT_GT(c.range.size(), 60u);
+    ASSERT_LE(c.range.size(), 120u);
+    EXPECT_EQ(c.drag, "KD8");
+    const table::TableResult solved =
+        table::RunTableHere(RangeArguments(e, c.ranges, false), ThicknessImpacts(e), "armour.csv");
+    ASSERT_EQ(solved.status, 0) << solved.err;
+    const table::CsvTable t = table::ReadCsv(solved.out);
+    ASSERT_EQ(t.rows.size(), 2 * c.range.size());
+    const std::string plate = metric ? "plate_mm" : "plate";
+    const std::string range = metric ? "range_m" : "range";
+    bool outside = false;
+    for (std::size_t i = 0; i < c.range.size(); ++i) {
+      const table::CsvRow& belt = t.rows[i];
+      const table::CsvRow& deck = t.rows[c.range.size() + i];
+      ASSERT_EQ(belt.at("name"), "belt");
+      ASSERT_EQ(deck.at("name"), "deck");
+      EXPECT_EQ(c.range[i], Number(belt.at(range))) << i;
+      EXPECT_TRUE(Same(c.belt[i], Number(belt.at(plate)))) << belt.at(range) << ": " << c.belt[i];
+      EXPECT_TRUE(Same(c.deck[i], Number(deck.at(plate)))) << deck.at(range) << ": " << c.deck[i];
+      outside = outside || deck.at("outside_model") == "yes";
+    }
+    EXPECT_TRUE(outside);
+    const table::TableResult flown = table::RunTableHere(RangeArguments(e, c.ranges, true));
+    ASSERT_EQ(flown.status, 0) << flown.err;
+    const table::CsvTable f = table::ReadCsv(flown.out);
+    ASSERT_EQ(f.rows.size(), c.range.size());
+    for (std::size_t i = 0; i < c.range.size(); ++i) {
+      EXPECT_EQ(c.velocity[i], Number(f.rows[i].at(metric ? "striking_velocity_mps" : "striking_velocity"))) << i;
+      EXPECT_EQ(c.fall[i], Number(f.rows[i].at("angle_of_fall"))) << i;
+    }
+    // The zone.
+    std::vector<std::string> zone_args = {"--immune-zone", "--diameter", metric ? "406.4" : "16", "--weight",
+                                          metric ? "1224.6994" : "2700", "--cap", "10", "--cap-type", "1",
+                                          "--muzzle-velocity", metric ? "762" : "2500", "--target-angle", "60",
+                                          "--belt-inclination", "10", "--deck-slope", "-5", "--belt",
+                                          metric ? "355.6" : "14", "--deck", metric ? "177.8" : "7"};
+    if (metric) zone_args.insert(zone_args.end(), {"--units", "metric"});
+    const table::TableResult z = table::RunTableHere(zone_args);
+    ASSERT_EQ(z.status, 0) << z.err;
+    const table::CsvRow zone = table::ReadCsv(z.out).rows.at(0);
+    EXPECT_EQ(c.zone, zone.at("zone"));
+    ASSERT_EQ(c.zone, "zone");
+    EXPECT_EQ(c.inner, Number(zone.at(metric ? "inner_edge_m" : "inner_edge")));
+    EXPECT_EQ(c.outer, Number(zone.at(metric ? "outer_edge_m" : "outer_edge")));
+  }
+}
+
+TEST(RangeOf, AGunKeepsItsFitUntilItsInputsChange) {
+  Entries e = Gun16();
+  SetGun(e, RangeInput::FitRange, "30000");
+  SetGun(e, RangeInput::FitElevation, "23.7");
+  SetGun(e, RangeInput::FitFall, "33.5");
+  e.choice[static_cast<std::size_t>(input::Choice::Drag)] = "best";
+  input::GunTables guns;
+  const RangeCharts first = RangeOf(e, guns, 50);
+  ASSERT_FALSE(first.refusal) << first.refusal->message;
+  EXPECT_NE(first.drag, "best");
+  EXPECT_EQ(guns.made(), 1u);
+  // Another plate or covering is the same gun: nothing is fitted again.
+  e.Set(Input::Cap, "12");
+  RangeOf(e, guns, 50);
+  EXPECT_EQ(guns.made(), 1u);
+  SetGun(e, RangeInput::FitFall, "33.6");
+  RangeOf(e, guns, 50);
+  EXPECT_EQ(guns.made(), 2u);
+}
+
+TEST(RangeOf, RefusesTheGunsAndTargetsFieldsInThePagesWords) {
+  struct Case {
+    std::vector<std::pair<RangeInput, std::string>> gun;
+    std::string drag;
+    Units units;
+    std::string message;
+    std::vector<std::string_view> fields;
+  };
+  const std::vector<Case> cases = {
+      {{{RangeInput::MuzzleVelocity, "0"}}, "", Units::Imperial,
+       "Muzzle velocity 0 ft/sec: legal is above 0 and no faster than the drag function covers at the muzzle",
+       {"muzzle-velocity"}},
+      {{{RangeInput::MuzzleVelocity, "1600"}}, "", Units::Metric,
+       "Muzzle velocity 1600 m/s: legal is above 0 and at most 1513.6 m/s, the fastest the drag function KD8 "
+       "covers at the muzzle",
+       {"muzzle-velocity"}},
+      {{{RangeInput::MuzzleVelocity, "fast"}}, "", Units::Imperial, "Muzzle velocity fast: not a number", {"muzzle-velocity"}},
+      {{{RangeInput::FormFactor, "-1"}}, "", Units::Imperial, "Form factor -1: legal is above 0", {"form-factor"}},
+      {{{RangeInput::TargetAngle, "200"}}, "", Units::Imperial, "Target angle 200: legal is 0 to 180",
+       {"target-angle"}},
+      {{{RangeInput::BeltInclination, "-95"}}, "", Units::Imperial, "Belt inclination -95: legal is -90 to 90",
+       {"belt-inclination"}},
+      {{}, "KD9", Units::Imperial,
+       "Drag function KD9: legal is KD1, KD2, KD6, KD7, KD8, 1938, 1940 or best (did you mean KD1, KD2, KD6, KD7 "
+       "or KD8?)",
+       {"drag"}},
+      {{{RangeInput::FitRange, "1000"}, {RangeInput::FitElevation, "60"}}, "", Units::Imperial,
+       "Published elevation 60 at Published range 1000 yards: no form factor from 0.3 to 3 meets this published "
+       "row",
+       {"fit-elevation", "fit-range"}},
+      {{{RangeInput::FitRange, "1000"}}, "", Units::Imperial,
+       "Published range without Published elevation: a published range needs its elevation, time of flight or "
+       "angle of fall",
+       {"fit-range", "fit-elevation"}},
+      {{{RangeInput::Belt, "120"}, {RangeInput::Deck, "5"}}, "", Units::Imperial,
+       "Belt thickness 120 inches: legal is .001 to 6 calibers as T/D rounded to 3 places (the thickness is rounded "
+       "to 3 places; 6 calibers is taken as D x 5.99999); the diameter is 16 inches",
+       {"belt"}},
+  };
+  for (const Case& c : cases) {
+    Entries e = Gun16(c.units);
+    for (const auto& [r, text] : c.gun) SetGun(e, r, text);
+    e.choice[static_cast<std::size_t>(input::Choice::Drag)] = c.drag;
+    input::GunTables guns;
+    const RangeCharts r = RangeOf(e, guns, 50);
+    ASSERT_TRUE(r.refusal) << c.message;
+    EXPECT_EQ(r.refusal->message, c.message);
+    EXPECT_EQ(r.refusal->fields, c.fields) << c.message;
+    EXPECT_TRUE(r.range.empty());
+  }
 }
 
 }  // namespace

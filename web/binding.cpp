@@ -60,6 +60,22 @@ nbl::web::Entries EntriesOf(const val& js) {
       if (u.isString()) e.typed_in[k] = u.as<std::string>() == "metric" ? Units::Metric : Units::Imperial;
     }
   }
+  // The gun's and the target's fields, under their options too.
+  for (const nbl::input::RangeNumberInput& o : nbl::input::RangeNumberInputs()) {
+    const std::string option(o.option);
+    const val v = values[option];
+    if (v.isUndefined() || v.isNull()) continue;
+    const auto k = static_cast<std::size_t>(o.input);
+    e.gun_text[k] = v.as<std::string>();
+    if (!typed_in.isUndefined() && !typed_in.isNull()) {
+      const val u = typed_in[option];
+      if (u.isString()) e.gun_typed_in[k] = u.as<std::string>() == "metric" ? Units::Metric : Units::Imperial;
+    }
+  }
+  for (const nbl::input::ChoiceInput& c : nbl::input::ChoiceInputs()) {
+    const val v = values[std::string(c.option)];
+    if (v.isString()) e.choice[static_cast<std::size_t>(c.choice)] = v.as<std::string>();
+  }
   const std::vector<std::string> yes = ArgsOf(js["yes"]);
   for (const nbl::input::FlagInput& f : nbl::input::FlagInputs()) {
     for (const std::string& y : yes) {
@@ -133,6 +149,104 @@ val Inputs() {
   }
   return list;
 }
+
+// The gun's and the target's inputs as the form shows them, as inputs()
+// gives the dialogue's, with gun: true; a choice with its names (choice:
+// true), a published row's field with list: true (the page takes one row).
+val GunInputs() {
+  val list = val::array();
+  for (const nbl::input::RangeNumberInput& o : nbl::input::RangeNumberInputs()) {
+    val item = val::object();
+    item.set("name", std::string(o.option));
+    item.set("label", std::string(o.label));
+    item.set("plain", std::string(o.label));
+    item.set("help", val::array());
+    item.set("group", std::string(o.group));
+    item.set("flag", false);
+    item.set("gun", true);
+    item.set("choice", false);
+    item.set("list", o.list);
+    item.set("meaning", std::string(o.meaning));
+    item.set("unit", std::string(o.Unit(Units::Imperial)));
+    item.set("metricUnit", std::string(o.Unit(Units::Metric)));
+    item.set("shortUnit", std::string(o.quantity == nbl::input::Quantity::None
+                                          ? o.unit
+                                          : nbl::input::UnitsOf(o.quantity).imperial_short));
+    item.set("legal", std::string(o.Legal(Units::Imperial)));
+    item.set("metricLegal", std::string(o.Legal(Units::Metric)));
+    item.set("startup", nbl::web::StartupText(o.input, Units::Imperial));
+    item.set("metricStartup", nbl::web::StartupText(o.input, Units::Metric));
+    item.set("changes", o.quantity != nbl::input::Quantity::None);
+    list.call<void>("push", item);
+  }
+  for (const nbl::input::ChoiceInput& c : nbl::input::ChoiceInputs()) {
+    val item = val::object();
+    item.set("name", std::string(c.option));
+    item.set("label", std::string(c.label));
+    item.set("plain", std::string(c.label));
+    item.set("help", val::array());
+    item.set("group", std::string(c.group));
+    item.set("flag", false);
+    item.set("gun", true);
+    item.set("choice", true);
+    item.set("list", false);
+    item.set("meaning", std::string(c.meaning));
+    item.set("names", Strings(c.names));
+    item.set("unit", std::string());
+    item.set("metricUnit", std::string());
+    item.set("shortUnit", std::string());
+    item.set("legal", c.Legal());
+    item.set("metricLegal", c.Legal());
+    item.set("startup", std::string(c.default_name));
+    item.set("metricStartup", std::string(c.default_name));
+    item.set("changes", false);
+    list.call<void>("push", item);
+  }
+  return list;
+}
+
+// The guns the page has made ready, held by the page from one call to the
+// next: a gun's fit (the best drag function's search among them) and range
+// table are made once, until its inputs change.
+class Guns {
+ public:
+  // The charts against range for the entries: {refusal: {message, fields}},
+  // or {ranges, range, belt, deck, velocity, fall (Float64Array), drag,
+  // fault, zone, inner, outer, maximum}.
+  val Charts(const val& entries, int points) {
+    const nbl::web::RangeCharts c = nbl::web::RangeOf(EntriesOf(entries), tables_, points);
+    val r = val::object();
+    if (c.refusal) {
+      val refusal = val::object();
+      refusal.set("message", c.refusal->message);
+      refusal.set("fields", Strings(c.refusal->fields));
+      r.set("refusal", refusal);
+      return r;
+    }
+    r.set("ranges", c.ranges);
+    r.set("range", Typed("Float64Array", c.range));
+    r.set("belt", Typed("Float64Array", c.belt));
+    r.set("deck", Typed("Float64Array", c.deck));
+    r.set("velocity", Typed("Float64Array", c.velocity));
+    r.set("fall", Typed("Float64Array", c.fall));
+    r.set("drag", c.drag);
+    r.set("fault", c.fault);
+    r.set("zone", c.zone);
+    r.set("inner", c.inner);
+    r.set("outer", c.outer);
+    r.set("maximum", c.maximum);
+    return r;
+  }
+
+ private:
+  nbl::input::GunTables tables_;
+};
+
+val RangeArguments(const val& entries, const std::string& ranges, bool trajectory) {
+  return Strings(nbl::web::RangeArguments(EntriesOf(entries), ranges, trajectory));
+}
+
+std::string ThicknessImpacts(const val& entries) { return nbl::web::ThicknessImpacts(EntriesOf(entries)); }
 
 // The dialogue's screens by name: {name: [line]}.
 val Screens() {
@@ -261,6 +375,10 @@ std::string Version() { return NBL_VERSION; }
 
 EMSCRIPTEN_BINDINGS(nbl) {
   emscripten::function("inputs", &Inputs);
+  emscripten::function("gunInputs", &GunInputs);
+  emscripten::class_<Guns>("Guns").constructor<>().function("charts", &Guns::Charts);
+  emscripten::function("rangeArguments", &RangeArguments);
+  emscripten::function("thicknessImpacts", &ThicknessImpacts);
   emscripten::function("screens", &Screens);
   emscripten::function("columns", &Columns);
   emscripten::function("compute", &Compute);

@@ -71,12 +71,13 @@ std::string Named(const input::Given& g, bool unit = true) {
   std::string text(g.Name().label);
   if (g.flag || g.value.empty()) return text;
   text += " " + g.value;
-  const input::NumberInput& n = input::InfoOf(g.input);
-  if (unit && n.quantity != input::Quantity::None) text += " " + std::string(n.Unit(g.units));
+  const bool changes = g.range ? input::InfoOf(*g.range).quantity != input::Quantity::None
+                               : !g.choice && input::InfoOf(g.input).quantity != input::Quantity::None;
+  if (unit && changes) text += " " + std::string(g.Unit());
   return text;
 }
 
-std::string Legal(const input::Given& g) { return std::string(input::InfoOf(g.input).Legal(g.units)); }
+std::string Legal(const input::Given& g) { return g.Legal(); }
 
 // The dialogue answered from the entries, recording what it asks: a value it
 // would refuse is ENTER alone, and so is the cap type where none is given.
@@ -138,6 +139,10 @@ std::string FaultText(const input::Fault& f) {
       return Named(f.subject) + " with " + Named(f.other) + ": " + std::string(f.reason);
     case FaultKind::Requires:
       return Named(f.subject) + " without " + Named(f.other) + ": " + std::string(f.reason);
+    case FaultKind::UnknownName:
+    case FaultKind::Flight:
+    case FaultKind::StrikingVelocity:
+      return table::ShotFaultWords(f, [](const input::Given& g, bool) { return Named(g); });
     case FaultKind::TooManyPlates:
       break;
   }
@@ -224,7 +229,7 @@ std::optional<table::Row> Solved(const Entries& e, std::string_view velocity = {
 // The value of a number column's cell for a row, in the units: the double
 // nearest to the decimal the cell shows; NaN for an empty cell.
 double CellNumber(const table::Column& c, const table::Row& r, Units units) {
-  const report::Number& x = c.kind == table::Column::Kind::Solved ? r.*c.solved : r.v.*c.number;
+  const report::Number& x = c.NumberOf(r);
   if ((c.kind != table::Column::Kind::Number && c.kind != table::Column::Kind::Solved) || !x) {
     return std::numeric_limits<double>::quiet_NaN();
   }
@@ -265,6 +270,7 @@ bool Perforates(const report::ReportValues& v) {
 void Entries::SetUnits(Units u) {
   units = u;
   typed_in.fill(u);
+  gun_typed_in.fill(u);
 }
 
 Evaluation Evaluate(const Entries& e) {
@@ -300,11 +306,14 @@ Evaluation Evaluate(const Entries& e) {
   return out;
 }
 
-std::string SameValueIn(Input input, std::string_view text, Units from, Units to) {
-  const input::NumberInput& n = input::InfoOf(input);
+namespace {
+
+// A value of a quantity typed in one unit system written in the other so
+// that it is read as the same single.
+std::string SameQuantityIn(input::Quantity q, std::string_view text, Units from, Units to) {
   const std::string_view typed = table::Trimmed(text);
-  if (from == to || n.quantity == input::Quantity::None || !table::IsNumber(typed)) return std::string(typed);
-  const float x = n.Metric(from) ? input::FromMetricText(n.quantity, typed) : digits::NumberFromText(typed);
+  if (from == to || q == input::Quantity::None || !table::IsNumber(typed)) return std::string(typed);
+  const float x = from == Units::Metric ? input::FromMetricText(q, typed) : digits::NumberFromText(typed);
   // The shortest text in nbl's units that reads as x.
   std::string imperial = digits::PlainFixed(x, 12);
   for (int places = 0; places <= 12; ++places) {
@@ -317,10 +326,18 @@ std::string SameValueIn(Input input, std::string_view text, Units from, Units to
   if (to == Units::Imperial) return imperial;
   // Its exact product in metric units, to as few places as read back as x.
   for (int places = 0; places < 12; ++places) {
-    std::string candidate = input::ToMetric(n.quantity, imperial, places, false);
-    if (input::FromMetricText(n.quantity, candidate) == x) return candidate;
+    std::string candidate = input::ToMetric(q, imperial, places, false);
+    if (input::FromMetricText(q, candidate) == x) return candidate;
   }
-  return input::ToMetric(n.quantity, imperial, 12, false);
+  return input::ToMetric(q, imperial, 12, false);
+}
+
+}  // namespace
+
+std::string SameValueIn(Input input, std::string_view text, Units from, Units to) {
+  const input::NumberInput& n = input::InfoOf(input);
+  return SameQuantityIn(n.quantity, text, n.Metric(from) ? Units::Metric : Units::Imperial,
+                        n.Metric(to) ? Units::Metric : Units::Imperial);
 }
 
 std::vector<std::string> Arguments(const Entries& e, std::string_view except) {
@@ -590,6 +607,268 @@ std::string StartupText(Input input, Units units) {
   std::string imperial = digits::PlainFixed(v, 4);
   if (!n.Metric(units)) return imperial;
   return input::ToMetric(n.quantity, imperial, input::UnitsOf(n.quantity).places_as_used, true);
+}
+
+// --- The gun and its target ---------------------------------------------------
+
+namespace {
+
+using input::RangeInput;
+
+// The gun's and target's entries of a row: each number read as the dialogue
+// reads one (a metric one converted as nbl-table converts it), each checked
+// on its own, each name chosen; throws the fault of one that is no number,
+// illegal or no name of its choice.
+struct GunRow {
+  std::array<std::string, input::kRangeInputCount> texts;
+  std::vector<input::PublishedRow> published;
+  table::PublishedText published_text;
+};
+
+void FillGun(const Entries& in, GunRow& gun, table::RowEntries& e) {
+  for (const input::RangeNumberInput& o : input::RangeNumberInputs()) {
+    const auto k = static_cast<std::size_t>(o.input);
+    const std::string_view text = table::Trimmed(in.gun_text[k]);
+    if (text.empty()) continue;
+    const bool metric = o.Metric(in.gun_typed_in[k]);
+    if (!table::IsNumber(text)) {
+      input::Fault f;
+      f.kind = input::FaultKind::NotANumber;
+      f.subject = input::Given::Range(o.input, std::string(text), in.gun_typed_in[k]);
+      throw f;
+    }
+    const float x = metric ? input::FromMetricText(o.quantity, text) : digits::NumberFromText(text);
+    if (!input::RangeValueLegal(o.input, x)) {
+      input::Fault f;
+      f.subject = input::Given::Range(o.input, std::string(text), in.gun_typed_in[k]);
+      throw f;
+    }
+    gun.texts[k] = std::string(text);
+    if (o.list) continue;
+    e.shot.Set(o.input, x);
+    e.shot_written[k] = &gun.texts[k];
+    e.shot_metric[k] = metric;
+  }
+  for (const input::ChoiceInput& c : input::ChoiceInputs()) {
+    const std::string_view name = table::Trimmed(in.choice[static_cast<std::size_t>(c.choice)]);
+    if (name.empty()) continue;
+    if (!e.shot.Choose(c.choice, name)) {
+      input::Fault f;
+      f.kind = input::FaultKind::UnknownName;
+      f.subject = input::Given::Chosen(c.choice, std::string(name));
+      throw f;
+    }
+  }
+  // One published row: its range and the figures given.
+  const auto list = [&](RangeInput r) -> std::optional<float> {
+    const auto k = static_cast<std::size_t>(r);
+    if (gun.texts[k].empty()) return std::nullopt;
+    const input::RangeNumberInput& o = input::InfoOf(r);
+    return o.Metric(in.gun_typed_in[k]) ? input::FromMetricText(o.quantity, gun.texts[k])
+                                        : digits::NumberFromText(gun.texts[k]);
+  };
+  if (const std::optional<float> range = list(RangeInput::FitRange)) {
+    input::PublishedRow row;
+    row.range = *range;
+    row.elevation = list(RangeInput::FitElevation);
+    row.time = list(RangeInput::FitTime);
+    row.fall = list(RangeInput::FitFall);
+    gun.published = {row};
+    for (const RangeInput r : {RangeInput::FitRange, RangeInput::FitElevation, RangeInput::FitTime,
+                               RangeInput::FitFall}) {
+      gun.published_text[table::PublishedList(r)] = {gun.texts[static_cast<std::size_t>(r)]};
+    }
+    e.published_metric = input::InfoOf(RangeInput::FitRange).Metric(in.gun_typed_in[static_cast<std::size_t>(
+        RangeInput::FitRange)]);
+  }
+  e.shot.published = gun.published;
+  e.published_text = &gun.published_text;
+}
+
+// The row of the charts against range: the projectile and its coverings,
+// without a plate, obliquity or velocity (the range gives them), and the gun
+// and target.
+void FillRangeRow(const Entries& in, Row& row, GunRow& gun, input::GunTables& guns) {
+  Fill(in, row);
+  for (const Input i : {Input::Plate, Input::Obliquity, Input::Velocity}) row.e.given[Index(i)] = false;
+  FillGun(in, gun, row.e);
+  row.e.guns = &guns;
+}
+
+// A column of any table by its name in nbl's units.
+const table::Column& AnyColumn(std::string_view name) {
+  static const std::vector<table::Column> all = table::AllColumns();
+  for (const table::Column& c : all) {
+    if (c.name == name) return c;
+  }
+  return all.front();
+}
+
+Refusal RefusalOf(const input::Fault& f) {
+  Refusal r{FaultText(f), {f.subject.Name().option}};
+  if (f.kind == input::FaultKind::Needed || f.kind == input::FaultKind::Excludes ||
+      f.kind == input::FaultKind::Requires || (f.kind == input::FaultKind::Flight && !f.other.value.empty())) {
+    r.fields.push_back(f.other.Name().option);
+  }
+  return r;
+}
+
+// A round step for a sweep of about `points` ranges up to `greatest`.
+double RoundStep(double greatest, int points) {
+  for (const double step : {10.0, 20.0, 25.0, 50.0, 100.0, 200.0, 250.0, 500.0, 1000.0, 2000.0, 2500.0, 5000.0}) {
+    if (greatest / step <= points) return step;
+  }
+  return 10000.0;
+}
+
+}  // namespace
+
+std::string StartupText(RangeInput input, Units units) {
+  const input::RangeNumberInput& o = input::InfoOf(input);
+  if (!o.startup) return {};
+  std::string imperial = digits::PlainFixed(*o.startup, 4);
+  if (!o.Metric(units)) return imperial;
+  return input::ToMetric(o.quantity, imperial, input::UnitsOf(o.quantity).places_as_used, true);
+}
+
+RangeCharts RangeOf(const Entries& e, input::GunTables& guns, int points) {
+  RangeCharts out;
+  Row row;
+  GunRow gun;
+  const std::shared_ptr<input::GunTables> held(std::shared_ptr<input::GunTables>(), &guns);
+  double greatest = 0;
+  try {
+    FillRangeRow(e, row, gun, guns);
+    // The projectile and coverings as a table of this row checks them, then
+    // the gun and target given together, as a row given by range.
+    table::CheckRow(row.e, TableOrder(), true);
+    // The belt and the deck are both struck: the target's inputs as an
+    // immune zone takes them.
+    input::CheckShot(row.e.shot.GivenOf(row.e.given), input::ShotUse::ImmuneZone);
+    float diameter = 0, weight = 0;
+    input::DiameterAndWeight(row.e.given, row.e.number, diameter, weight);
+    input::ShotSolver shots(held);
+    const input::GunTable& g = shots.Gun(row.e.shot, diameter, weight);
+    greatest = g.table->maximum().range;
+    out.drag = std::string(trajectory::NameOf(g.drag));
+    const auto b = static_cast<std::size_t>(RangeInput::Belt), d = static_cast<std::size_t>(RangeInput::Deck);
+    if (row.e.shot.given[b] && row.e.shot.given[d]) table::ZoneFinder().Check(row.e);
+  } catch (const input::Fault& f) {
+    out.refusal = RefusalOf(row.e.Named(f));
+    return out;
+  }
+  const bool metric = e.units == Units::Metric;
+  const double top = metric ? greatest * 0.9144 : greatest;
+  const double step = RoundStep(top, points);
+  const auto text = [](double x) { return digits::PlainFixed(static_cast<float>(x), 0); };
+  out.maximum = top;
+  out.ranges = text(step) + ":" + text(std::floor(top / step) * step) + ":" + text(step);
+  const table::Values ranges = table::ParseValues("range", out.ranges, table::Request{}.max_rows,
+                                                  metric ? input::Quantity::Distance : input::Quantity::None);
+  const auto k = static_cast<std::size_t>(RangeInput::Range);
+  row.e.shot.given[k] = true;
+  row.e.shot_values[k] = &ranges;
+  row.e.shot_written[k] = nullptr;
+  row.e.shot_metric[k] = metric;
+  const table::Column& range = AnyColumn("range");
+  const table::Column& plate = AnyColumn("plate");
+  const table::Column& velocity = AnyColumn("striking_velocity");
+  const table::Column& fall = AnyColumn("angle_of_fall");
+  try {
+    std::array<table::RowEvaluator, 2> solvers{table::RowEvaluator(true), table::RowEvaluator(true)};
+    for (std::uint64_t i = 0; i < ranges.size(); ++i) {
+      row.e.shot_index[k] = i;
+      row.e.shot.number[k] = ranges.NumberAt(i);
+      for (int deck = 0; deck < 2; ++deck) {
+        row.e.shot.Choose(input::Choice::Armour, deck ? "deck" : "belt");
+        const table::Row& r = solvers[static_cast<std::size_t>(deck)].Evaluate(row.e, table::kAllInputs);
+        (deck ? out.deck : out.belt).push_back(CellNumber(plate, r, e.units));
+        if (deck) continue;
+        out.range.push_back(CellNumber(range, r, e.units));
+        out.velocity.push_back(CellNumber(velocity, r, e.units));
+        out.fall.push_back(CellNumber(fall, r, e.units));
+      }
+    }
+  } catch (const input::Fault& f) {
+    const std::string ranges_text = out.ranges;
+    const double maximum = out.maximum;
+    out = RangeCharts{};
+    out.ranges = ranges_text;
+    out.maximum = maximum;
+    out.fault = FaultText(row.e.Named(f));
+    return out;
+  }
+  // The immune zone of the belt and the deck given.
+  const auto b = static_cast<std::size_t>(RangeInput::Belt), d = static_cast<std::size_t>(RangeInput::Deck);
+  if (row.e.shot.given[b] && row.e.shot.given[d]) {
+    row.e.shot.given[k] = false;
+    row.e.shot.chosen[static_cast<std::size_t>(input::Choice::Armour)] = false;
+    try {
+      table::ZoneFinder zones;
+      table::Row z;
+      zones.Find(row.e, z);
+      out.zone = std::string(z.zone.zone);
+      if (out.zone == "zone") {
+        out.inner = CellNumber(AnyColumn("inner_edge"), z, e.units);
+        out.outer = CellNumber(AnyColumn("outer_edge"), z, e.units);
+      }
+    } catch (const input::Fault& f) {
+      // A strike of the scan the model does not take (checked at the
+      // nearest range: none is left but the scan's own).
+      out.fault = FaultText(row.e.Named(f));
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> RangeArguments(const Entries& e, std::string_view ranges, bool trajectory) {
+  std::vector<std::string> args;
+  if (trajectory) args.emplace_back("--trajectory");
+  for (const input::NumberInput& n : input::NumberInputs()) {
+    const std::size_t k = Index(n.input);
+    const std::string_view text = table::Trimmed(e.text[k]);
+    if (text.empty() || n.input == Input::Plate || n.input == Input::Obliquity || n.input == Input::Velocity) continue;
+    if (trajectory && n.input != Input::Diameter && n.input != Input::Weight) continue;
+    args.push_back("--" + std::string(n.option));
+    args.push_back(SameValueIn(n.input, text, e.typed_in[k], e.units));
+  }
+  if (!trajectory) {
+    for (const input::FlagInput& f : input::FlagInputs()) {
+      if (e.yes[static_cast<std::size_t>(f.flag)]) args.push_back("--" + std::string(f.option));
+    }
+  }
+  for (const input::RangeNumberInput& o : input::RangeNumberInputs()) {
+    const auto k = static_cast<std::size_t>(o.input);
+    const std::string_view text = table::Trimmed(e.gun_text[k]);
+    // The inclination and the slope are the impacts file's, one for each row.
+    const bool target = o.input == RangeInput::TargetAngle || o.input == RangeInput::BeltInclination ||
+                        o.input == RangeInput::DeckSlope || o.input == RangeInput::Belt || o.input == RangeInput::Deck;
+    if (text.empty() || o.input == RangeInput::BeltInclination || o.input == RangeInput::DeckSlope ||
+        o.input == RangeInput::Belt || o.input == RangeInput::Deck || (trajectory && target)) {
+      continue;
+    }
+    args.push_back("--" + std::string(o.option));
+    args.push_back(SameQuantityIn(o.quantity, text, o.Metric(e.gun_typed_in[k]) ? Units::Metric : Units::Imperial,
+                                  o.Metric(e.units) ? Units::Metric : Units::Imperial));
+  }
+  for (const input::ChoiceInput& c : input::ChoiceInputs()) {
+    const std::string_view name = table::Trimmed(e.choice[static_cast<std::size_t>(c.choice)]);
+    if (name.empty() || c.choice == input::Choice::Armour) continue;
+    args.push_back("--" + std::string(c.option));
+    args.emplace_back(name);
+  }
+  if (!trajectory) {
+    args.insert(args.end(), {"--impacts", "armour.csv", "--solve", "plate"});
+  }
+  args.insert(args.end(), {"--range", std::string(ranges)});
+  if (e.units == Units::Metric) args.insert(args.end(), {"--units", "metric"});
+  return args;
+}
+
+std::string ThicknessImpacts(const Entries& e) {
+  const auto text = [&](RangeInput r) { return std::string(table::Trimmed(e.gun_text[static_cast<std::size_t>(r)])); };
+  return "name,armour,belt-inclination,deck-slope\nbelt,belt," + text(RangeInput::BeltInclination) + ",\ndeck,deck,," +
+         text(RangeInput::DeckSlope) + "\n";
 }
 
 }  // namespace nbl::web

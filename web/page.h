@@ -16,6 +16,7 @@
 
 #include "input/faults.h"
 #include "input/inputs.h"
+#include "input/shot.h"
 
 namespace nbl::web {
 
@@ -29,6 +30,12 @@ struct Entries {
   std::array<input::Units, input::kInputCount> typed_in{};
   std::array<bool, input::kFlagCount> yes{};
   input::Units units = input::Units::Imperial;
+  // The gun and its target (the page's gun and target sections): each
+  // numeric field's text and its units (a published row's fields hold one
+  // value each), and each choice's name ("" for its default).
+  std::array<std::string, input::kRangeInputCount> gun_text{};
+  std::array<input::Units, input::kRangeInputCount> gun_typed_in{};
+  std::array<std::string, input::kChoiceCount> choice{};
 
   // The page's units, and every field typed in them.
   void SetUnits(input::Units u);
@@ -148,5 +155,50 @@ std::string ImpactsFile(std::span<const NamedEntries> impacts, input::Units unit
 // Every input's start-up value as the form shows it, in the units ("" for
 // the cap type, which has none).
 std::string StartupText(input::Input input, input::Units units);
+
+// --- The gun and its target ---------------------------------------------------
+
+// A gun or target input's start-up value as the form shows it ("" for one
+// with none).
+std::string StartupText(input::RangeInput input, input::Units units);
+
+// The charts against range: for the entries' projectile and coverings (their
+// plate, obliquity and velocity left out), the gun's trajectory and its
+// strikes at ranges a round step apart from the step up to the gun's maximum
+// range (about `points` of them; nbl-table's --range value in the page's
+// units): the thickest belt and deck perforated at each (nbl-table's
+// --solve plate given by range, on the belt's inclination and the deck's
+// slope at the target angle; NaN where none is, or the strike is outside the
+// model), the striking velocity and the angle of fall, every number the
+// double nearest to nbl-table's cell in the page's units; and with a belt and
+// a deck, their immune zone (--immune-zone). A refusal of the gun's or
+// target's entries (or of the projectile's) in the page's words; a row of the
+// sweep that cannot be entered is the charts' fault.
+struct RangeCharts {
+  std::optional<Refusal> refusal;  // nothing else is set when there is one
+  std::string ranges;
+  std::vector<double> range, belt, deck, velocity, fall;
+  std::string drag;  // the drag function used (the one chosen for "best")
+  std::string fault;
+  std::string zone;  // "zone", "none" or "split"; empty without a belt and a deck
+  double inner = 0, outer = 0;  // with a zone, in the page's units
+  double maximum = 0;           // the maximum range, in the page's units
+};
+// The guns made ready for the page (their fits and range tables), kept from
+// one call to the next so that a gun is made once, and the best drag
+// function searched for once, until its inputs change.
+RangeCharts RangeOf(const Entries& e, input::GunTables& guns, int points);
+
+// nbl-table's arguments for the charts against range, in the page's units:
+// the projectile's and coverings' (but the plate, obliquity and velocity),
+// the gun's and (but for a range table) the target's, then the range sweep:
+// the thickest plate perforated (--solve plate, with the impacts file of
+// ThicknessImpacts: a belt row and a deck row at each range), or the range
+// table (--trajectory, the diameter and weight alone).
+std::vector<std::string> RangeArguments(const Entries& e, std::string_view ranges, bool trajectory);
+// The impacts file of the thickest plate's CSV: a row named belt on the
+// belt (its inclination), one named deck on the deck (its slope), in the
+// page's units.
+std::string ThicknessImpacts(const Entries& e);
 
 }  // namespace nbl::web

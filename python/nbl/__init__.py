@@ -29,7 +29,7 @@ import numpy as np
 
 from . import _core
 
-__all__ = ["evaluate", "solve_plate", "report", "columns", "Result"]
+__all__ = ["evaluate", "solve_plate", "trajectory", "immune_zone", "report", "columns", "Result"]
 
 _INPUTS = _core.inputs()
 _NUMERIC = [i for i in _INPUTS if not i["flag"]]
@@ -39,6 +39,22 @@ _FLAG_INDEX = {i["keyword"]: k for k, i in enumerate(_FLAGS)}
 _UNITS = ("imperial", "metric")
 _COLUMNS = {(solve, units): _core.columns(solve, units == "metric") for solve in (False, True) for units in _UNITS}
 _FAULT_VERDICT = _core.fault_verdict
+
+# The gun and its target: numeric inputs by their index in the table (the
+# published rows' lists among them), and the choices.
+_SHOT = _core.shot_inputs()
+_SHOT_NUMERIC = [i for i in _SHOT if not i["choice"]]
+_SHOT_INDEX = {i["keyword"]: k for k, i in enumerate(_SHOT_NUMERIC)}
+_LISTS = [i["keyword"] for i in _SHOT_NUMERIC if i["list"]]
+_CHOICES = [i for i in _SHOT if i["choice"]]
+_CHOICE_INDEX = {i["keyword"]: k for k, i in enumerate(_CHOICES)}
+_GUN = ["muzzle_velocity", "drag", "atmosphere", "form_factor"] + _LISTS
+_TARGET = ["target_angle", "belt_inclination", "deck_slope"]
+# What each table takes beside the gun's inputs: a row given by range, a
+# range table, an immune zone.
+_MODES = {"impacts": 0, "trajectory": 1, "immune_zone": 2}
+_SHOT_COLUMNS = {(mode, solve, units): _core.shot_columns(m, solve, units == "metric")
+                 for mode, m in _MODES.items() for solve in (False, True) for units in _UNITS}
 
 
 class Result:
@@ -137,11 +153,19 @@ def _unknown_column(name, known):
     return text + (" (did you mean %r?)" % hint[0] if hint else "")
 
 
-def columns(solve_plate=False, units="imperial"):
+def columns(solve_plate=False, units="imperial", table=None):
     """The columns of evaluate() (or of solve_plate() when solve_plate is
     true) in the units ("imperial" or "metric"): a list of (name, unit) in
-    order."""
-    return [(c["name"], c["unit"]) for c in _COLUMNS[bool(solve_plate), _units("columns", units)]]
+    order. table="range" gives those of evaluate() (or solve_plate()) given
+    by range, "trajectory" those of trajectory(), "immune_zone" those of
+    immune_zone()."""
+    units = _units("columns", units)
+    if table is None:
+        return [(c["name"], c["unit"]) for c in _COLUMNS[bool(solve_plate), units]]
+    kinds = {"range": "impacts", "trajectory": "trajectory", "immune_zone": "immune_zone"}
+    if table not in kinds:
+        raise ValueError("columns(): table must be None, 'range', 'trajectory' or 'immune_zone', not %r" % (table,))
+    return [(c["name"], c["unit"]) for c in _SHOT_COLUMNS[kinds[table], bool(solve_plate), units]]
 
 
 def _units(caller, units):
@@ -203,9 +227,10 @@ def _threads(caller, threads):
     return int(threads)
 
 
-def _inputs(caller, inputs, allowed):
+def _inputs(caller, inputs, allowed, shot=None):
     """The keywords checked and read: (numbers by index, flags by index, the
-    numeric indices in the order given)."""
+    numeric indices in the order given). The gun's and the target's go into
+    shot, a dict: "numbers" by index, "lists" and "choices" by keyword."""
     numbers, flags, order = {}, {}, []
     for name, value in inputs.items():
         if name not in allowed:
@@ -217,17 +242,47 @@ def _inputs(caller, inputs, allowed):
         if name in _NUMBER_INDEX:
             numbers[_NUMBER_INDEX[name]] = (name, _number(caller, name, value))
             order.append(_NUMBER_INDEX[name])
-        else:
+        elif name in _FLAG_INDEX:
             flags[_FLAG_INDEX[name]] = (name, _flag(caller, name, value))
+        elif name in _CHOICE_INDEX:
+            if not isinstance(value, str):
+                raise TypeError("%s(): %s must be a str, not %s" % (caller, name, type(value).__name__))
+            shot["choices"][name] = value
+        elif name in _LISTS:
+            a = _number(caller, name, value)
+            if a.ndim > 1:
+                raise ValueError("%s(): %s takes one value for each published row, not an array of the shape %s"
+                                 % (caller, name, a.shape))
+            shot["lists"][name] = [float(x) for x in np.atleast_1d(a)]
+        else:
+            shot["numbers"][_SHOT_INDEX[name]] = (name, _number(caller, name, value))
     return numbers, flags, order
 
 
-def _table(caller, solve, inputs, keep_going, threads, units):
-    allowed = [i["keyword"] for i in _INPUTS if not (solve and i["keyword"] == "plate")]
+def _table(caller, solve, inputs, keep_going, threads, units, mode=None):
+    """A table of limits (or solved plates), given by range where a gun's or
+    target's keyword is given; with mode "trajectory" or "immune_zone", a
+    range table or the immune zones."""
+    dialogue = [i["keyword"] for i in _INPUTS if not (solve and i["keyword"] == "plate")]
+    if mode == "trajectory":
+        allowed = ["diameter", "weight"] + _GUN + ["range"]
+    elif mode == "immune_zone":
+        allowed = [k for k in dialogue if k not in ("plate", "obliquity", "velocity")] + _GUN + _TARGET + [
+            "belt", "deck"]
+    else:
+        allowed = dialogue + _GUN + ["range", "armour"] + _TARGET
     units = _units(caller, units)
-    numbers, flags, order = _inputs(caller, inputs, allowed)
+    shot = {"numbers": {}, "lists": {}, "choices": {}}
+    numbers, flags, order = _inputs(caller, inputs, allowed, shot)
     threads = _threads(caller, threads)
-    given = list(numbers.values()) + list(flags.values())
+    given = list(numbers.values()) + list(flags.values()) + list(shot["numbers"].values())
+    with_gun = mode is not None or bool(shot["numbers"] or shot["lists"] or shot["choices"])
+    if mode is not None:
+        needed = ["muzzle_velocity", "range"] if mode == "trajectory" else ["muzzle_velocity", "belt", "deck"]
+        missing = [k for k in needed if k not in inputs or inputs[k] is None]
+        if missing:
+            raise ValueError("%s(): %s needed" % (caller, " and ".join(missing) + (" are" if len(missing) > 1 else
+                                                                                   " is")))
     try:
         shape = np.broadcast_shapes(*(a.shape for _, a in given)) if given else ()
     except ValueError:
@@ -240,8 +295,19 @@ def _table(caller, solve, inputs, keep_going, threads, units):
 
     number_views = [view(numbers.get(k)) for k in range(len(_NUMERIC))]
     flag_views = [view(flags.get(k)) for k in range(len(_FLAGS))]
-    arrays, faults = _core.run(solve, bool(keep_going), units == "metric", threads, list(shape), number_views,
-                               flag_views, order)
+    if with_gun:
+        mode = mode or "impacts"
+        shot_views = [None if i["list"] else view(shot["numbers"].get(k)) for k, i in enumerate(_SHOT_NUMERIC)]
+        choices = [shot["choices"].get(c["keyword"]) for c in _CHOICES]
+        published = [shot["lists"].get(k, []) for k in _LISTS]
+        arrays, faults = _core.run_shot(_MODES[mode], solve, bool(keep_going), units == "metric", threads,
+                                        list(shape), number_views, flag_views, order, shot_views, choices,
+                                        published)
+        columns = _SHOT_COLUMNS[mode, solve, units]
+    else:
+        arrays, faults = _core.run(solve, bool(keep_going), units == "metric", threads, list(shape), number_views,
+                                   flag_views, order)
+        columns = _COLUMNS[solve, units]
 
     if faults and not keep_going:
         row, message = faults[0]
@@ -251,7 +317,7 @@ def _table(caller, solve, inputs, keep_going, threads, units):
         raise ValueError("at index %s: %s" % (index[0] if len(index) == 1 else index, message))
 
     cells, unit_of = {}, {}
-    for c, a in zip(_COLUMNS[solve, units], arrays):
+    for c, a in zip(columns, arrays):
         cells[c["name"]] = a.reshape(shape)
         unit_of[c["name"]] = c["unit"]
     if keep_going:
@@ -276,6 +342,20 @@ def solve_plate(**inputs):
     threads = inputs.pop("threads", None)
     units = inputs.pop("units", "imperial")
     return _table("solve_plate", True, inputs, keep_going, threads, units)
+
+
+def trajectory(**inputs):
+    keep_going = inputs.pop("keep_going", False)
+    threads = inputs.pop("threads", None)
+    units = inputs.pop("units", "imperial")
+    return _table("trajectory", False, inputs, keep_going, threads, units, "trajectory")
+
+
+def immune_zone(**inputs):
+    keep_going = inputs.pop("keep_going", False)
+    threads = inputs.pop("threads", None)
+    units = inputs.pop("units", "imperial")
+    return _table("immune_zone", False, inputs, keep_going, threads, units, "immune_zone")
 
 
 def report(**inputs):
@@ -336,6 +416,48 @@ def _input_lines(solve):
     return "\n".join(lines)
 
 
+def _shot_lines(keywords):
+    """The gun's and the target's keywords of a function, as _input_lines."""
+    shown = [i for i in _SHOT if i["keyword"] in keywords]
+    width = max(len(i["keyword"]) for i in _SHOT)
+    lines = []
+    for i in shown:
+        head = "    %-*s  " % (width, i["keyword"])
+        if i["choice"]:
+            text = "a str: %s; start-up %s; %s" % (i["legal"], i["startup"], i["meaning"])
+        else:
+            unit, legal = i["unit"], i["legal"]
+            if i["metric_unit"] != i["unit"]:
+                unit += " (%s with units=\"metric\")" % i["metric_unit"]
+                if i["metric_legal"] != i["legal"]:
+                    legal += " (metric: %s)" % i["metric_legal"]
+            text = "%s; legal: %s%s; %s" % (unit, legal, "" if i["startup"] is None else
+                                            "; start-up " + _plain(i["startup"], 4), i["meaning"])
+            if i["list"]:
+                text += " (a list, one value for each published row)"
+        lines.append(_wrap(head, text))
+    return "\n".join(lines)
+
+
+_SHOT_COMMON = """
+  The gun and its target (the numeric ones broadcast with the other inputs;
+  the published rows fit_range, fit_elevation, fit_time and fit_fall are
+  lists, one value for each row, and the same for every impact; drag,
+  atmosphere and armour a str each):
+%s
+
+The gun's trajectory, as nbl-table's: a point mass integrated by RK4 in steps
+of 0.05 s, the elevation for a range the least that reaches it, the form
+factor given or fitted to the published rows (one point a row, straight lines
+against the elevation between them); drag="best" takes the drag function
+whose form factors agree best within each published row. With
+units="metric" the ranges are in metres and the muzzle velocity in m/s. A
+fault of the gun or a range (a range beyond the maximum, a row no form factor
+from 0.3 to 3 meets) raises ValueError named by its keyword
+("range=60000: beyond the gun's maximum range, 42569 yards (at 46.86 degrees
+of elevation)").
+"""
+
 _COMMON = """
 Every input is a keyword named as nbl-table's option in snake case, a single
 value or an array; the arrays broadcast by numpy's rules and every element of
@@ -388,10 +510,23 @@ of the broadcast shape (0-d arrays when every input is a single value); see
 help(nbl.Result).
 """
 
+_BY_RANGE = """
+Given range (with muzzle_velocity), an impact is the gun's shell at that
+range on the belt (or, with armour="deck", the deck): its striking velocity
+(the whole ft/sec nearest the trajectory's) and obliquity (from the angle of
+fall, target_angle and belt_inclination or deck_slope, to 3 places) are
+typed as velocity and obliquity would be, which may then not be given; the
+columns of nbl-table --range (muzzle_velocity, drag, ..., range, elevation,
+time_of_flight, striking_velocity, angle_of_fall, ..., strike_obliquity,
+outside_model) come before the model's. A strike beyond the model's 80
+degrees (a deck at short range) has the verdict "outside-model" and no
+number of the model.
+"""
+
 _EVALUATE_DOC = """nbl-table's columns for every impact: the inputs as used, the ballistic
 limits, the fates of the coverings, the verdict and the outcome at the
 striking velocity.
-""" + _COMMON
+""" + _BY_RANGE + _COMMON + _SHOT_COMMON
 
 _SOLVE_DOC = """The columns of nbl-table --solve plate for every impact: the thickest plate,
 in steps of .001 inch up to 6 calibers, that the shot perforates at its
@@ -401,8 +536,36 @@ covering effects change with the plate); and perforated_to, the thickest one
 up to which every plate from the thinnest is perforated, below the plate
 found where a thinner plate holds. They are NaN where even the thinnest one
 has a higher limit (perforated_to also where the thinnest one holds). There
-is no plate input: the plate is what is found.
-""" + _COMMON
+is no plate input: the plate is what is found. Given range, the thickest
+belt (or deck) perforated at each range.
+""" + _BY_RANGE + _COMMON + _SHOT_COMMON
+
+_TRAJECTORY_DOC = """nbl-table --trajectory's columns: the gun's range table at every range
+given: diameter and weight as used, muzzle_velocity, drag (the one chosen
+with drag="best"), atmosphere, form_factor, range, elevation,
+time_of_flight, striking_velocity, angle_of_fall and max_height, with
+nbl-table's digits. Takes diameter, weight, range and the gun's inputs;
+muzzle_velocity and range are needed.
+
+  diameter, weight: as in evaluate().
+""" + _SHOT_COMMON + """
+units, keep_going and threads as in evaluate(). Returns a Result.
+"""
+
+_ZONE_DOC = """nbl-table --immune-zone's columns: for every gun and target, the ranges at
+which both the belt and the deck resist, scanned every 100 yards from 100
+yards to the maximum range and each change bisected to 10 yards; at each
+range each plate's verdict is that of an impact given by range on it (a
+strike outside the model, a shell glancing off, resists). zone is "zone"
+(one span: inner_edge, where the belt begins to resist, outer_edge, where
+the deck ceases to, and width), "none" or "split" (several spans);
+from_nearest and to_maximum say when an edge is the first range scanned or
+the maximum range. Takes the inputs of evaluate() but plate, obliquity,
+velocity, range and armour, and belt and deck (thicknesses in inches, mm
+with units="metric"); muzzle_velocity, belt and deck are needed.
+""" + _SHOT_COMMON + """
+units, keep_going and threads as in evaluate(). Returns a Result.
+"""
 
 _REPORT_DOC = """The report nbl prints for one run with these inputs, from "BEGIN OUTPUTS:" to
 its last line, as the scripted nbl prints it: a run from the start-up values
@@ -419,9 +582,12 @@ converts them; the report is nbl's own, in nbl's units.
 """
 
 
-def _signature(solve, table):
-    params = [inspect.Parameter(i["keyword"], inspect.Parameter.KEYWORD_ONLY, default=None)
-              for i in _INPUTS if not (solve and i["keyword"] == "plate")]
+def _signature(solve, table, keywords=None):
+    if keywords is None:
+        keywords = [i["keyword"] for i in _INPUTS if not (solve and i["keyword"] == "plate")]
+        if table:
+            keywords += _GUN + ["range", "armour"] + _TARGET
+    params = [inspect.Parameter(k, inspect.Parameter.KEYWORD_ONLY, default=None) for k in keywords]
     if table:
         params.append(inspect.Parameter("keep_going", inspect.Parameter.KEYWORD_ONLY, default=False))
         params.append(inspect.Parameter("threads", inspect.Parameter.KEYWORD_ONLY, default=None))
@@ -429,9 +595,16 @@ def _signature(solve, table):
     return inspect.Signature(params, return_annotation=Result if table else str)
 
 
-evaluate.__doc__ = _EVALUATE_DOC % _input_lines(False)
+_BY_RANGE_KEYWORDS = _GUN + ["range", "armour"] + _TARGET
+_ZONE_KEYWORDS = ([i["keyword"] for i in _INPUTS if i["keyword"] not in ("plate", "obliquity", "velocity")] + _GUN
+                  + _TARGET + ["belt", "deck"])
+evaluate.__doc__ = _EVALUATE_DOC % (_input_lines(False), _shot_lines(_BY_RANGE_KEYWORDS))
 evaluate.__signature__ = _signature(False, True)
-solve_plate.__doc__ = _SOLVE_DOC % _input_lines(True)
+solve_plate.__doc__ = _SOLVE_DOC % (_input_lines(True), _shot_lines(_BY_RANGE_KEYWORDS))
 solve_plate.__signature__ = _signature(True, True)
+trajectory.__doc__ = _TRAJECTORY_DOC % _shot_lines(_GUN + ["range"])
+trajectory.__signature__ = _signature(False, True, ["diameter", "weight"] + _GUN + ["range"])
+immune_zone.__doc__ = _ZONE_DOC % _shot_lines(_ZONE_KEYWORDS)
+immune_zone.__signature__ = _signature(False, True, _ZONE_KEYWORDS)
 report.__doc__ = _REPORT_DOC % _input_lines(False)
 report.__signature__ = _signature(False, False)

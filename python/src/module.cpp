@@ -45,6 +45,11 @@ struct Batch {
   bool solve = false;
   bool keep_going = false;
   bool metric = false;  // the numbers are in metric units
+  // A table with a gun: the call's gun and target, and the arrays of its
+  // numeric inputs.
+  const ShotCall* shot = nullptr;
+  std::array<Strided, input::kRangeInputCount> shots;
+  std::vector<int> given_shots;
 };
 
 Strided Take(const py::handle& item, const std::vector<py::ssize_t>& shape, const char* what, bool flag,
@@ -82,6 +87,8 @@ void Clear(const Batch& b, RowInputs& in) {
     in.number[i] = std::numeric_limits<float>::quiet_NaN();
     in.wide[i] = std::numeric_limits<double>::quiet_NaN();
   }
+  in.shot.fill(std::numeric_limits<float>::quiet_NaN());
+  in.shot_wide.fill(std::numeric_limits<double>::quiet_NaN());
   in.flag.fill(false);
 }
 
@@ -112,6 +119,18 @@ void Load(const Batch& b, std::size_t row, RowInputs& in) {
     }
   }
   for (int f : b.given_flags) in.flag[f] = *at(b.flags[f]) != 0;
+  for (int r : b.given_shots) {
+    const Strided& s = b.shots[r];
+    if (s.wide) {
+      double x;
+      std::memcpy(&x, at(s), sizeof x);
+      SetShot(in, r, x);
+    } else {
+      float x;
+      std::memcpy(&x, at(s), sizeof x);
+      SetShot(in, r, static_cast<double>(x));
+    }
+  }
 }
 
 struct FaultRow {
@@ -163,7 +182,7 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
 
   auto body = [&] {
     try {
-      RowWorker worker(b.solve, b.metric);
+      RowWorker worker(b.solve, b.metric, b.shot);
       RowInputs in;
       Clear(b, in);
       std::vector<FaultRow> mine;
@@ -230,7 +249,7 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
     RowInputs in;
     Clear(b, in);
     Load(b, row, in);
-    return {{row, Nonempty(FaultMessage(in, b.order, b.solve))}};
+    return {{row, Nonempty(FaultMessage(in, b.order, b.solve, b.shot))}};
   }
   std::sort(faults.begin(), faults.end(), [](const FaultRow& x, const FaultRow& y) { return x.row < y.row; });
   return faults;
@@ -244,13 +263,12 @@ std::vector<FaultRow> RunRows(const Batch& b, const std::vector<void*>& cells,
 // Returns (cells, faults): cells a list of flat arrays, one per column
 // (float32, or str for a text column);
 // faults a list of (row, message), only the first without keep_going.
-py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::vector<py::ssize_t>& shape,
-              const py::list& numbers, const py::list& flags, const std::vector<int>& order) {
+py::tuple RunBatch(Batch& b, std::vector<py::array>& keep, const std::vector<ColumnInfo>& columns,
+                   bool solve, bool keep_going, bool metric, int threads, const std::vector<py::ssize_t>& shape,
+                   const py::list& numbers, const py::list& flags, const std::vector<int>& order) {
   if (numbers.size() != kInputCount || flags.size() != kFlagCount)
     throw py::value_error("run: wrong number of inputs");
   if (shape.size() > 64) throw py::value_error("run: more than 64 dimensions");
-  std::vector<py::array> keep;
-  Batch b;
   b.shape = shape;
   b.solve = solve;
   b.keep_going = keep_going;
@@ -269,7 +287,6 @@ py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::
     if (b.flags[f].data) b.given_flags.push_back(f);
   }
 
-  const std::vector<ColumnInfo>& columns = Columns(solve, metric);
   py::list arrays;
   std::vector<void*> cells;
   std::vector<TextColumn> text_columns;
@@ -311,6 +328,118 @@ py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::
   py::list fault_list;
   for (FaultRow& f : faults) fault_list.append(py::make_tuple(f.row, f.message));
   return py::make_tuple(arrays, fault_list);
+}
+
+py::tuple Run(bool solve, bool keep_going, bool metric, int threads, const std::vector<py::ssize_t>& shape,
+              const py::list& numbers, const py::list& flags, const std::vector<int>& order) {
+  std::vector<py::array> keep;
+  Batch b;
+  return RunBatch(b, keep, Columns(solve, metric), solve, keep_going, metric, threads, shape, numbers, flags, order);
+}
+
+// run_shot(mode, ..., shots, choices, published): a table with a gun, as run
+// with
+//   mode: 0 impacts given by range, 1 a range table, 2 immune zones;
+//   shots: kRangeInputCount entries, None or an array of the shape (the
+//     published rows' lists are None here);
+//   choices: kChoiceCount entries, None or the name chosen;
+//   published: the published rows' ranges, then their elevations, times and
+//     angles of fall (each empty, or one for each range), in the call's units.
+py::tuple RunShot(int mode, bool solve, bool keep_going, bool metric, int threads,
+                  const std::vector<py::ssize_t>& shape, const py::list& numbers, const py::list& flags,
+                  const std::vector<int>& order, const py::list& shots, const py::list& choices,
+                  const std::vector<std::vector<double>>& published) {
+  if (mode < 0 || mode > 2) throw py::value_error("run_shot: no such mode");
+  if (shots.size() != input::kRangeInputCount || choices.size() != input::kChoiceCount || published.size() != 4)
+    throw py::value_error("run_shot: wrong number of inputs");
+  static constexpr const char* kLists[] = {"fit_range", "fit_elevation", "fit_time", "fit_fall"};
+  for (std::size_t l = 1; l < 4; ++l) {
+    if (published[l].empty()) continue;
+    if (published[0].empty()) {
+      throw py::value_error(std::string(kLists[l]) + " without fit_range: a published figure goes with its range");
+    }
+    if (published[l].size() != published[0].size()) {
+      throw py::value_error(std::string(kLists[l]) + ": " + std::to_string(published[l].size()) +
+                            (published[l].size() == 1 ? " value" : " values") + " where fit_range has " +
+                            std::to_string(published[0].size()) + " (one for each published row)");
+    }
+  }
+  ShotCall call;
+  call.mode = static_cast<table::Mode>(mode);
+  try {
+    for (int c = 0; c < input::kChoiceCount; ++c) {
+      if (!choices[static_cast<std::size_t>(c)].is_none()) {
+        call.Choose(static_cast<input::Choice>(c), choices[static_cast<std::size_t>(c)].cast<std::string>());
+      }
+    }
+    call.Publish(published[0], {published[1], published[2], published[3]}, metric);
+  } catch (const input::Fault& f) {
+    throw py::value_error(FaultText(f));
+  }
+  std::vector<py::array> keep;
+  Batch b;
+  b.shot = &call;
+  for (int r = 0; r < input::kRangeInputCount; ++r) {
+    b.shots[r] = Take(shots[static_cast<std::size_t>(r)], shape, "gun or target input", false, keep);
+    if (b.shots[r].data) b.given_shots.push_back(r);
+  }
+  return RunBatch(b, keep, ShotColumns(call.mode, solve, metric), solve, keep_going, metric, threads, shape, numbers,
+                  flags, order);
+}
+
+py::list ColumnDicts(const std::vector<ColumnInfo>& columns) {
+  py::list out;
+  for (const ColumnInfo& c : columns) {
+    py::dict d;
+    d["name"] = c.name;
+    d["unit"] = c.unit;
+    d["text"] = c.text;
+    d["places"] = c.places;
+    d["fixed"] = c.fixed;
+    d["texts"] = c.texts;
+    out.append(d);
+  }
+  return out;
+}
+
+py::list ShotColumnList(int mode, bool solve, bool metric) {
+  if (mode < 0 || mode > 2) throw py::value_error("shot_columns: no such mode");
+  return ColumnDicts(ShotColumns(static_cast<table::Mode>(mode), solve, metric));
+}
+
+// The gun's and the target's inputs: the numeric ones in the table's order
+// (the published rows' lists among them), then the choices.
+py::list ShotInputList() {
+  py::list out;
+  for (const input::RangeNumberInput& o : input::RangeNumberInputs()) {
+    py::dict d;
+    d["keyword"] = std::string(o.keyword);
+    d["option"] = std::string(o.option);
+    d["choice"] = false;
+    d["list"] = o.list;
+    d["unit"] = std::string(o.unit);
+    d["metric_unit"] = std::string(o.Unit(input::Units::Metric));
+    d["legal"] = std::string(o.legal);
+    d["metric_legal"] = std::string(o.Legal(input::Units::Metric));
+    d["startup"] = o.startup ? py::object(py::float_(static_cast<double>(*o.startup))) : py::object(py::none());
+    d["meaning"] = std::string(o.meaning);
+    d["group"] = std::string(o.group);
+    out.append(d);
+  }
+  for (const input::ChoiceInput& c : input::ChoiceInputs()) {
+    py::dict d;
+    d["keyword"] = std::string(c.keyword);
+    d["option"] = std::string(c.option);
+    d["choice"] = true;
+    d["list"] = false;
+    d["legal"] = c.Legal();
+    d["names"] = std::vector<std::string>(c.names.begin(), c.names.end());
+    d["startup"] = std::string(c.default_name);
+    d["meaning"] = std::string(c.meaning);
+    d["group"] = std::string(c.group);
+    out.append(d);
+  }
+  return out;
 }
 
 RowInputs ScalarInputs(const std::vector<std::optional<double>>& numbers, const std::vector<bool>& flags,
@@ -355,20 +484,7 @@ py::list InputList() {
   return out;
 }
 
-py::list ColumnList(bool solve, bool metric) {
-  py::list out;
-  for (const ColumnInfo& c : Columns(solve, metric)) {
-    py::dict d;
-    d["name"] = c.name;
-    d["unit"] = c.unit;
-    d["text"] = c.text;
-    d["places"] = c.places;
-    d["fixed"] = c.fixed;
-    d["texts"] = c.texts;
-    out.append(d);
-  }
-  return out;
-}
+py::list ColumnList(bool solve, bool metric) { return ColumnDicts(Columns(solve, metric)); }
 
 py::array_t<float> CellValues(const py::array_t<float, py::array::c_style | py::array::forcecast>& x,
                               int places) {
@@ -389,6 +505,12 @@ PYBIND11_MODULE(_core, m) {
   m.def("columns", &ColumnList, py::arg("solve_plate"), py::arg("metric"), "The output columns of a table.");
   m.def("run", &Run, py::arg("solve_plate"), py::arg("keep_going"), py::arg("metric"), py::arg("threads"),
         py::arg("shape"), py::arg("numbers"), py::arg("flags"), py::arg("order"), "Works out the rows of a batch.");
+  m.def("run_shot", &RunShot, py::arg("mode"), py::arg("solve_plate"), py::arg("keep_going"), py::arg("metric"),
+        py::arg("threads"), py::arg("shape"), py::arg("numbers"), py::arg("flags"), py::arg("order"),
+        py::arg("shots"), py::arg("choices"), py::arg("published"), "Works out the rows of a batch with a gun.");
+  m.def("shot_inputs", &ShotInputList, "The gun's and the target's inputs, then the choices.");
+  m.def("shot_columns", &ShotColumnList, py::arg("mode"), py::arg("solve_plate"), py::arg("metric"),
+        "The output columns of a table with a gun.");
   m.def("report", &Report, py::arg("numbers"), py::arg("flags"), py::arg("order"), py::arg("metric"),
         "The report text of one run.");
   m.def("cell_values", &CellValues, py::arg("x"), py::arg("places"),

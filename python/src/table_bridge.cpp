@@ -2,6 +2,7 @@
 // file that changes when they do.
 #include "table_bridge.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -73,16 +74,24 @@ constexpr report::Verdict kVerdicts[] = {report::Verdict::None, report::Verdict:
                                          report::Verdict::BaseFirst, report::Verdict::NoLimit};
 constexpr std::string_view kFaultVerdict = "fault";
 
-std::vector<std::string> TextsOf(const Column& c) {
+// The texts of a text column; the verdict's outside-model only in a table
+// given by range (so that the other tables' texts stay as they were).
+std::vector<std::string> TextsOf(const Column& c, bool by_range = false) {
   std::vector<std::string> texts;
   table::Row r;
   switch (c.kind) {
     case Column::Kind::Answer:
-      texts.push_back(c.Cell(r));  // absent
-      r.v.*c.answer = false;
-      texts.push_back(c.Cell(r));
-      r.v.*c.answer = true;
-      texts.push_back(c.Cell(r));
+      // absent, no, yes (the codes of CodeOf)
+      texts = {"", "no", "yes"};
+      break;
+    case Column::Kind::Word:
+      // empty, then each value the column takes
+      texts.emplace_back();
+      for (std::string_view v = c.values; !v.empty();) {
+        const std::size_t comma = v.find(", ");
+        texts.emplace_back(v.substr(0, comma));
+        v = comma == std::string_view::npos ? std::string_view() : v.substr(comma + 2);
+      }
       break;
     case Column::Kind::Fate:
       texts.push_back(c.Cell(r));
@@ -97,6 +106,7 @@ std::vector<std::string> TextsOf(const Column& c) {
         texts.push_back(c.Cell(r));
       }
       texts.emplace_back(kFaultVerdict);
+      if (by_range) texts.emplace_back(table::kOutsideModel);
       break;
     case Column::Kind::Number:
     case Column::Kind::Solved:
@@ -119,16 +129,26 @@ std::vector<Column> TableColumns(bool solve, bool metric) {
   return table::OutputColumns(r);
 }
 
-std::vector<ColumnInfo> MakeColumns(bool solve, bool metric) {
+// The columns of a table with a gun, as nbl-table writes them.
+std::vector<Column> TableColumns(table::Mode mode, bool solve, bool metric) {
+  table::Request r;
+  r.mode = mode;
+  r.by_range = mode == table::Mode::Impacts;
+  r.solve_plate = solve;
+  r.units = metric ? input::Units::Metric : input::Units::Imperial;
+  return table::OutputColumns(r);
+}
+
+std::vector<ColumnInfo> MakeColumns(const std::vector<Column>& columns, bool by_range = false) {
   std::vector<ColumnInfo> out;
-  for (const Column& c : TableColumns(solve, metric)) {
+  for (const Column& c : columns) {
     ColumnInfo i;
     i.name = std::string(c.name);
     i.unit = std::string(c.metric ? input::UnitsOf(c.quantity).metric : c.unit);
     i.text = !NumberColumn(c);
     i.places = c.metric ? c.metric_places : c.places;
     i.fixed = c.metric && c.metric_fixed;
-    i.texts = TextsOf(c);
+    i.texts = TextsOf(c, by_range);
     out.push_back(std::move(i));
   }
   return out;
@@ -138,8 +158,18 @@ std::uint8_t CodeOf(const Column& c, const table::Row& r) {
   const report::ReportValues& v = r.v;
   switch (c.kind) {
     case Column::Kind::Answer: {
-      const report::Answer& a = v.*c.answer;
+      const report::Answer& a = c.AnswerOf(r);
       return a ? (*a ? 2 : 1) : 0;
+    }
+    case Column::Kind::Word: {
+      const std::string_view word = c.word(r);
+      std::uint8_t code = 1;
+      for (std::string_view rest = c.values; !rest.empty(); ++code) {
+        const std::size_t comma = rest.find(", ");
+        if (rest.substr(0, comma) == word) return code;
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
+      }
+      return 0;
     }
     case Column::Kind::Fate: {
       const std::optional<report::Fate>& f = v.*c.fate;
@@ -150,6 +180,7 @@ std::uint8_t CodeOf(const Column& c, const table::Row& r) {
     }
     case Column::Kind::Verdict:
       if (!r.fault.empty()) return static_cast<std::uint8_t>(std::size(kVerdicts));
+      if (r.range.outside_model.value_or(false)) return static_cast<std::uint8_t>(std::size(kVerdicts) + 1);
       for (std::size_t k = 0; k < std::size(kVerdicts); ++k)
         if (kVerdicts[k] == v.verdict) return static_cast<std::uint8_t>(k);
       return 0;
@@ -173,6 +204,74 @@ void Entries(const RowInputs& in, table::RowEntries& e) {
     e.values[i] = nullptr;
   }
   for (int f = 0; f < kFlagCount; ++f) e.flags[f] = in.flag[f];
+}
+
+// The gun's and the target's entries of a row of a call with a gun:
+// values without texts.
+void ShotEntries(const RowInputs& in, const ShotCall& call, table::RowEntries& e) {
+  for (const input::RangeNumberInput& o : input::RangeNumberInputs()) {
+    const auto r = static_cast<std::size_t>(o.input);
+    e.shot.given[r] = !o.list && !std::isnan(in.shot[r]);
+    e.shot.number[r] = e.shot.given[r] ? in.shot[r] : 0.0f;
+  }
+  e.shot.choice = call.choice;
+  e.shot.chosen = call.chosen;
+  e.shot.published = call.published;
+  e.published_text = &call.published_text;
+  e.published_metric = call.published_metric;
+  e.guns = call.guns.get();
+}
+
+// The texts of a row's values as the caller gave them, for a message.
+struct RowTexts {
+  std::array<std::string, kInputCount> number;
+  std::array<std::string, input::kRangeInputCount> shot;
+};
+
+void Written(const RowInputs& in, table::RowEntries& e, RowTexts& texts) {
+  for (int i = 0; i < kInputCount; ++i) {
+    if (!e.given[i]) continue;
+    texts.number[i] = InputText(in, i);
+    e.written[i] = &texts.number[i];
+    e.metric[i] = in.metric && input::InfoOf(static_cast<Input>(i)).quantity != Quantity::None;
+  }
+  for (int r = 0; r < input::kRangeInputCount; ++r) {
+    if (!e.shot.given[r]) continue;
+    const input::Quantity q = input::InfoOf(static_cast<input::RangeInput>(r)).quantity;
+    texts.shot[r] = OptionText(static_cast<float>(in.shot_wide[r]), in.shot_wide[r]);
+    e.shot_written[r] = &texts.shot[r];
+    e.shot_metric[r] = in.metric && q != Quantity::None;
+  }
+}
+
+// The checks of a row with a gun, as nbl-table makes them of its options:
+// every value on its own against its field (but the plate), every gun's and
+// target's value against its legal values, the answers and inputs that
+// exclude each other; then the row itself, by the evaluator. Throws the
+// first fault, with its values as written where the entries have them.
+void CheckShotRow(const table::RowEntries& e, const ShotCall& call, const std::vector<Input>& order) {
+  state::RunState start;
+  state::LoadStartUpValues(start);
+  for (const Input i : order) {
+    if (!e.Given(i) || i == Input::Plate) continue;
+    state::RunState probe = start;
+    if (!input::ApplyEntry(probe, *input::InfoOf(i).field, e.Number(i))) {
+      input::Fault f;
+      f.subject = e.GivenOf(i);
+      throw f;
+    }
+  }
+  for (const input::RangeNumberInput& o : input::RangeNumberInputs()) {
+    if (!e.shot.Given(o.input) || input::RangeValueLegal(o.input, e.shot.Number(o.input))) continue;
+    input::Fault f;
+    f.subject = e.GivenOf(o.input);
+    throw f;
+  }
+  input::CheckAnswers(e.flags, e.given);
+  input::ShotGiven g = call.Given();
+  g.number = e.given;
+  for (std::size_t r = 0; r < g.range.size(); ++r) g.range[r] = g.range[r] || e.shot.given[r];
+  input::CheckShot(g, table::UseOf(call.mode));
 }
 
 // Whether the answers of the row contradict each other or its inputs
@@ -227,12 +326,93 @@ const std::vector<InputInfo>& Inputs() {
 }
 
 const std::vector<ColumnInfo>& Columns(bool solve_plate, bool metric) {
-  static const std::vector<ColumnInfo> limits = MakeColumns(false, false);
-  static const std::vector<ColumnInfo> solve = MakeColumns(true, false);
-  static const std::vector<ColumnInfo> limits_metric = MakeColumns(false, true);
-  static const std::vector<ColumnInfo> solve_metric = MakeColumns(true, true);
+  static const std::vector<ColumnInfo> limits = MakeColumns(TableColumns(false, false));
+  static const std::vector<ColumnInfo> solve = MakeColumns(TableColumns(true, false));
+  static const std::vector<ColumnInfo> limits_metric = MakeColumns(TableColumns(false, true));
+  static const std::vector<ColumnInfo> solve_metric = MakeColumns(TableColumns(true, true));
   if (metric) return solve_plate ? solve_metric : limits_metric;
   return solve_plate ? solve : limits;
+}
+
+const std::vector<ColumnInfo>& ShotColumns(table::Mode mode, bool solve_plate, bool metric) {
+  // By mode, solve and units.
+  static const std::array<std::vector<ColumnInfo>, 12> tables = [] {
+    std::array<std::vector<ColumnInfo>, 12> t;
+    for (std::size_t m = 0; m < 3; ++m) {
+      for (std::size_t k = 0; k < 4; ++k) {
+        const bool solve = (k & 1) != 0, metric = (k & 2) != 0;
+        const auto mode = static_cast<table::Mode>(m);
+        t[m * 4 + k] =
+            MakeColumns(TableColumns(mode, solve, metric), mode == table::Mode::Impacts);
+      }
+    }
+    return t;
+  }();
+  const auto m = static_cast<std::size_t>(mode);
+  return tables[m * 4 + (solve_plate ? 1u : 0u) + (metric ? 2u : 0u)];
+}
+
+void ShotCall::Choose(input::Choice c, const std::string& name) {
+  const auto k = static_cast<std::size_t>(c);
+  const std::optional<int> index = input::ChoiceIndex(c, name);
+  if (!index) {
+    input::Fault f;
+    f.kind = input::FaultKind::UnknownName;
+    f.subject = input::Given::Chosen(c, name);
+    throw f;
+  }
+  choice[k] = *index;
+  chosen[k] = true;
+}
+
+void ShotCall::Publish(const std::vector<double>& ranges, const std::array<std::vector<double>, 3>& figures,
+                       bool metric) {
+  published.clear();
+  for (auto& t : published_text) t.clear();
+  published_metric = metric;
+  constexpr input::RangeInput kLists[] = {input::RangeInput::FitRange, input::RangeInput::FitElevation,
+                                          input::RangeInput::FitTime, input::RangeInput::FitFall};
+  for (std::size_t k = 0; k < ranges.size(); ++k) {
+    input::PublishedRow row;
+    for (std::size_t l = 0; l < 4; ++l) {
+      const std::vector<double>& list = l == 0 ? ranges : figures[l - 1];
+      if (list.empty()) {
+        published_text[l].emplace_back();
+        continue;
+      }
+      const input::RangeInput which = kLists[l];
+      const input::Quantity q = metric ? input::InfoOf(which).quantity : input::Quantity::None;
+      const float x = q == input::Quantity::None ? static_cast<float>(list[k]) : input::FromMetric(q, list[k]);
+      published_text[l].push_back(OptionText(static_cast<float>(list[k]), list[k]));
+      if (!input::RangeValueLegal(which, x)) {
+        input::Fault f;
+        f.subject = input::Given::Range(which, published_text[l].back(),
+                                        q != input::Quantity::None ? input::Units::Metric : input::Units::Imperial,
+                                        static_cast<int>(k));
+        throw f;
+      }
+      if (l == 0) row.range = x;
+      if (l == 1) row.elevation = x;
+      if (l == 2) row.time = x;
+      if (l == 3) row.fall = x;
+    }
+    published.push_back(row);
+  }
+}
+
+input::ShotGiven ShotCall::Given() const {
+  input::ShotInputs in;
+  in.choice = choice;
+  in.chosen = chosen;
+  input::ShotGiven g = in.GivenOf({});
+  if (!published.empty()) {
+    g.range[static_cast<std::size_t>(input::RangeInput::FitRange)] = true;
+    const std::pair<input::RangeInput, std::size_t> lists[] = {{input::RangeInput::FitElevation, 1},
+                                                                {input::RangeInput::FitTime, 2},
+                                                                {input::RangeInput::FitFall, 3}};
+    for (const auto& [list, l] : lists) g.range[static_cast<std::size_t>(list)] = !published_text[l].front().empty();
+  }
+  return g;
 }
 
 std::uint8_t FaultVerdictCode() { return static_cast<std::uint8_t>(std::size(kVerdicts)); }
@@ -270,9 +450,13 @@ std::string InputText(const RowInputs& in, int i) {
   return PlainDecimal(given);
 }
 
-RowWorker::RowWorker(bool solve_plate, bool metric)
-    : solve_(solve_plate), metric_(metric), columns_(TableColumns(solve_plate, metric)) {
-  if (solve_) solver_ = std::make_unique<table::PlateSolver>();
+RowWorker::RowWorker(bool solve_plate, bool metric, const ShotCall* shot)
+    : shot_(shot),
+      solve_(solve_plate),
+      metric_(metric),
+      columns_(shot != nullptr ? TableColumns(shot->mode, solve_plate, metric) : TableColumns(solve_plate, metric)) {
+  if (shot_ != nullptr) evaluator_ = std::make_unique<table::RowEvaluator>(solve_plate, false, false, shot_->mode);
+  if (solve_ && shot_ == nullptr) solver_ = std::make_unique<table::PlateSolver>();
   state::LoadStartUpValues(probe_);
   memo_bits_.assign(columns_.size(), 0);
   memo_value_.assign(columns_.size(), kNaN);
@@ -297,7 +481,50 @@ bool RowWorker::Legal(int input, float x) {
   return legal;
 }
 
+table::InputSet RowWorker::Changed(const table::RowEntries& e) const {
+  if (!entered_ || e.flags != last_flags_) return table::kAllInputs;
+  table::InputSet changed = 0;
+  for (int i = 0; i < kInputCount; ++i) {
+    if (e.given[i] != last_given_[i] || BitsOf(e.number[i]) != BitsOf(last_number_[i])) {
+      changed |= table::Bit(static_cast<Input>(i));
+    }
+  }
+  return changed;
+}
+
+bool RowWorker::WorkShot(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {
+  table::RowEntries& e = e_;
+  Entries(in, e);
+  ShotEntries(in, *shot_, e);
+  // Every value on its own, the answers and the inputs together, as
+  // CheckShotRow; the values of the dialogue's inputs seen last are known.
+  for (int i = 0; i < kInputCount; ++i) {
+    if (std::isnan(in.number[i])) continue;
+    if (!Legal(i, in.number[i])) return false;
+  }
+  try {
+    CheckShotRow(e, *shot_, {});
+  } catch (const input::Fault&) {
+    return false;
+  }
+  const table::InputSet changed = Changed(e);
+  try {
+    const table::Row& r = evaluator_->Evaluate(e, changed);
+    last_number_ = e.number;
+    last_given_ = e.given;
+    last_flags_ = e.flags;
+    entered_ = true;
+    WriteCells(r, cells, row);
+  } catch (const input::Fault&) {
+    // The evaluator enters the next row from the start.
+    entered_ = false;
+    return false;
+  }
+  return true;
+}
+
 bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {
+  if (shot_ != nullptr) return WorkShot(in, cells, row);
   for (int i = 0; i < kInputCount; ++i) {
     // The inputs the dialogue asks for in every run (the table of inputs
     // names no "asked when" for them): the entry of the row tries their
@@ -322,15 +549,7 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
   if (pattern_contradicts_) return false;
   // The inputs that changed since the row last entered; every one where an
   // answer did, which the stages of the dialogue do not track.
-  table::InputSet changed = table::kAllInputs;
-  if (entered_ && e.flags == last_flags_) {
-    changed = 0;
-    for (int i = 0; i < kInputCount; ++i) {
-      if (e.given[i] != last_given_[i] || BitsOf(e.number[i]) != BitsOf(last_number_[i])) {
-        changed |= table::Bit(static_cast<Input>(i));
-      }
-    }
-  }
+  const table::InputSet changed = Changed(e);
   last_number_ = e.number;
   last_given_ = e.given;
   last_flags_ = e.flags;
@@ -379,7 +598,7 @@ void RowWorker::WriteCells(const table::Row& r, const std::vector<void*>& cells,
   for (std::size_t k = 0; k < columns_.size(); ++k) {
     const Column& c = columns_[k];
     if (NumberColumn(c)) {
-      const report::Number& x = c.kind == Column::Kind::Solved ? r.*c.solved : r.v.*c.number;
+      const report::Number& x = c.NumberOf(r);
       float cell = kNaN;
       if (!x || !std::isfinite(*x)) {
         // an empty cell
@@ -404,9 +623,14 @@ std::string RowWorker::WriteFault(const RowInputs& in, const std::vector<int>& o
   for (int i = 0; i < kInputCount; ++i) inputs[static_cast<std::size_t>(i)] = i;
   // Every row found faulty has a fault the table finds too; none would mean
   // the two disagree.
-  const table::Row r = GivenOnly(in, solve_,
-                                 FaultMessage(in, inputs, solve_)
-                                     .value_or("internal error: a row the table takes was found faulty"));
+  table::Row r = GivenOnly(in, solve_,
+                           FaultMessage(in, inputs, solve_, shot_)
+                               .value_or("internal error: a row the table takes was found faulty"));
+  if (shot_ != nullptr) {
+    table::RowEntries e;
+    ShotEntries(in, *shot_, e);
+    table::ShotAsGiven(e.shot, r);
+  }
   WriteCells(r, cells, row);
   return r.fault;
 }
@@ -430,17 +654,20 @@ std::string FaultText(const input::Fault& f) {
     case FaultKind::Illegal:
     case FaultKind::TooLarge: {
       std::string text = Named(f.subject) + (f.kind == FaultKind::TooLarge ? ": too large a number; " : ": ") +
-                         "legal is " + std::string(input::InfoOf(f.subject.input).Legal(f.subject.units));
+                         "legal is " + f.subject.Legal();
       if (f.diameter) text += "; the diameter is " + table::DiameterText(*f.diameter, f.subject.units);
       return text;
     }
     case FaultKind::Needed:
-      return Named(f.subject) + " needs " + std::string(f.other.Name().keyword) + " " +
-             std::string(input::InfoOf(f.other.input).Legal(f.other.units));
+      return Named(f.subject) + " needs " + std::string(f.other.Name().keyword) + " " + f.other.Legal();
     case FaultKind::Excludes:
       return Named(f.subject) + " with " + Named(f.other) + ": " + std::string(f.reason);
     case FaultKind::Requires:
       return Named(f.subject) + " without " + Named(f.other) + ": " + std::string(f.reason);
+    case FaultKind::UnknownName:
+    case FaultKind::Flight:
+    case FaultKind::StrikingVelocity:
+      return table::ShotFaultWords(f, [](const input::Given& g, bool) { return Named(g); });
     case FaultKind::TooManyPlates:
       break;
   }
@@ -470,9 +697,31 @@ void CheckRow(const RowInputs& in, const std::vector<int>& order, bool solve_pla
 
 }  // namespace
 
-std::optional<std::string> FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate) {
+std::optional<std::string> FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate,
+                                        const ShotCall* shot) {
   try {
-    CheckRow(in, order, solve_plate);
+    if (shot == nullptr) {
+      CheckRow(in, order, solve_plate);
+    } else {
+      // The row alone, each value named as given, checked and evaluated.
+      table::RowEntries e;
+      Entries(in, e);
+      ShotEntries(in, *shot, e);
+      RowTexts texts;
+      Written(in, e, texts);
+      std::vector<Input> inputs;
+      for (const int i : order) {
+        if (i >= 0 && i < kInputCount) inputs.push_back(static_cast<Input>(i));
+      }
+      for (int i = 0; i < kInputCount; ++i) {
+        if (std::find(inputs.begin(), inputs.end(), static_cast<Input>(i)) == inputs.end()) {
+          inputs.push_back(static_cast<Input>(i));
+        }
+      }
+      CheckShotRow(e, *shot, inputs);
+      table::RowEvaluator evaluator(solve_plate, false, false, shot->mode);
+      evaluator.Evaluate(e, table::kAllInputs);
+    }
   } catch (const input::Fault& f) {
     return FaultText(f);
   }

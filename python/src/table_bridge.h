@@ -74,7 +74,46 @@ struct RowInputs {
   std::array<double, kInputCount> wide{};
   std::array<bool, kFlagCount> flag{};
   bool metric = false;
+  // The gun's and the target's numeric inputs (but the published rows' lists,
+  // which are the call's), the same way.
+  std::array<float, input::kRangeInputCount> shot{};
+  std::array<double, input::kRangeInputCount> shot_wide{};
 };
+
+// What a call gives of a gun and its target beside the arrays of its rows:
+// what the table is (impacts, a range table, immune zones), the names chosen
+// and the gun's published rows; and the guns of its rows, made once for
+// every thread of the call.
+struct ShotCall {
+  table::Mode mode = table::Mode::Impacts;
+  std::array<int, input::kChoiceCount> choice{};
+  std::array<bool, input::kChoiceCount> chosen{};
+  std::vector<input::PublishedRow> published;
+  table::PublishedText published_text;
+  bool published_metric = false;
+  std::shared_ptr<input::GunTables> guns = std::make_shared<input::GunTables>();
+
+  // A name chosen; throws the UnknownName fault of any other.
+  void Choose(input::Choice c, const std::string& name);
+  // The published rows: the ranges and each figure's values (none, or one
+  // for each range), in the call's units. Throws the fault of a value
+  // illegal on its own.
+  void Publish(const std::vector<double>& ranges, const std::array<std::vector<double>, 3>& figures, bool metric);
+  // What the call gives, for input::CheckShot.
+  input::ShotGiven Given() const;
+};
+
+// Gun or target input r of the row as the caller gave it (NaN: not given):
+// converted from metric units as nbl-table converts an option's value.
+inline void SetShot(RowInputs& in, int r, double given) {
+  in.shot_wide[r] = given;
+  const input::Quantity q =
+      in.metric ? input::InfoOf(static_cast<input::RangeInput>(r)).quantity : input::Quantity::None;
+  in.shot[r] = q == input::Quantity::None ? static_cast<float>(given) : input::FromMetric(q, given);
+}
+
+// The columns of a call's table with a gun, in its units.
+const std::vector<ColumnInfo>& ShotColumns(table::Mode mode, bool solve_plate, bool metric);
 
 // Input i of the row as the caller gave it: converted from metric units as
 // nbl-table converts an option's value (FromMetric), else the nearest single.
@@ -101,7 +140,9 @@ inline void SetInput(RowInputs& in, int i, float given) {
 // curves; it also keeps the legality of the values it has seen.
 class RowWorker {
  public:
-  RowWorker(bool solve_plate, bool metric);
+  // With a ShotCall (which outlives the worker), the rows of a table with a
+  // gun: given by range, of a range table or of immune zones.
+  RowWorker(bool solve_plate, bool metric, const ShotCall* shot = nullptr);
   ~RowWorker();
   RowWorker(const RowWorker&) = delete;
   RowWorker& operator=(const RowWorker&) = delete;
@@ -119,10 +160,16 @@ class RowWorker {
 
  private:
   void WriteCells(const table::Row& r, const std::vector<void*>& cells, std::size_t row);
+  bool WorkShot(const RowInputs& in, const std::vector<void*>& cells, std::size_t row);
+  // The inputs that changed since the row last entered; every one where an
+  // answer did, which the stages of the dialogue do not track.
+  table::InputSet Changed(const table::RowEntries& e) const;
+  std::unique_ptr<table::RowEvaluator> evaluator_;
   // A number column's cell of the row (its number x): the single its text
   // reads back as.
   float NumberCell(std::size_t column, const table::Row& r, float x);
 
+  const ShotCall* shot_ = nullptr;
   bool solve_;
   bool metric_;
   std::vector<table::Column> columns_;  // in the table's units
@@ -153,7 +200,8 @@ class RowWorker {
 // The fault nbl-table finds in a table of this row alone (the numeric inputs
 // checked in the order given by order, indices of the numeric inputs), in
 // the module's words; none when the row is taken.
-std::optional<std::string> FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate);
+std::optional<std::string> FaultMessage(const RowInputs& in, const std::vector<int>& order, bool solve_plate,
+                                        const ShotCall* shot = nullptr);
 
 // A fault in the module's words: the keyword and the value as given
 // ("velocity=4000: legal is whole, 1 to 3500"), the legal values in the

@@ -24,11 +24,11 @@ def test_the_three_guns_notebook_runs():
     assert lines[1] == "[4.209 5.398 6.674 8.025 9.464]"
 
 
-def test_readmes_example_prints_what_readme_shows():
-    pytest.importorskip("pandas")
+def readme_example_prints_what_readme_shows(start):
+    """The first example after the text start runs and prints what follows it."""
     with open(os.path.join(ROOT, "python", "README.md")) as f:
         readme = f.read()
-    section = readme[readme.index("A penetration table for three guns"):]
+    section = readme[readme.index(start):]
     code = re.search(r"```python\n(.*?)```\n", section, re.S).group(1)
     shown = re.search(r"```\n\n((?:    .*\n)+)", section).group(1)
     out = io.StringIO()
@@ -36,3 +36,12 @@ def test_readmes_example_prints_what_readme_shows():
         exec(compile(code, "python/README.md", "exec"), {})
     got = [line.rstrip() for line in out.getvalue().splitlines()]
     assert got == [line[4:].rstrip() for line in shown.splitlines()]
+
+
+def test_readmes_example_prints_what_readme_shows():
+    pytest.importorskip("pandas")
+    readme_example_prints_what_readme_shows("A penetration table for three guns")
+
+
+def test_readmes_range_example_prints_what_readme_shows():
+    readme_example_prints_what_readme_shows("The thickest belt and deck a 16-inch gun perforates")

@@ -13,17 +13,22 @@
 #include <string_view>
 
 #include "input/inputs.h"
+#include "trajectory/fault.h"
 
 namespace nbl::input {
 
 // An input as a fault names it: a numeric input with its value as given
-// (empty where the fault is about its being given at all), or an answer.
+// (empty where the fault is about its being given at all), an answer, or an
+// input of the gun and its target (a number or a choice).
 struct Given {
   bool flag = false;
   Input input = Input::Diameter;
   Flag answer = Flag::SoftCap;
+  std::optional<RangeInput> range = {};
+  std::optional<Choice> choice = {};
   std::string value;
   Units units = Units::Imperial;  // what the value is in
+  int item = -1;  // a list input's value: its place in the list (a published row), from 0
 
   static Given Number(Input i, std::string value = {}, Units units = Units::Imperial) {
     Given g;
@@ -38,9 +43,28 @@ struct Given {
     g.answer = f;
     return g;
   }
+  static Given Range(RangeInput r, std::string value = {}, Units units = Units::Imperial, int item = -1) {
+    Given g;
+    g.range = r;
+    g.value = std::move(value);
+    g.units = units;
+    g.item = item;
+    return g;
+  }
+  static Given Chosen(Choice c, std::string value = {}) {
+    Given g;
+    g.choice = c;
+    g.value = std::move(value);
+    return g;
+  }
   const InputName& Name() const;
   // The value is in metric units, and its unit changes with them.
-  bool Metric() const { return !flag && InfoOf(input).Metric(units); }
+  bool Metric() const;
+  // The unit of the value in its units ("m/s"), empty for an answer or a
+  // choice.
+  std::string_view Unit() const;
+  // The input's legal values in the value's units.
+  std::string Legal() const;
 };
 
 enum class FaultKind {
@@ -51,6 +75,11 @@ enum class FaultKind {
   Requires,       // subject given without other, which it applies to
   TooManyPlates,  // solving for the plate: the subject, a diameter, has too many plates to scan
   TooLarge,       // subject: a number too large for its field to hold (input/field.h, TooLarge)
+  // The gun and its target:
+  UnknownName,       // subject: a choice whose value is none of its names
+  Flight,            // subject (and other): what `flight`, a fault of the trajectory, is about
+  StrikingVelocity,  // subject: a range whose striking velocity, other (the velocity, whole ft/sec),
+                     // the model does not take
 };
 
 struct Fault {
@@ -61,6 +90,10 @@ struct Fault {
   std::string_view reason = {};
   // An illegal plate: the diameter as used, inches.
   std::optional<float> diameter = {};
+  // Flight: the trajectory's fault, in its units (yards, ft/sec, degrees),
+  // and the drag function of the gun it is about.
+  std::optional<trajectory::Fault> flight = {};
+  std::string_view drag = {};
   // Where the values are in a file, as its front end names the place
   // ("guns.csv line 3"); with `cell`, the place is the value's own cell
   // ("guns.csv line 3, column 2 (diameter)"), which names the input.
@@ -81,5 +114,27 @@ Fault Refused(const Field& field, float entered, Given subject);
 // A hood and an AP cap above 0 in one run: the dialogue never asks for the
 // cap after a hood, so the cap given is refused.
 Fault HoodWithCap(Given hood, Given cap);
+
+// The inputs of a gun and its target given together (whatever their values)
+// that cannot stand in one row: a form factor with published rows; a
+// published figure without its range, a range without a figure; the best
+// drag function without published rows. And for the rows of the model (an
+// impact): a range with a striking velocity or an obliquity (the range
+// gives them), or without a muzzle velocity; an input of the gun or the
+// target without a range; a belt's inclination on a deck, a deck's slope on
+// a belt. Throws the first such Fault. A range table and an immune zone take
+// other inputs than an impact: their front ends check which.
+struct ShotGiven {
+  std::array<bool, kInputCount> number{};
+  std::array<bool, kRangeInputCount> range{};
+  std::array<bool, kChoiceCount> choice{};
+  bool best_drag = false;
+  bool deck = false;  // the armour given is the deck
+  bool Has(Input i) const { return number[static_cast<std::size_t>(i)]; }
+  bool Has(RangeInput r) const { return range[static_cast<std::size_t>(r)]; }
+  bool Has(Choice c) const { return choice[static_cast<std::size_t>(c)]; }
+};
+enum class ShotUse { Impact, RangeTable, ImmuneZone };
+void CheckShot(const ShotGiven& given, ShotUse use);
 
 }  // namespace nbl::input

@@ -122,9 +122,114 @@ constexpr std::array<InputRef, kAllInputCount> kDialogueOrder{{
     N(Input::EdgeMult),    N(Input::UserNbl),    N(Input::Velocity),
 }};
 
+// --- The gun and its target -------------------------------------------------------
+
+constexpr std::string_view kGun = "Gun";
+constexpr std::string_view kTarget = "Target";
+constexpr S kNotAsked = S::Done;
+
+constexpr RangeNumberInput Range(InputName name, RangeInput input, Quantity q, std::string_view unit,
+                                 std::string_view legal, std::string_view metric_legal, std::string_view meaning,
+                                 std::optional<float> startup = std::nullopt, bool list = false) {
+  RangeNumberInput r{name, input, q, unit, legal, metric_legal, meaning, startup, list};
+  return r;
+}
+
+// A belt or a deck is a plate of the model, and legal as the plate is.
+constexpr std::string_view kArmourLegal =
+    ".001 to 6 calibers as T/D rounded to 3 places (the thickness is rounded to 3 places; 6 calibers is taken as "
+    "D x 5.99999)";
+constexpr std::string_view kArmourMetricLegal =
+    ".001 to 6 calibers as T/D rounded to 3 places (the thickness is converted to inches and rounded to 3 places; "
+    "6 calibers is taken as D x 5.99999)";
+constexpr std::string_view kAngleBelowRight = "above 0 and below 90";
+
+constexpr std::array<RangeNumberInput, kRangeInputCount> kRangeNumbers{{
+    Range({"muzzle-velocity", "muzzle_velocity", "Muzzle velocity", kGun, kNotAsked}, RangeInput::MuzzleVelocity,
+          Q::Speed, "ft/sec", "above 0 and no faster than the drag function covers at the muzzle", {},
+          "the shell's velocity as it leaves the gun"),
+    Range({"form-factor", "form_factor", "Form factor", kGun, kNotAsked}, RangeInput::FormFactor, Q::None, "i",
+          "above 0", {},
+          "the shell's drag over the drag function's (when no published row is given)", 1.0f),
+    Range({"range", "range", "Range", kTarget, kNotAsked}, RangeInput::Range, Q::Distance, "yards",
+          "above 0, up to the gun's maximum range", {},
+          "the range of the impact: its striking velocity and angle of fall come from the gun's trajectory"),
+    Range({"target-angle", "target_angle", "Target angle", kTarget, kNotAsked}, RangeInput::TargetAngle, Q::None,
+          "degrees", "0 to 180", {},
+          "the gun's bearing from the target's bow: 90 beam on, 0 bow on, 180 stern on", 90.0f),
+    Range({"belt-inclination", "belt_inclination", "Belt inclination", kTarget, kNotAsked},
+          RangeInput::BeltInclination, Q::None, "degrees", "-90 to 90", {},
+          "the belt's lean from the upright, above 0 with its top leaning outboard (towards the shell)", 0.0f),
+    Range({"deck-slope", "deck_slope", "Deck slope", kTarget, kNotAsked}, RangeInput::DeckSlope, Q::None, "degrees",
+          "-90 to 90", {}, "the deck's slope from the flat, above 0 running down outboard (facing the shell)", 0.0f),
+    Range({"belt", "belt", "Belt thickness", kTarget, kNotAsked}, RangeInput::Belt, Q::Length, "inches", kArmourLegal,
+          kArmourMetricLegal, "the belt's thickness, for the immune zone"),
+    Range({"deck", "deck", "Deck thickness", kTarget, kNotAsked}, RangeInput::Deck, Q::Length, "inches", kArmourLegal,
+          kArmourMetricLegal, "the deck's thickness, for the immune zone"),
+    Range({"fit-range", "fit_range", "Published range", kGun, kNotAsked}, RangeInput::FitRange, Q::Distance, "yards",
+          "above 0", {}, "the range of each published row the form factor is fitted to", std::nullopt, true),
+    Range({"fit-elevation", "fit_elevation", "Published elevation", kGun, kNotAsked}, RangeInput::FitElevation,
+          Q::None, "degrees", kAngleBelowRight, {}, "the elevation of each published row", std::nullopt, true),
+    Range({"fit-time", "fit_time", "Published time of flight", kGun, kNotAsked}, RangeInput::FitTime, Q::None,
+          "seconds", "above 0", {}, "the time of flight of each published row", std::nullopt, true),
+    Range({"fit-fall", "fit_fall", "Published angle of fall", kGun, kNotAsked}, RangeInput::FitFall, Q::None,
+          "degrees", kAngleBelowRight, {}, "the angle of fall of each published row", std::nullopt, true),
+}};
+
+constexpr std::string_view kDragNames[] = {"KD1", "KD2", "KD6", "KD7", "KD8", "1938", "1940", kBestDrag};
+constexpr std::string_view kAtmosphereNames[] = {"US", "British", "ICAO"};
+constexpr std::string_view kArmourNames[] = {"belt", "deck"};
+
+constexpr ChoiceInput Choose(InputName name, Choice choice, std::span<const std::string_view> names,
+                             std::string_view default_name, std::string_view meaning) {
+  ChoiceInput c{name, choice, names, default_name, meaning};
+  return c;
+}
+
+constexpr std::array<ChoiceInput, kChoiceCount> kChoices{{
+    Choose({"drag", "drag", "Drag function", kGun, kNotAsked}, Choice::Drag, kDragNames, "KD8",
+           "the drag function; best: the one that fits the published rows best"),
+    Choose({"atmosphere", "atmosphere", "Atmosphere", kGun, kNotAsked}, Choice::Atmosphere, kAtmosphereNames, "US",
+           "the air the shell flies through: the US standard of the period, the British, ICAO"),
+    Choose({"armour", "armour", "Armour struck", kTarget, kNotAsked}, Choice::Armour, kArmourNames, "belt",
+           "what a row given by range strikes"),
+}};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    const auto x = static_cast<unsigned char>(a[k]);
+    const auto y = static_cast<unsigned char>(b[k]);
+    if ((x >= 'a' && x <= 'z' ? x - 32 : x) != (y >= 'a' && y <= 'z' ? y - 32 : y)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const std::array<NumberInput, kInputCount>& kNumberInputTable = kNumbers;
+const std::array<RangeNumberInput, kRangeInputCount>& RangeNumberInputs() { return kRangeNumbers; }
+const std::array<ChoiceInput, kChoiceCount>& ChoiceInputs() { return kChoices; }
+const RangeNumberInput& InfoOf(RangeInput input) { return kRangeNumbers[static_cast<std::size_t>(input)]; }
+const ChoiceInput& InfoOf(Choice choice) { return kChoices[static_cast<std::size_t>(choice)]; }
+
+std::optional<int> ChoiceIndex(Choice choice, std::string_view name) {
+  const std::span<const std::string_view> names = InfoOf(choice).names;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (SameLetters(name, names[k])) return static_cast<int>(k);
+  }
+  return std::nullopt;
+}
+
+std::string ChoiceInput::Legal() const {
+  std::string text;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k > 0) text += k + 1 == names.size() ? " or " : ", ";
+    text += names[k];
+  }
+  return text;
+}
+
 const std::array<NumberInput, kInputCount>& NumberInputs() { return kNumbers; }
 const std::array<FlagInput, kFlagCount>& FlagInputs() { return kFlags; }
 const FlagInput& InfoOf(Flag flag) { return kFlags[static_cast<std::size_t>(flag)]; }

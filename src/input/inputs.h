@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "input/field.h"
@@ -60,8 +62,12 @@ inline constexpr int kStageCount = 5;
 // metres per second.
 enum class Units { Imperial, Metric };
 
-// What a number measures, as far as its unit changes with the units.
-enum class Quantity { None, Length, Weight, Velocity, KeDensity };
+// What a number measures, as far as its unit changes with the units. A
+// Velocity converts to the nearest whole ft/sec, as the dialogue takes whole
+// velocities only; a Speed (the muzzle velocity, which the dialogue never
+// asks) to the nearest single. A Distance is a range (yards or metres), a
+// Height a height of the path (feet or metres).
+enum class Quantity { None, Length, Weight, Velocity, KeDensity, Speed, Distance, Height };
 
 struct QuantityUnits {
   std::string_view imperial;        // the dialogue's unit: "inches"
@@ -77,6 +83,9 @@ inline constexpr QuantityUnits kQuantityUnits[] = {
     {"pounds", "lb", "kg", "_kg", 3},
     {"ft/sec", "ft/sec", "m/s", "_mps", 2},
     {"ft-lbs/in^3", "ft-lbs/in^3", "J/cm^3", "_jcm3", 0},
+    {"ft/sec", "ft/sec", "m/s", "_mps", 2},
+    {"yards", "yd", "m", "_m", 1},
+    {"feet", "ft", "m", "_m", 1},
 };
 constexpr const QuantityUnits& UnitsOf(Quantity q) { return kQuantityUnits[static_cast<int>(q)]; }
 
@@ -153,5 +162,82 @@ bool Asked(Flag flag, const state::RunState& s);
 
 // The input whose field this is (a field of NumberInputs()).
 Input InputOf(const Field& f);
+
+// --- The gun and its target ----------------------------------------------------
+//
+// The inputs of a shot at a range, which the dialogue never asks: the gun
+// (its muzzle velocity, drag function, atmosphere and form factor, or the
+// published rows its form factor is fitted to), the range, and the armour the
+// shell strikes (a belt or a deck, how it is inclined, the target angle),
+// with the belt's and the deck's thickness for an immune zone. The front ends
+// take them beside the dialogue's (nbl-table's options and --impacts columns,
+// the page's gun and target sections, the Python module's keywords); a row
+// given by range takes its striking velocity and obliquity from them
+// (input/shot.h). Their stage is Stage::Done: no pass asks them.
+
+enum class RangeInput {
+  MuzzleVelocity,
+  FormFactor,
+  Range,
+  TargetAngle,
+  BeltInclination,
+  DeckSlope,
+  Belt,
+  Deck,
+  // A published row of the range table: a range and its elevation, time of
+  // flight or angle of fall. Each is a list, the n-th value of each figure's
+  // list going with the n-th range.
+  FitRange,
+  FitElevation,
+  FitTime,
+  FitFall,
+};
+inline constexpr int kRangeInputCount = 12;
+
+struct RangeNumberInput : InputName {
+  RangeInput input;
+  Quantity quantity;              // None: the same unit in both unit systems
+  std::string_view unit;          // in nbl's units
+  std::string_view legal;         // the legal values, in nbl's units
+  std::string_view metric_legal;  // the same in metric units; empty: the same text
+  std::string_view meaning;       // what it is, for --help and the docstrings
+  std::optional<float> startup;   // the value of a row that does not give it, if any
+  bool list = false;              // a list paired with the fit ranges, not a sweep
+
+  bool Metric(Units u) const { return u == Units::Metric && quantity != Quantity::None; }
+  std::string_view Unit(Units u) const { return Metric(u) ? UnitsOf(quantity).metric : unit; }
+  std::string_view Legal(Units u) const { return Metric(u) && !metric_legal.empty() ? metric_legal : legal; }
+};
+
+// The inputs that take a name from a short list.
+enum class Choice { Drag, Atmosphere, Armour };
+inline constexpr int kChoiceCount = 3;
+
+struct ChoiceInput : InputName {
+  Choice choice;
+  // The names, matched without regard to case, and the one a row that does
+  // not give the input takes.
+  std::span<const std::string_view> names;
+  std::string_view default_name;
+  std::string_view meaning;
+  // "KD1, KD2, ... or best", for a message.
+  std::string Legal() const;
+};
+
+// What the armour of a row given by range is.
+enum class Armour { Belt, Deck };
+
+const std::array<RangeNumberInput, kRangeInputCount>& RangeNumberInputs();
+const std::array<ChoiceInput, kChoiceCount>& ChoiceInputs();
+const RangeNumberInput& InfoOf(RangeInput input);
+const ChoiceInput& InfoOf(Choice choice);
+
+// The index of a name among a choice's names (without regard to case), or
+// none.
+std::optional<int> ChoiceIndex(Choice choice, std::string_view name);
+
+// The name "best" of the drag choice: the function that fits the published
+// rows best.
+inline constexpr std::string_view kBestDrag = "best";
 
 }  // namespace nbl::input

@@ -26,6 +26,7 @@ struct Factor {
 constexpr Factor kLength{{{254, 1, 1}, 1, 1}, 25.4};
 constexpr Factor kWeight{{{45359237, 1, 1}, 1, 8}, 0.45359237};
 constexpr Factor kVelocity{{{3048, 1, 1}, 1, 4}, 0.3048};
+constexpr Factor kDistance{{{9144, 1, 1}, 1, 4}, 0.9144};
 constexpr Factor kKeDensity{{{3, 45359237, 980665}, 16129, 11}, 0.3048 * 0.45359237 * 9.80665 / (2.54 * 2.54 * 2.54)};
 
 const Factor* FactorOf(Quantity q) {
@@ -35,7 +36,11 @@ const Factor* FactorOf(Quantity q) {
     case Quantity::Weight:
       return &kWeight;
     case Quantity::Velocity:
+    case Quantity::Speed:
+    case Quantity::Height:
       return &kVelocity;
+    case Quantity::Distance:
+      return &kDistance;
     case Quantity::KeDensity:
       return &kKeDensity;
     case Quantity::None:

@@ -26,6 +26,8 @@ using input::UnitsOf;
 namespace {
 
 char* WriteText(char* out, std::string_view text) {
+  // An empty text may have no data (a word a row does not have).
+  if (text.empty()) return out;
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
@@ -106,19 +108,23 @@ std::string_view VerdictName(Verdict v) {
 char* Column::Write(char* out, const Row& r) const {
   switch (kind) {
     case Kind::Number: {
-      const Number& x = r.v.*number;
+      const Number& x = NumberOf(r);
       return x ? NumberIn(out, *this, *x) : out;
     }
     case Kind::Answer: {
-      const Answer& a = r.v.*answer;
+      const Answer& a = AnswerOf(r);
       return a ? WriteText(out, *a ? "yes" : "no") : out;
     }
+    case Kind::Word:
+      return WriteText(out, word(r));
     case Kind::Fate: {
       const std::optional<Fate>& f = r.v.*fate;
       return f ? WriteText(out, FateName(*f)) : out;
     }
     case Kind::Verdict:
-      return WriteText(out, r.fault.empty() ? VerdictName(r.v.verdict) : "fault");
+      if (!r.fault.empty()) return WriteText(out, "fault");
+      if (r.range.outside_model.value_or(false)) return WriteText(out, kOutsideModel);
+      return WriteText(out, VerdictName(r.v.verdict));
     case Kind::Name:
     case Kind::Fault:
     case Kind::Given:
@@ -126,7 +132,7 @@ char* Column::Write(char* out, const Row& r) const {
     case Kind::Solved:
       break;
   }
-  const Number& x = r.*solved;
+  const Number& x = NumberOf(r);
   return x ? NumberIn(out, *this, *x) : out;
 }
 
@@ -143,13 +149,23 @@ CellChanges::CellChanges(const std::vector<Column>& columns) : changed_(columns.
     const Place p{i / 64, std::uint64_t{1} << (i % 64)};
     switch (c.kind) {
       case Column::Kind::Number:
-        numbers_.push_back({p, c.number});
-        break;
       case Column::Kind::Solved:
-        solved_.push_back({p, c.solved});
+        // A number beside the record (the row's gun, flight, strike or zone)
+        // is found through the column.
+        if (c.extra_number != nullptr) {
+          beside_numbers_.push_back({p, &c});
+        } else if (c.kind == Column::Kind::Number) {
+          numbers_.push_back({p, c.number});
+        } else {
+          solved_.push_back({p, c.solved});
+        }
         break;
       case Column::Kind::Answer:
-        answers_.push_back({p, c.answer});
+        if (c.extra_answer != nullptr) {
+          beside_answers_.push_back({p, &c});
+        } else {
+          answers_.push_back({p, c.answer});
+        }
         break;
       case Column::Kind::Fate:
         fates_.push_back({p, c.fate});
@@ -160,12 +176,15 @@ CellChanges::CellChanges(const std::vector<Column>& columns) : changed_(columns.
       case Column::Kind::Name:
       case Column::Kind::Fault:
       case Column::Kind::Given:
+      case Column::Kind::Word:
         texts_.push_back(p);
         break;
     }
   }
   // The keys in the order Of compares them.
-  keys_.assign(numbers_.size() + solved_.size() + answers_.size() + fates_.size() + verdicts_.size(), 0);
+  keys_.assign(numbers_.size() + solved_.size() + beside_numbers_.size() + answers_.size() + beside_answers_.size() +
+                   fates_.size() + verdicts_.size(),
+               0);
 }
 
 namespace {
@@ -194,10 +213,10 @@ const std::vector<std::uint64_t>& CellChanges::Of(const Row& r) {
   };
   for (const auto& c : numbers_) set(c.place, KeyOf(r.v.*c.member));
   for (const auto& c : solved_) set(c.place, KeyOf(r.*c.member));
-  for (const auto& c : answers_) {
-    const Answer& a = r.v.*c.member;
-    set(c.place, a ? 1 + static_cast<std::uint64_t>(*a) : 0);
-  }
+  for (const auto& c : beside_numbers_) set(c.place, KeyOf(c.member->NumberOf(r)));
+  const auto answer = [](const Answer& a) { return a ? 1 + static_cast<std::uint64_t>(*a) : 0; };
+  for (const auto& c : answers_) set(c.place, answer(r.v.*c.member));
+  for (const auto& c : beside_answers_) set(c.place, answer(c.member->AnswerOf(r)));
   for (const auto& c : fates_) {
     const std::optional<Fate>& f = r.v.*c.member;
     set(c.place, f ? 1 + static_cast<std::uint64_t>(*f) : 0);
@@ -341,8 +360,9 @@ std::vector<Column> LimitColumns() {
       Means(Num("vtn", "ratio", &V::vtn, 4), "striking velocity over the True NBL (V/TN)"),
       Means(Column{"verdict", "verdict", K::Verdict, nullptr, nullptr, nullptr, 0, nullptr},
             "the outcome at the striking velocity: no complete penetration, a nose-first or base-first "
-            "perforation, no ballistic limit from the model (fault: a row --keep-going could not evaluate)",
-            "none, nose-first, base-first, no-limit, fault"),
+            "perforation, no ballistic limit from the model (fault: a row --keep-going could not evaluate; "
+            "outside-model: a row given by range whose obliquity is beyond the model's)",
+            "none, nose-first, base-first, no-limit, fault, outside-model"),
       Means(Yes("can_penetrate", &V::can_penetrate),
             "whether any striking velocity up to 3500 ft/sec perforates: no where the True NBL is above it, which "
             "nbl's report says as NO PENETRATION POSSIBLE; with a limit",
@@ -378,6 +398,154 @@ constexpr Column kName = Means(Column{"name", "text", K::Name, nullptr, nullptr,
                                "the impact's name, from the name column of --impacts");
 constexpr Column kFault = Means(Column{"fault", "text", K::Fault, nullptr, nullptr, nullptr, 0, nullptr},
                                 "with --keep-going: why the row could not be evaluated (empty for the others)");
+
+// --- The gun, the flight, the strike and the zone -----------------------------------
+
+using Getter = const Number* (*)(const Row&);
+
+Column Extra(std::string_view name, std::string_view unit, Getter get, int places, std::string_view meaning) {
+  Column c = Means(Column{name, unit, K::Number, nullptr, nullptr, nullptr, places, nullptr}, meaning);
+  c.extra_number = get;
+  return c;
+}
+
+// In metric units a value with `metric_places` places, every one written
+// where `fixed` (an input as used).
+Column InMetric(Column c, Q q, std::string_view metric_name, int metric_places, bool fixed) {
+  c.quantity = q;
+  c.metric_places = metric_places;
+  c.metric_fixed = fixed;
+  c.metric_name = metric_name;
+  return c;
+}
+
+Column Flag(std::string_view name, const Answer* (*get)(const Row&), std::string_view meaning) {
+  Column c = Means(Column{name, "yes/no", K::Answer, nullptr, nullptr, nullptr, 0, nullptr}, meaning, "yes, no");
+  c.extra_answer = get;
+  return c;
+}
+
+Column Word(std::string_view name, std::string_view unit, std::string_view (*get)(const Row&),
+            std::string_view meaning, std::string_view values) {
+  Column c = Means(Column{name, unit, K::Word, nullptr, nullptr, nullptr, 0, nullptr}, meaning, values);
+  c.word = get;
+  return c;
+}
+
+// The gun's columns.
+std::vector<Column> GunColumns() {
+  return {
+      InMetric(Extra("muzzle_velocity", "ft/sec", [](const Row& r) { return &r.range.muzzle_velocity; }, 2,
+                     "the gun's muzzle velocity, as given"),
+               Q::Speed, "muzzle_velocity_mps", 2, true),
+      Word("drag", "function", [](const Row& r) { return r.range.drag; },
+           "the drag function of the trajectory; with --drag best, the one chosen",
+           "KD1, KD2, KD6, KD7, KD8, 1938, 1940"),
+      Word("atmosphere", "air", [](const Row& r) { return r.range.atmosphere; }, "the atmosphere of the trajectory",
+           "US, British, ICAO"),
+      Extra("form_factor", "i", [](const Row& r) { return &r.range.form_factor; }, 4,
+            "the form factor at the elevation of the flight (given, or fitted to the published rows; in an immune "
+            "zone's row only where it is one for every elevation)"),
+  };
+}
+
+// The flight's columns.
+std::vector<Column> FlightColumns() {
+  return {
+      InMetric(Extra("range", "yards", [](const Row& r) { return &r.range.range; }, 2, "the range of the impact"),
+               Q::Distance, "range_m", 1, false),
+      Extra("elevation", "degrees", [](const Row& r) { return &r.range.elevation; }, 2,
+            "the gun's elevation for the range, on the low branch (the least that reaches it)"),
+      Extra("time_of_flight", "seconds", [](const Row& r) { return &r.range.time_of_flight; }, 2,
+            "the time of flight to the range"),
+      InMetric(Extra("striking_velocity", "ft/sec", [](const Row& r) { return &r.range.striking_velocity; }, 1,
+                     "the striking velocity of the trajectory, before it is taken as whole ft/sec (velocity)"),
+               Q::Velocity, "striking_velocity_mps", 2, false),
+      Extra("angle_of_fall", "degrees", [](const Row& r) { return &r.range.angle_of_fall; }, 2,
+            "the angle of fall below the horizontal"),
+  };
+}
+
+constexpr std::string_view kArmourValues = "belt, deck";
+
+// The strike's columns.
+std::vector<Column> StrikeColumns() {
+  return {
+      Word("armour", "plate", [](const Row& r) { return r.range.armour; }, "what the shell strikes", kArmourValues),
+      Extra("target_angle", "degrees", [](const Row& r) { return &r.range.target_angle; }, 3,
+            "the gun's bearing from the target's bow: 90 beam on"),
+      Extra("belt_inclination", "degrees", [](const Row& r) { return &r.range.belt_inclination; }, 3,
+            "the belt's lean from the upright, above 0 with the top outboard; on a belt"),
+      Extra("deck_slope", "degrees", [](const Row& r) { return &r.range.deck_slope; }, 3,
+            "the deck's slope, above 0 running down outboard; on a deck"),
+      Extra("strike_obliquity", "degrees", [](const Row& r) { return &r.range.obliquity; }, 3,
+            "the obliquity on the armour from the angle of fall, the target angle and the inclination or slope, "
+            "to 3 places as the obliquity field takes it (obliquity, where the model takes it)"),
+      Flag("outside_model", [](const Row& r) { return &r.range.outside_model; },
+           "the obliquity is beyond the model's 80 degrees (or misses the plate's face): no verdict or plate of "
+           "the model stands for the row"),
+  };
+}
+
+std::vector<Column> ByRangeColumns(const std::vector<Column>& model) {
+  std::vector<Column> c = GunColumns();
+  for (const std::vector<Column>& part : {FlightColumns(), StrikeColumns()}) c.insert(c.end(), part.begin(), part.end());
+  c.insert(c.end(), model.begin(), model.end());
+  return c;
+}
+
+Column MaxHeight() {
+  return InMetric(Extra("max_height", "feet", [](const Row& r) { return &r.range.max_height; }, 0,
+                        "the greatest height of the path above the muzzle"),
+                  Q::Height, "max_height_m", 1, false);
+}
+
+std::vector<Column> TrajectoryColumns() {
+  const std::vector<Column> inputs = InputColumns();
+  std::vector<Column> c = {inputs[0], inputs[1]};  // the diameter and the weight
+  for (const std::vector<Column>& part : {GunColumns(), FlightColumns()}) c.insert(c.end(), part.begin(), part.end());
+  c.push_back(MaxHeight());
+  return c;
+}
+
+Column ZoneRange(std::string_view name, Getter get, std::string_view metric_name, std::string_view meaning) {
+  return InMetric(Extra(name, "yards", get, 0, meaning), Q::Distance, metric_name, 0, false);
+}
+
+std::vector<Column> ZoneColumns() {
+  std::vector<Column> c;
+  for (const Column& i : InputColumns()) {
+    // The zone is over every range: no one obliquity or velocity.
+    const std::string_view n = i.name;
+    if (n == "obliquity" || n == "velocity" || n == "shatter_plate" || n == "edge_plate") continue;
+    c.push_back(i);
+  }
+  for (const Column& g : GunColumns()) c.push_back(g);
+  const std::vector<Column> strike = StrikeColumns();
+  c.push_back(strike[1]);  // the target angle
+  c.push_back(InMetric(Extra("belt", "inches", [](const Row& r) { return &r.zone.belt; }, 3,
+                             "the belt's thickness, as used"),
+                       Q::Length, "belt_mm", 2, true));
+  c.push_back(strike[2]);
+  c.push_back(InMetric(Extra("deck", "inches", [](const Row& r) { return &r.zone.deck; }, 3,
+                             "the deck's thickness, as used"),
+                       Q::Length, "deck_mm", 2, true));
+  c.push_back(strike[3]);
+  c.push_back(Word("zone", "zone", [](const Row& r) { return r.zone.zone; },
+                   "the ranges at which both the belt and the deck resist: one span (zone), none, or several (split)",
+                   "zone, none, split"));
+  c.push_back(ZoneRange("inner_edge", [](const Row& r) { return &r.zone.inner; }, "inner_edge_m",
+                        "the least range from which the belt resists, to 10 yards; with a zone"));
+  c.push_back(ZoneRange("outer_edge", [](const Row& r) { return &r.zone.outer; }, "outer_edge_m",
+                        "the greatest range up to which the deck resists, to 10 yards; with a zone"));
+  c.push_back(ZoneRange("width", [](const Row& r) { return &r.zone.width; }, "width_m",
+                        "the zone's width, outer edge less inner edge"));
+  c.push_back(Flag("from_nearest", [](const Row& r) { return &r.zone.from_nearest; },
+                   "the belt resists from the nearest range scanned (100 yards): the inner edge may lie nearer"));
+  c.push_back(Flag("to_maximum", [](const Row& r) { return &r.zone.to_maximum; },
+                   "the deck resists up to the gun's maximum range: the outer edge is the maximum range"));
+  return c;
+}
 
 }  // namespace
 
@@ -435,15 +603,47 @@ const std::vector<Column>& Columns(bool solve_plate) {
   return solve_plate ? solve : limits;
 }
 
+std::vector<Column> TableColumns(const Request& r) {
+  switch (r.mode) {
+    case Mode::Trajectory:
+      return TrajectoryColumns();
+    case Mode::ImmuneZone:
+      return ZoneColumns();
+    case Mode::Impacts:
+      break;
+  }
+  if (r.by_range) return ByRangeColumns(Columns(r.solve_plate));
+  return Columns(r.solve_plate);
+}
+
 std::vector<Column> AllColumns() {
   std::vector<Column> all = Columns(false);
-  for (const Column& c : Columns(true)) {
-    if (std::none_of(all.begin(), all.end(), [&](const Column& a) { return a.name == c.name; })) all.push_back(c);
-  }
+  const auto add = [&](const std::vector<Column>& more) {
+    for (const Column& c : more) {
+      if (std::none_of(all.begin(), all.end(), [&](const Column& a) { return a.name == c.name; })) all.push_back(c);
+    }
+  };
+  add(Columns(true));
+  add(ByRangeColumns({}));
+  add({MaxHeight()});
+  add(ZoneColumns());
   all.push_back(kName);
   all.push_back(kFault);
   for (const Column& c : GivenColumns(false)) all.push_back(c);
   return all;
+}
+
+ColumnUse UseOf(const Column& c) {
+  const auto in = [&](const std::vector<Column>& cols) {
+    return std::any_of(cols.begin(), cols.end(), [&](const Column& a) { return a.name == c.name; });
+  };
+  ColumnUse u;
+  u.limits = c.IsText() || in(Columns(false));
+  u.solve = in(Columns(true));
+  u.by_range = in(ByRangeColumns({}));
+  u.trajectory = in(TrajectoryColumns());
+  u.immune_zone = in(ZoneColumns());
+  return u;
 }
 
 namespace {
@@ -475,7 +675,7 @@ Column InUnits(const Request& r, Column c) {
 std::vector<Column> OutputColumns(const Request& r) {
   std::vector<Column> candidates;
   if (r.impacts && r.impacts->named) candidates.push_back(kName);
-  for (const Column& c : Columns(r.solve_plate)) candidates.push_back(c);
+  for (const Column& c : TableColumns(r)) candidates.push_back(c);
   if (r.keep_going) candidates.push_back(kFault);
   std::vector<Column> chosen;
   if (!r.columns_given) {

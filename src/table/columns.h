@@ -21,8 +21,10 @@ namespace nbl::table {
 // value (a value the report would not show for that row).
 struct Column {
   // Name, Fault and Given hold text of any length (the impact's name, the
-  // row's fault, an input as given): Text gives it, Write nothing.
-  enum class Kind { Number, Answer, Fate, Verdict, Solved, Name, Fault, Given };
+  // row's fault, an input as given): Text gives it, Write nothing. Word:
+  // one of the texts of `values` (the drag function, the armour, the zone),
+  // from `word`.
+  enum class Kind { Number, Answer, Fate, Verdict, Solved, Name, Fault, Given, Word };
   std::string_view name;
   std::string_view unit;
   Kind kind = Kind::Number;
@@ -50,11 +52,24 @@ struct Column {
   bool metric = false;
   // A Given column: the input it gives as given.
   input::Input given = input::Input::Diameter;
+  // A number or an answer of the row beside its record (its gun, flight,
+  // strike or zone), instead of `number` or `answer`; the text of a Word.
+  const report::Number* (*extra_number)(const Row&) = nullptr;
+  const report::Answer* (*extra_answer)(const Row&) = nullptr;
+  std::string_view (*word)(const Row&) = nullptr;
 
   bool IsText() const { return kind == Kind::Name || kind == Kind::Fault || kind == Kind::Given; }
   // A text the text format aligns on the left (a number as given aligns on
   // the right, as the numbers do).
   bool AlignsLeft() const { return kind == Kind::Name || kind == Kind::Fault; }
+  // The number of a Number or Solved column, the answer of an Answer column.
+  const report::Number& NumberOf(const Row& r) const {
+    if (extra_number != nullptr) return *extra_number(r);
+    return kind == Kind::Solved ? r.*solved : r.v.*number;
+  }
+  const report::Answer& AnswerOf(const Row& r) const {
+    return extra_answer != nullptr ? *extra_answer(r) : r.v.*answer;
+  }
   // Writes the cell at out (at most kMaxCell characters) and returns its end.
   char* Write(char* out, const Row& r) const;
   // The cell of a Name or Fault column.
@@ -67,10 +82,25 @@ inline constexpr std::size_t kMaxCell = 64;
 // The columns of a table of limits, or of a --solve plate table.
 const std::vector<Column>& Columns(bool solve_plate);
 
+// The columns of a request's table before its units and --columns: the
+// limits' or the solve's, with those of the gun, the flight and the strike
+// before them where a row is given by range; a range table's (--trajectory);
+// an immune zone's (--immune-zone).
+std::vector<Column> TableColumns(const Request& r);
+
 // Every column a table can have, for --list-columns: the limits' columns,
-// then those of --solve plate only, the impact's name, the row's fault and
-// the inputs as given.
+// then those of --solve plate only, of a row given by range, of a range
+// table and of an immune zone, the impact's name, the row's fault and the
+// inputs as given.
 std::vector<Column> AllColumns();
+
+// The tables a column of AllColumns() is in (for --list-columns): a table
+// of limits or a solve (given by range or not), one given by range, a range
+// table, an immune zone.
+struct ColumnUse {
+  bool limits = false, solve = false, by_range = false, trajectory = false, immune_zone = false;
+};
+ColumnUse UseOf(const Column& c);
 
 // The columns of the inputs as given (diameter_given, diameter_mm_given,
 // ...), which a table has only where --columns names them: every numeric
@@ -88,8 +118,8 @@ std::vector<Column> OutputColumns(const Request& r);
 // Which cells of a row differ from the cells of the row before: a column's
 // cell is made from its value alone (a number from its single, an answer, a
 // fate, the verdict and whether the row is a fault), so the same value is
-// the same cell. A text column (a name, a fault, an input as given) is always
-// taken as changed.
+// the same cell. A text column (a name, a fault, an input as given, a word)
+// is always taken as changed.
 // One per thread; the rows it is given are one after another.
 class CellChanges {
  public:
@@ -116,11 +146,15 @@ class CellChanges {
   std::vector<Of_<report::Number Row::*>> solved_;
   std::vector<Of_<report::Answer report::ReportValues::*>> answers_;
   std::vector<Of_<std::optional<report::Fate> report::ReportValues::*>> fates_;
+  std::vector<Of_<const Column*>> beside_numbers_, beside_answers_;
   std::vector<Place> verdicts_, texts_;
   std::vector<std::uint64_t> keys_;  // of the row before, in the order compared
   std::vector<std::uint64_t> changed_;
   bool known_ = false;
 };
+
+// The verdict of a row given by range whose strike is outside the model.
+inline constexpr std::string_view kOutsideModel = "outside-model";
 
 // The text of a fate and of a verdict as the table writes them.
 std::string_view FateName(report::Fate f);

@@ -53,6 +53,34 @@ constexpr const char* kRules =
     "--intact-mult without --intact-cap; --edge-drop or --edge-mult without\n"
     "--edge-effect.\n";
 
+constexpr const char* kGunHeading =
+    "\nThe gun and its target, for a row given by range, --trajectory and\n"
+    "--immune-zone (unit; legal values; start-up value; what it is):\n";
+
+constexpr const char* kGunRules =
+    "\n"
+    "A row with --range is the impact of the gun's shell at that range: its\n"
+    "striking velocity (the trajectory's, to the nearest whole ft/sec) and its\n"
+    "obliquity (from the angle of fall, the target angle and the belt's\n"
+    "inclination or the deck's slope, to 3 places) are typed into the dialogue\n"
+    "as --velocity and --obliquity would be, so a row given by range equals the\n"
+    "row given by them. --range needs --muzzle-velocity and takes no --velocity\n"
+    "or --obliquity; the gun's and the target's options need --range (or\n"
+    "--trajectory or --immune-zone). A strike whose obliquity the model does\n"
+    "not take (above 80 degrees: a deck at short range, where the shell glances\n"
+    "off) has the verdict outside-model, and no plate with --solve plate. The\n"
+    "form factor is --form-factor, or fitted to published rows of the gun's\n"
+    "range table: --fit-range R1,R2,... with --fit-elevation, --fit-time or\n"
+    "--fit-fall, one value for each range, a form factor for each row and\n"
+    "straight lines between them against the elevation. --drag best fits every\n"
+    "drag function to the rows and takes the one whose form factors agree best\n"
+    "within each row (give each row's angle of fall or time of flight beside\n"
+    "its elevation; with the elevations alone it is a weak guide, and with one\n"
+    "figure it is KD8). With --units metric, ranges are in metres and the\n"
+    "muzzle velocity in m/s. A line of an --impacts file that gives a range\n"
+    "does not read its velocity and obliquity cells (so a table given by range\n"
+    "can be read back).\n";
+
 // The column at which the text of a tool option's entry begins.
 constexpr std::size_t kToolTextColumn = 19;
 
@@ -134,6 +162,19 @@ std::string HelpText() {
   h += kFlagsHeading;
   for (const FlagInput& f : FlagInputs()) entry(f.option, std::string(f.meaning));
   h += kRules;
+  h += kGunHeading;
+  width = 0;
+  for (const RangeNumberInput& o : RangeNumberInputs()) width = std::max(width, o.option.size());
+  for (const ChoiceInput& c : ChoiceInputs()) width = std::max(width, c.option.size());
+  for (const RangeNumberInput& o : RangeNumberInputs()) {
+    std::string text = std::string(o.unit) + "; legal: " + std::string(o.legal);
+    if (o.startup) text += "; start-up " + digits::PlainFixed(*o.startup, 4);
+    entry(o.option, text + "; " + std::string(o.meaning));
+  }
+  for (const ChoiceInput& c : ChoiceInputs()) {
+    entry(c.option, c.Legal() + "; start-up " + std::string(c.default_name) + "; " + std::string(c.meaning));
+  }
+  h += kGunRules;
   // The tool's own options, under their headings, each entry's text as the
   // table lays it out from the 20th column.
   std::string_view heading;
@@ -164,7 +205,6 @@ std::string ColumnList(Units units, Format format) {
     std::string name, unit, meaning;
     std::vector<std::string_view> values;
   };
-  const std::vector<Column>& limits = Columns(false);
   std::vector<Entry> entries;
   for (const Column& c : AllColumns()) {
     Entry e;
@@ -172,10 +212,21 @@ std::string ColumnList(Units units, Format format) {
     e.name = std::string(metric ? c.metric_name : c.name);
     e.unit = std::string(metric ? UnitsOf(c.quantity).metric : c.unit);
     e.meaning = std::string(c.meaning);
-    const bool solve_only = !c.IsText() && std::none_of(limits.begin(), limits.end(), [&](const Column& l) {
-      return l.name == c.name;
-    });
-    if (solve_only) e.meaning += " (--solve plate only)";
+    const ColumnUse use = UseOf(c);
+    if (!use.limits && use.solve) e.meaning += " (--solve plate only)";
+    if (!use.limits && !use.solve) {
+      // The tables of a gun it is in.
+      std::vector<std::string_view> tables;
+      if (use.by_range) tables.push_back("--range");
+      if (use.trajectory) tables.push_back("--trajectory");
+      if (use.immune_zone) tables.push_back("--immune-zone");
+      std::string list;
+      for (std::size_t k = 0; k < tables.size(); ++k) {
+        list += k == 0 ? "" : k + 1 == tables.size() ? " and " : ", ";
+        list += tables[k];
+      }
+      e.meaning += tables.size() == 1 && !use.by_range ? " (" + list + " only)" : " (with " + list + ")";
+    }
     for (std::string_view v = c.values; !v.empty();) {
       const std::size_t comma = v.find(", ");
       e.values.push_back(v.substr(0, comma));

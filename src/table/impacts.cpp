@@ -118,9 +118,11 @@ class CsvReader {
 
 // What a column of the file gives.
 struct Heading {
-  enum class Kind { Name, Number, Answer, Ignored } kind = Kind::Ignored;
+  enum class Kind { Name, Number, Answer, Ignored, Range, Choice } kind = Kind::Ignored;
   Input input = Input::Diameter;
   Flag flag = Flag::SoftCap;
+  RangeInput range = RangeInput::Range;
+  input::Choice choice = input::Choice::Drag;
   bool metric = false;  // the values are in metric units
   bool given = false;   // a column of values as given (diameter_given)
   std::string text;     // the column's name as the file has it
@@ -170,6 +172,26 @@ std::optional<Heading> HeadingOf(std::string_view name, Units units) {
       return h;
     }
   }
+  for (const RangeNumberInput& o : RangeNumberInputs()) {
+    const std::string column = Underscored(o.option);
+    h.range = o.input;
+    h.kind = Heading::Kind::Range;
+    if (name == o.option || name == column) {
+      h.metric = o.quantity != Quantity::None && units == Units::Metric;
+      return h;
+    }
+    if (o.quantity != Quantity::None && name == column + std::string(UnitsOf(o.quantity).suffix)) {
+      h.metric = true;
+      return h;
+    }
+  }
+  for (const input::ChoiceInput& c : ChoiceInputs()) {
+    if (name == c.option) {
+      h.kind = Heading::Kind::Choice;
+      h.choice = c.choice;
+      return h;
+    }
+  }
   // The columns of a table that are no input: read back, they say nothing.
   for (const Column& c : AllColumns()) {
     if (name == c.name || (!c.metric_name.empty() && name == c.metric_name)) {
@@ -192,6 +214,11 @@ std::vector<std::string> KnownNames() {
     names.emplace_back(f.option);
     names.push_back(Underscored(f.option));
   }
+  for (const RangeNumberInput& o : RangeNumberInputs()) {
+    names.emplace_back(o.option);
+    if (Underscored(o.option) != o.option) names.push_back(Underscored(o.option));
+  }
+  for (const input::ChoiceInput& c : ChoiceInputs()) names.emplace_back(c.option);
   for (const Column& c : AllColumns()) {
     if (std::find(names.begin(), names.end(), c.name) == names.end()) names.emplace_back(c.name);
     if (!c.metric_name.empty()) names.emplace_back(c.metric_name);
@@ -216,6 +243,42 @@ std::string OnBoth(const std::string& option, const std::string& file, std::size
   return m;
 }
 
+// The published rows of a line's list cells: the n-th value of each
+// figure's list goes with the n-th range.
+void ReadPublished(const std::array<std::optional<Values>, 4>& lists, const std::array<std::string, 4>& where,
+                   Impact& m) {
+  if (!lists[0]) {
+    for (std::size_t l = 1; l < lists.size(); ++l) {
+      if (lists[l]) Fail(where[l] + ": a published figure without its range (a fit-range cell)");
+    }
+    return;
+  }
+  const std::uint64_t count = lists[0]->size();
+  for (std::size_t l = 1; l < lists.size(); ++l) {
+    if (lists[l] && lists[l]->size() != count) {
+      Fail(where[l] + ": " + std::to_string(lists[l]->size()) + (lists[l]->size() == 1 ? " value" : " values") +
+           " where the fit-range cell has " + std::to_string(count) + " (one for each published row)");
+    }
+  }
+  Publish(lists, m.published, m.published_text);
+  // Each value on its own, as the options' are.
+  for (const RangeNumberInput& o : RangeNumberInputs()) {
+    if (!o.list) continue;
+    const std::size_t l = PublishedList(o.input);
+    if (!lists[l]) continue;
+    for (std::uint64_t k = 0; k < count; ++k) {
+      if (RangeValueLegal(o.input, lists[l]->NumberAt(k))) continue;
+      Fault f;
+      f.subject = Given::Range(o.input, lists[l]->TextAt(k), lists[l]->metric != Quantity::None ? Units::Metric
+                                                                                                 : Units::Imperial,
+                               static_cast<int>(k));
+      f.where = where[l];
+      f.cell = true;
+      throw f;
+    }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array<bool, kInputCount>& option_given,
@@ -230,6 +293,11 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
   std::vector<Heading> headings;
   std::array<std::size_t, kInputCount> input_column{};
   std::array<std::size_t, kFlagCount> flag_column{};
+  std::array<std::size_t, input::kRangeInputCount> range_column{};
+  std::array<std::size_t, input::kChoiceCount> choice_column{};
+  // What the options and the header give: the mode's inputs are checked
+  // against them.
+  input::ShotGiven header = ShotGivenOf(r, option_given);
   std::size_t name_column = 0;
   for (std::size_t k = 0; k < fields.size(); ++k) {
     const std::size_t column = k + 1;
@@ -272,6 +340,19 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
       first = &flag_column[static_cast<std::size_t>(h->flag)];
       option = "--" + std::string(InfoOf(h->flag).option);
       if (r.Has(h->flag)) Fail(OnBoth(option, file, column, name));
+    } else if (h->kind == Heading::Kind::Range) {
+      first = &range_column[static_cast<std::size_t>(h->range)];
+      option = "--" + std::string(InfoOf(h->range).option);
+      const bool in_list = InfoOf(h->range).list;
+      if ((in_list && !r.published.empty()) || (!in_list && r.Find(h->range) != nullptr)) {
+        Fail(OnBoth(option, file, column, name));
+      }
+      header.range[static_cast<std::size_t>(h->range)] = true;
+    } else if (h->kind == Heading::Kind::Choice) {
+      first = &choice_column[static_cast<std::size_t>(h->choice)];
+      option = "--" + std::string(InfoOf(h->choice).option);
+      if (r.Chosen(h->choice)) Fail(OnBoth(option, file, column, name));
+      header.choice[static_cast<std::size_t>(h->choice)] = true;
     }
     if (first != nullptr) {
       if (*first != 0) {
@@ -281,8 +362,12 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
       *first = column;
     }
     headings.push_back(*h);
+    if (h->kind == Heading::Kind::Number) header.number[static_cast<std::size_t>(h->input)] = true;
   }
   list->named = name_column != 0;
+  list->by_range = header.Has(RangeInput::Range);
+  CheckMode(r, header);
+  const input::ShotGiven options = ShotGivenOf(r, option_given);
   for (const Heading& h : headings) {
     if (h.kind != Heading::Kind::Number) continue;
     list->given[static_cast<std::size_t>(h.input)] = true;
@@ -299,9 +384,20 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
     Impact m;
     m.line = line;
     std::optional<Fault> fault;
+    std::array<std::optional<Values>, 4> lists;
+    std::array<std::string, 4> list_where;
+    // A line given by range takes its striking velocity and obliquity from
+    // the range: its velocity and obliquity cells (a table given by range,
+    // read back, has them) are not read.
+    const std::size_t range_at = range_column[static_cast<std::size_t>(RangeInput::Range)];
+    const bool by_range = r.Find(RangeInput::Range) != nullptr ||
+                          (range_at != 0 && !Trimmed(fields[range_at - 1]).empty());
     for (std::size_t k = 0; k < fields.size(); ++k) {
       const Heading& h = headings[k];
       const std::string_view cell = Trimmed(fields[k]);
+      if (by_range && h.kind == Heading::Kind::Number && (h.input == Input::Velocity || h.input == Input::Obliquity)) {
+        continue;
+      }
       const std::string where = csv.Where(line, k + 1) + " (" + Shown(h.text) + ")";
       switch (h.kind) {
         case Heading::Kind::Ignored:
@@ -321,6 +417,51 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
             Fail(where + ": '" + Shown(cell) + "': legal is yes or no (or empty for no)");
           }
           break;
+        case Heading::Kind::Choice: {
+          if (cell.empty()) break;
+          if (!m.shot.Choose(h.choice, cell) && !fault) {
+            fault = Fault{};
+            fault->kind = FaultKind::UnknownName;
+            fault->subject = Given::Chosen(h.choice, std::string(cell));
+            fault->where = where;
+            fault->cell = true;
+          }
+          break;
+        }
+        case Heading::Kind::Range: {
+          if (cell.empty()) break;
+          const RangeNumberInput& o = InfoOf(h.range);
+          const Quantity q = h.metric ? o.quantity : Quantity::None;
+          if (o.list) {
+            // A list of the published rows' values, in one cell.
+            Values values;
+            try {
+              values = ParseValues(o.option, cell, 1000, q);
+            } catch (const TableError& e) {
+              Fail(where + ": " + e.message);
+            }
+            lists[PublishedList(h.range)] = std::move(values);
+            list_where[PublishedList(h.range)] = where;
+            if (h.range == RangeInput::FitRange) m.published_metric = h.metric;
+            break;
+          }
+          if (!IsNumber(cell)) {
+            Fail(where + ": '" + Shown(cell) +
+                 (digits::NumberLength(cell) > 0 ? "' has text after its number" : "' is not a number"));
+          }
+          const auto i = static_cast<std::size_t>(h.range);
+          const float x = h.metric ? FromMetricText(o.quantity, cell) : digits::NumberFromText(cell);
+          m.shot.Set(h.range, x);
+          m.shot_text[i] = std::string(cell);
+          m.shot_metric[i] = h.metric;
+          if (!RangeValueLegal(h.range, x) && !fault) {
+            fault = Fault{};
+            fault->subject = Given::Range(h.range, std::string(cell), h.metric ? Units::Metric : Units::Imperial);
+            fault->where = where;
+            fault->cell = true;
+          }
+          break;
+        }
         case Heading::Kind::Number: {
           if (cell.empty()) break;
           if (!IsNumber(cell)) {
@@ -346,6 +487,7 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
         }
       }
     }
+    ReadPublished(lists, list_where, m);
     if (!fault) {
       std::array<bool, kFlagCount> flags{};
       std::array<bool, kInputCount> given{};
@@ -354,6 +496,21 @@ std::shared_ptr<const ImpactList> ReadImpacts(const Request& r, const std::array
       // A plate with --solve plate is refused with the header.
       try {
         CheckAnswers(flags, given);
+        input::ShotGiven shot = options;
+        const input::ShotGiven line_gives = m.shot.GivenOf(given);
+        for (std::size_t i = 0; i < shot.range.size(); ++i) shot.range[i] = shot.range[i] || line_gives.range[i];
+        for (std::size_t c = 0; c < shot.choice.size(); ++c) shot.choice[c] = shot.choice[c] || line_gives.choice[c];
+        shot.number = given;
+        if (!m.published.empty()) {
+          for (const RangeInput l : {RangeInput::FitRange, RangeInput::FitElevation, RangeInput::FitTime,
+                                     RangeInput::FitFall}) {
+            shot.range[static_cast<std::size_t>(l)] = !m.published_text[PublishedList(l)].front().empty();
+          }
+        }
+        // The name chosen in the line, else the option's.
+        if (m.shot.chosen[static_cast<std::size_t>(input::Choice::Drag)]) shot.best_drag = m.shot.BestDrag();
+        if (m.shot.chosen[static_cast<std::size_t>(input::Choice::Armour)]) shot.deck = m.shot.Deck();
+        input::CheckShot(shot, UseOf(r.mode));
       } catch (Fault& f) {
         f.where = file + " line " + std::to_string(line);
         fault = std::move(f);

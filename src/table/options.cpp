@@ -194,8 +194,28 @@ std::string Shown(std::string_view text) {
 
 const Sweep* Request::Find(Input input) const {
   for (const Sweep& s : sweeps)
-    if (s.input == input) return &s;
+    if (!s.range && s.input == input) return &s;
   return nullptr;
+}
+
+const Sweep* Request::Find(RangeInput input) const {
+  for (const Sweep& s : sweeps)
+    if (s.range == input) return &s;
+  return nullptr;
+}
+
+std::size_t PublishedList(RangeInput list) {
+  switch (list) {
+    case RangeInput::FitElevation:
+      return 1;
+    case RangeInput::FitTime:
+      return 2;
+    case RangeInput::FitFall:
+      return 3;
+    default:
+      break;
+  }
+  return 0;
 }
 
 void Values::Add(Item item) {
@@ -368,7 +388,46 @@ std::vector<std::string_view> OptionNames() {
     if (!o.renamed.empty()) names.push_back(o.option);
   }
   for (const FlagInput& f : FlagInputs()) names.push_back(f.option);
+  for (const RangeNumberInput& o : RangeNumberInputs()) names.push_back(o.option);
+  for (const ChoiceInput& c : ChoiceInputs()) names.push_back(c.option);
   return names;
+}
+
+// Every value of an option of the gun and its target, on its own.
+void CheckRangeValues(const RangeNumberInput& o, const Values& values) {
+  for (std::uint64_t i = 0; i < values.size(); ++i) {
+    if (RangeValueLegal(o.input, values.NumberAt(i))) continue;
+    Fault f;
+    f.subject = Given::Range(o.input, values.TextAt(i), values.metric != Quantity::None ? Units::Metric : Units::Imperial);
+    throw f;
+  }
+}
+
+// The published rows of --fit-range and its figures: the n-th value of each
+// figure's list goes with the n-th range.
+void ReadPublishedRows(Request& r, std::array<std::optional<Values>, 4>& lists) {
+  const std::optional<Values>& ranges = lists[0];
+  if (!ranges) {
+    // A figure without its range.
+    input::ShotGiven g;
+    for (const RangeInput l : {RangeInput::FitElevation, RangeInput::FitTime, RangeInput::FitFall}) {
+      g.range[static_cast<std::size_t>(l)] = lists[PublishedList(l)].has_value();
+    }
+    input::CheckShot(g, input::ShotUse::RangeTable);
+    return;
+  }
+  const std::uint64_t count = ranges->size();
+  for (const RangeNumberInput& o : RangeNumberInputs()) {
+    if (!o.list || o.input == RangeInput::FitRange) continue;
+    const std::optional<Values>& figures = lists[PublishedList(o.input)];
+    if (figures && figures->size() != count) {
+      Fail("--" + std::string(o.option) + ": " + std::to_string(figures->size()) +
+           (figures->size() == 1 ? " value" : " values") + " where --fit-range has " + std::to_string(count) +
+           " (one for each published row)");
+    }
+  }
+  Publish(lists, r.published, r.published_text);
+  r.published_metric = ranges->metric != Quantity::None;
 }
 
 // The value of an option that takes one of a few words: what the word given
@@ -395,15 +454,131 @@ const ToolOption* ToolOptionNamed(std::string_view name) {
 
 }  // namespace
 
+void Publish(const std::array<std::optional<Values>, 4>& lists, std::vector<input::PublishedRow>& rows,
+             PublishedText& texts) {
+  if (!lists[0]) return;
+  for (std::uint64_t k = 0; k < lists[0]->size(); ++k) {
+    input::PublishedRow row;
+    row.range = lists[0]->NumberAt(k);
+    if (lists[1]) row.elevation = lists[1]->NumberAt(k);
+    if (lists[2]) row.time = lists[2]->NumberAt(k);
+    if (lists[3]) row.fall = lists[3]->NumberAt(k);
+    rows.push_back(row);
+    for (std::size_t l = 0; l < lists.size(); ++l) texts[l].push_back(lists[l] ? lists[l]->TextAt(k) : std::string());
+  }
+}
+
+input::ShotUse UseOf(Mode m) {
+  switch (m) {
+    case Mode::Trajectory:
+      return input::ShotUse::RangeTable;
+    case Mode::ImmuneZone:
+      return input::ShotUse::ImmuneZone;
+    case Mode::Impacts:
+      break;
+  }
+  return input::ShotUse::Impact;
+}
+
+input::ShotGiven ShotGivenOf(const Request& r, const std::array<bool, kInputCount>& given) {
+  input::ShotGiven g;
+  g.number = given;
+  for (const Sweep& s : r.sweeps) {
+    if (s.range) g.range[static_cast<std::size_t>(*s.range)] = true;
+  }
+  g.choice = r.chosen;
+  const auto name = [&](input::Choice c) -> std::string_view {
+    const auto k = static_cast<std::size_t>(c);
+    return r.chosen[k] ? InfoOf(c).names[static_cast<std::size_t>(r.choice[k])] : InfoOf(c).default_name;
+  };
+  g.best_drag = name(input::Choice::Drag) == input::kBestDrag;
+  g.deck = name(input::Choice::Armour) == "deck";
+  if (!r.published.empty()) {
+    g.range[static_cast<std::size_t>(RangeInput::FitRange)] = true;
+    const auto has = [&](RangeInput list) { return !r.published_text[PublishedList(list)].front().empty(); };
+    for (const RangeInput l : {RangeInput::FitElevation, RangeInput::FitTime, RangeInput::FitFall}) {
+      g.range[static_cast<std::size_t>(l)] = has(l);
+    }
+  }
+  return g;
+}
+
+void CheckMode(const Request& r, const input::ShotGiven& g) {
+  const auto option = [](std::string_view name) { return "--" + std::string(name); };
+  // The first input given of those a mode does not take.
+  const auto first_given = [&](auto&& takes) -> std::string {
+    for (const NumberInput& o : NumberInputs()) {
+      if (g.Has(o.input) && !takes(Given::Number(o.input))) return option(o.option);
+    }
+    for (const FlagInput& f : FlagInputs()) {
+      if (r.Has(f.flag) && !takes(Given::Answer(f.flag))) return option(f.option);
+    }
+    for (const RangeNumberInput& o : RangeNumberInputs()) {
+      if (g.Has(o.input) && !takes(Given::Range(o.input))) return option(o.option);
+    }
+    for (const ChoiceInput& c : ChoiceInputs()) {
+      if (g.Has(c.choice) && !takes(Given::Chosen(c.choice))) return option(c.option);
+    }
+    return {};
+  };
+  const auto is = [](const Given& x, RangeInput ri) { return x.range == ri; };
+  switch (r.mode) {
+    case Mode::Trajectory: {
+      if (r.solve_plate) Fail("--trajectory with --solve plate: a range table has no plate");
+      const std::string other = first_given([&](const Given& x) {
+        if (x.choice) return *x.choice != input::Choice::Armour;
+        if (x.range) return !(is(x, RangeInput::TargetAngle) || is(x, RangeInput::BeltInclination) ||
+                              is(x, RangeInput::DeckSlope) || is(x, RangeInput::Belt) || is(x, RangeInput::Deck));
+        return !x.flag && (x.input == Input::Diameter || x.input == Input::Weight);
+      });
+      if (!other.empty()) {
+        Fail("--trajectory with " + other + ": a range table is the gun's alone (its diameter, weight, muzzle "
+             "velocity, drag, atmosphere and form factor, at each --range)");
+      }
+      if (!g.Has(RangeInput::Range) || !g.Has(RangeInput::MuzzleVelocity)) {
+        Fail("--trajectory needs --muzzle-velocity and --range (the ranges of the table)");
+      }
+      break;
+    }
+    case Mode::ImmuneZone: {
+      if (r.solve_plate) Fail("--immune-zone with --solve plate: the zone is of the belt and deck given");
+      const std::string other = first_given([&](const Given& x) {
+        if (x.choice) return *x.choice != input::Choice::Armour;
+        if (x.range) return !is(x, RangeInput::Range);
+        return x.flag || !(x.input == Input::Plate || x.input == Input::Obliquity || x.input == Input::Velocity);
+      });
+      if (!other.empty()) {
+        Fail("--immune-zone with " + other + ": the zone is found over every range, on the belt (--belt) and the "
+             "deck (--deck), from the trajectory");
+      }
+      if (!g.Has(RangeInput::MuzzleVelocity) || !g.Has(RangeInput::Belt) || !g.Has(RangeInput::Deck)) {
+        Fail("--immune-zone needs --muzzle-velocity, --belt and --deck");
+      }
+      break;
+    }
+    case Mode::Impacts:
+      for (const RangeInput plate : {RangeInput::Belt, RangeInput::Deck}) {
+        if (g.Has(plate)) {
+          Fail(option(InfoOf(plate).option) + " without --immune-zone: the belt's and the deck's thickness are for "
+               "the immune zone (a row given by range strikes --plate, on the armour of --armour)");
+        }
+      }
+      break;
+  }
+}
+
 Request ParseArguments(const std::vector<std::string>& args, const FileReader& read) {
   Request r;
   // The values are read after --max-rows and --units are known, wherever
   // they stand.
   struct Pending {
     const NumberInput* option;
+    const RangeNumberInput* range;  // an input of the gun and its target instead
     std::string text;
   };
   std::vector<Pending> pending;
+  std::array<bool, kRangeInputCount> range_seen{};
+  std::array<bool, kChoiceCount> choice_seen{};
   std::array<bool, kInputCount> seen{};
   std::array<bool, kToolOptionCount> tool_seen{};
   std::string impacts;
@@ -492,6 +667,11 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
           }
           break;
         }
+        case ToolOptionId::Trajectory:
+        case ToolOptionId::ImmuneZone:
+          if (r.mode != Mode::Impacts) Fail("--immune-zone with --trajectory: give one of them");
+          r.mode = tool->id == ToolOptionId::Trajectory ? Mode::Trajectory : Mode::ImmuneZone;
+          break;
       }
       continue;
     }
@@ -509,9 +689,31 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
       // Under its name, or its former one.
       if (name != o.TableOption() && name != o.option) continue;
       once(seen[static_cast<int>(o.input)]);
-      pending.push_back({&o, take_value()});
+      pending.push_back({&o, nullptr, take_value()});
       matched = true;
       break;
+    }
+    for (const RangeNumberInput& o : RangeNumberInputs()) {
+      if (matched || name != o.option) continue;
+      once(range_seen[static_cast<std::size_t>(o.input)]);
+      pending.push_back({nullptr, &o, take_value()});
+      matched = true;
+    }
+    for (const ChoiceInput& c : ChoiceInputs()) {
+      if (matched || name != c.option) continue;
+      const auto k = static_cast<std::size_t>(c.choice);
+      once(choice_seen[k]);
+      const std::string v = take_value();
+      const std::optional<int> index = ChoiceIndex(c.choice, Trimmed(v));
+      if (!index) {
+        Fault f;
+        f.kind = FaultKind::UnknownName;
+        f.subject = Given::Chosen(c.choice, v);
+        throw f;
+      }
+      r.choice[k] = *index;
+      r.chosen[k] = true;
+      matched = true;
     }
     if (!matched) {
       const std::string near = Nearest(name, OptionNames());
@@ -521,23 +723,49 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
   }
   if (r.help || r.version || r.list_columns) return r;
 
+  std::array<std::optional<Values>, 4> lists;
   for (const Pending& p : pending) {
+    if (p.range != nullptr) {
+      const RangeNumberInput& o = *p.range;
+      const Quantity metric = r.units == Units::Metric ? o.quantity : Quantity::None;
+      Values values = ParseValues(o.option, p.text, r.max_rows, metric);
+      // The published rows are the gun's, not rows of the table: an illegal
+      // value of theirs is a fault with --keep-going too.
+      if (!r.keep_going || o.list) CheckRangeValues(o, values);
+      if (o.list) {
+        lists[PublishedList(o.input)] = std::move(values);
+      } else {
+        r.sweeps.push_back(Sweep{Input::Diameter, std::move(values), o.input});
+      }
+      continue;
+    }
     const Quantity metric = r.units == Units::Metric ? InfoOf(p.option->input).quantity : Quantity::None;
     Sweep sweep{p.option->input, ParseValues(p.option->TableOption(), p.text, r.max_rows, metric)};
     // With --keep-going an illegal value makes faulty rows instead.
     if (!r.keep_going) CheckValues(*p.option, sweep.values);
     r.sweeps.push_back(std::move(sweep));
   }
+  ReadPublishedRows(r, lists);
 
   // Answers that contradict each other, whatever the rows.
   std::array<bool, kInputCount> given{};
-  for (const Sweep& s : r.sweeps) given[static_cast<std::size_t>(s.input)] = true;
+  for (const Sweep& s : r.sweeps) {
+    if (!s.range) given[static_cast<std::size_t>(s.input)] = true;
+  }
   CheckContradictions(r.flags, given, r.solve_plate);
-
+  const input::ShotGiven shot = ShotGivenOf(r, given);
   if (!impacts.empty()) {
+    // With the inputs of the file's columns, line by line.
     if (!read) Fail("--impacts " + Shown(impacts) + ": no file can be read here");
     const std::string file = impacts == "-" ? std::string("standard input") : Shown(impacts);
     r.impacts = ReadImpacts(r, given, file, read(impacts));
+  } else {
+    CheckMode(r, shot);
+    input::CheckShot(shot, UseOf(r.mode));
+  }
+  r.by_range = r.mode == Mode::Impacts && (shot.Has(RangeInput::Range) || (r.impacts && r.impacts->by_range));
+  if (r.mode != Mode::Impacts || r.by_range || shot.Has(RangeInput::MuzzleVelocity)) {
+    r.guns = std::make_shared<input::GunTables>();
   }
 
   const std::uint64_t rows = RowCount(r);

@@ -15,6 +15,7 @@
 #include "input/faults.h"
 #include "input/field.h"
 #include "input/inputs.h"
+#include "input/shot.h"
 #include "input/units.h"
 
 namespace nbl::table {
@@ -69,13 +70,27 @@ class Values {
   std::uint64_t size_ = 0;  // saturates at UINT64_MAX
 };
 
-// The values of one numeric option.
+// The values of one numeric option: of the dialogue's input, or of an input
+// of the gun and its target (range set; input is then unused).
 struct Sweep {
   input::Input input;
   Values values;
+  std::optional<input::RangeInput> range = {};
 };
 
 enum class Format { Csv, Text, Jsonl };
+
+// The values of the published rows as written, by list (fit-range,
+// fit-elevation, fit-time, fit-fall), each value at its row (empty where the
+// row has none of that list).
+using PublishedText = std::array<std::vector<std::string>, 4>;
+// The list's place in PublishedText.
+std::size_t PublishedList(input::RangeInput list);
+
+// What nbl-table makes: a table of impacts (limits, or --solve plate), a
+// range table alone (--trajectory), or a row of immune zone for each gun and
+// target (--immune-zone).
+enum class Mode { Impacts, Trajectory, ImmuneZone };
 
 // One impact of an --impacts file: the inputs and answers its line gives
 // (an empty cell gives none), in the dialogue's units.
@@ -87,6 +102,15 @@ struct Impact {
   std::array<std::string, input::kInputCount> text{};  // each value as written
   std::array<bool, input::kInputCount> metric{};       // a value given in metric units
   std::array<bool, input::kFlagCount> flags{};         // yes; no and empty are No
+  // The inputs of the gun and its target its line gives (the published rows
+  // in `published`, each list's values as written in published_text;
+  // shot.published is left empty: a row's entries point it there).
+  input::ShotInputs shot;
+  std::array<std::string, input::kRangeInputCount> shot_text{};
+  std::array<bool, input::kRangeInputCount> shot_metric{};
+  std::vector<input::PublishedRow> published;
+  PublishedText published_text;
+  bool published_metric = false;
   // With --keep-going: the fault of every row of the impact (an illegal value
   // in its line, or answers that contradict each other), else none.
   std::optional<input::Fault> fault;
@@ -95,6 +119,7 @@ struct Impact {
 struct ImpactList {
   std::string file;  // as the messages name it
   bool named = false;  // the file has a name column
+  bool by_range = false;  // the file has a range column
   // The inputs the file has a column of, and whether that column is in
   // metric units.
   std::array<bool, input::kInputCount> given{};
@@ -119,9 +144,25 @@ struct Request {
   bool version = false;
   bool list_columns = false;
   bool format_given = false;
+  Mode mode = Mode::Impacts;
+  // The gun and its target: the names chosen and the published rows (each
+  // list's values as written), as the options give them.
+  std::array<int, input::kChoiceCount> choice{};
+  std::array<bool, input::kChoiceCount> chosen{};
+  std::vector<input::PublishedRow> published;
+  PublishedText published_text;
+  bool published_metric = false;
+  // Some row is given by range (an option or a column of the impacts):
+  // the table has the columns of the trajectory and the strike.
+  bool by_range = false;
+  // The guns of the rows made ready, for every thread of the run (set where
+  // a row has a gun).
+  std::shared_ptr<input::GunTables> guns;
 
   bool Has(input::Flag f) const { return flags[static_cast<int>(f)]; }
   const Sweep* Find(input::Input input) const;
+  const Sweep* Find(input::RangeInput input) const;
+  bool Chosen(input::Choice c) const { return chosen[static_cast<std::size_t>(c)]; }
 };
 
 // Reads an --impacts file ("-" for standard input): its whole text, or a
@@ -171,6 +212,26 @@ std::string Nearest(std::string_view name, const std::vector<std::string_view>& 
 // --solve plate with --plate (a TableError).
 void CheckContradictions(const std::array<bool, input::kFlagCount>& flags,
                          const std::array<bool, input::kInputCount>& given, bool solve_plate);
+
+// What the request's options give of the dialogue's inputs (given), the
+// gun and its target.
+input::ShotGiven ShotGivenOf(const Request& r, const std::array<bool, input::kInputCount>& given);
+
+// The inputs and answers a mode of the tool does not take, and those it
+// needs (a TableError): --trajectory takes the gun's inputs alone and needs
+// a muzzle velocity and ranges; --immune-zone takes every input but the
+// range, the plate, the obliquity, the velocity and the armour, and needs a
+// muzzle velocity, a belt and a deck; an impact takes no belt or deck.
+void CheckMode(const Request& r, const input::ShotGiven& given);
+
+// The published rows of the lists of fit-range, fit-elevation, fit-time and
+// fit-fall (in PublishedText's order; the figures' lists none or as long as
+// the ranges'), with each value as written.
+void Publish(const std::array<std::optional<Values>, 4>& lists, std::vector<input::PublishedRow>& rows,
+             PublishedText& texts);
+
+// How the rows of a mode use the gun and its target (input::CheckShot).
+input::ShotUse UseOf(Mode m);
 
 // A text from the command line as an error message shows it, on one line
 // and with no escape sequence for the terminal: control characters, a

@@ -13,6 +13,7 @@
 
 #include "input/entry.h"
 #include "input/faults.h"
+#include "input/shot.h"
 #include "report/values.h"
 #include "state/run_state.h"
 #include "table/options.h"
@@ -38,6 +39,17 @@ struct RowEntries {
   // The impact of an --impacts file the row is made for, if any.
   const ImpactList* impacts = nullptr;
   const Impact* impact = nullptr;
+  // The inputs of the gun and its target, and where their texts are (as for
+  // the dialogue's inputs above); the published rows' texts by list. The
+  // guns of the run, where a row has one.
+  input::ShotInputs shot;
+  std::array<const Values*, input::kRangeInputCount> shot_values{};
+  std::array<std::uint64_t, input::kRangeInputCount> shot_index{};
+  std::array<const std::string*, input::kRangeInputCount> shot_written{};
+  std::array<bool, input::kRangeInputCount> shot_metric{};
+  const PublishedText* published_text = nullptr;
+  bool published_metric = false;
+  input::GunTables* guns = nullptr;
 
   bool Given(input::Input input) const { return given.at(static_cast<std::size_t>(input)); }
   float Number(input::Input input) const { return number.at(static_cast<std::size_t>(input)); }
@@ -50,6 +62,15 @@ struct RowEntries {
   // Where the row's impact is, for a message ("guns.csv line 3"), or an
   // empty text.
   std::string Where() const;
+  // An input of the gun and its target as a fault names it (a published
+  // row's value by its place in the list).
+  input::Given GivenOf(input::RangeInput input, int item = -1) const;
+  // A fault of the gun and its target with its values as written and the
+  // row's place.
+  input::Fault Named(input::Fault f) const;
+  // The row is given by range: its striking velocity and obliquity come
+  // from the trajectory.
+  bool ByRange() const { return shot.Given(input::RangeInput::Range); }
   bool Has(input::Flag f) const { return flags.at(static_cast<std::size_t>(f)); }
   // A value the tool types itself (a plate of the solve).
   void Type(input::Input input, float x);
@@ -92,7 +113,10 @@ class RowCursor {
 // The dialogue of one run on a fresh state: every entry by its field's rules,
 // every derivation in the dialogue's order. Throws the input::Fault of an
 // illegal value or a contradiction within the row (with the row's place).
-void EnterRow(const RowEntries& e, state::RunState& s);
+// A row given by range is entered with the striking velocity and obliquity
+// of its strike (input/shot.h), or without an obliquity where the strike
+// is outside the model; its strike is put in *strike.
+void EnterRow(const RowEntries& e, state::RunState& s, std::optional<input::Strike>* strike = nullptr);
 
 // The dialogue of one row after another. A row is entered again only from
 // the first stage of the dialogue that reads an input which changed (the
@@ -104,12 +128,25 @@ class RowEntering {
  public:
   RowEntering();
   // Throws the input::Fault of an illegal value or a contradiction; the next
-  // row is then entered from the start.
+  // row is then entered from the start. A row given by range is entered
+  // with the striking velocity and obliquity of its strike, as EnterRow
+  // enters it.
   void Enter(const RowEntries& e, InputSet changed);
   // The state of the last row entered.
   const state::RunState& state() const { return state_; }
+  // The strike of the last row entered, when it was given by range.
+  const std::optional<input::Strike>& strike() const { return strike_; }
 
  private:
+  void EnterTyped(const RowEntries& e, InputSet changed);
+  // Rows given by range: the shots of this thread, the row with its typed
+  // velocity and obliquity, and what was typed last.
+  std::unique_ptr<input::ShotSolver> shots_;
+  RowEntries typed_;
+  std::optional<input::Strike> strike_;
+  float typed_velocity_ = 0, typed_obliquity_ = 0;
+  bool typed_outside_ = false, typed_valid_ = false;
+
   bool valid_ = false;
   state::RunState state_;
   // The start-up values: the state before the first stage.
@@ -145,6 +182,8 @@ void CheckPlates(const state::RunState& s, const RowEntries& e, bool solve_plate
 // row at a time (the Python module, the web page).
 void CheckRow(const RowEntries& e, const std::vector<input::Input>& order, bool solve_plate);
 
+class ZoneFinder;
+
 // The rows of one thread: entered one after another (RowEntering) and
 // evaluated, --solve plate with curves of the True NBL against the plate
 // kept for the guns and obliquities seen, so that the rows of one gun and
@@ -153,8 +192,12 @@ class RowEvaluator {
  public:
   // With keep_going, a row that cannot be entered gives a Row with its
   // fault instead of an exception; with given, the Row holds the inputs as
-  // given too.
-  explicit RowEvaluator(bool solve_plate, bool keep_going = false, bool given = false);
+  // given too. The rows of a mode (--trajectory, --immune-zone) are its
+  // own.
+  explicit RowEvaluator(bool solve_plate, bool keep_going = false, bool given = false, Mode mode = Mode::Impacts);
+  // The evaluator of a request's rows: its solve, --keep-going and mode.
+  explicit RowEvaluator(const Request& r, bool given = false)
+      : RowEvaluator(r.solve_plate, r.keep_going, given, r.mode) {}
   ~RowEvaluator();
   RowEvaluator(const RowEvaluator&) = delete;
   RowEvaluator& operator=(const RowEvaluator&) = delete;
@@ -171,11 +214,16 @@ class RowEvaluator {
   // The fault of a value of an option on its own (as --keep-going finds it
   // in the row), or none.
   const input::Fault* ValueFault(const RowEntries& e, InputSet changed);
+  // The rows of --trajectory and --immune-zone.
+  void Trajectory(const RowEntries& e);
   // The row's inputs as given, into the record.
   void KeepGiven(const RowEntries& e);
   bool solve_;
   bool keep_going_;
   bool given_;
+  Mode mode_;
+  std::unique_ptr<input::ShotSolver> shots_;
+  std::unique_ptr<ZoneFinder> zones_;
   std::uint64_t faults_ = 0;
   // A fault row was not entered: the next is entered from the start.
   bool stale_ = false;
@@ -184,10 +232,56 @@ class RowEvaluator {
   // The values of the options found illegal on their own, by input.
   InputSet illegal_ = 0;
   std::array<input::Fault, input::kInputCount> illegal_fault_;
+  input::Fault shot_fault_;
   RowEntering entering_;
   state::RunState work_;
   Row row_;
   std::unique_ptr<PlateSolver> solver_;
+};
+
+// The values of the range columns of a row given by range: its gun, flight
+// and strike.
+void FillRange(const RowEntries& e, const input::Strike& s, RangeValues& out);
+
+// The gun's and the target's inputs a faulty row gives, as given, into the
+// row's range and zone values (as --keep-going writes them).
+void ShotAsGiven(const input::ShotInputs& in, Row& row);
+
+// The record of a row given by range whose strike is outside the model: the
+// inputs as used, without the obliquity and what is worked out at it (the
+// cap's shatter plate and the edge effect's plate).
+report::ReportValues OutsideModel(const state::RunState& entered);
+
+// The immune zone of a row's gun on its belt and deck (--immune-zone): the
+// ranges from 100 yards to the maximum range scanned every 100 yards and
+// each change bisected to 10 (trajectory/zone.h); at each range the belt's
+// and the deck's verdicts are the rows' given by that range on them, a
+// strike outside the model (a shell that glances off) counting as resisted.
+// One per thread.
+class ZoneFinder {
+ public:
+  // The zone of the row, with the record of its inputs as used (but the
+  // plate, obliquity and velocity); throws the input::Fault of a row that
+  // cannot be entered or flown, its values named as written.
+  void Find(const RowEntries& e, Row& out);
+  // The faults Find would throw, without the scan: the row's, the gun's,
+  // the belt's and the deck's, and the strike at the nearest range scanned
+  // (the fastest).
+  void Check(const RowEntries& e);
+  // Where the scan starts, yards.
+  static constexpr double kNearest = 100.0;
+
+ private:
+  // Whether the plate of the typed row resists the strike at a range.
+  bool Resists(int plate, const input::GunTable& gun, double range);
+  // The gun, and the rows of the belt and the deck entered, with the record
+  // of the row's inputs as used in out.
+  const input::GunTable& Prepare(const RowEntries& e, Row& out);
+  std::unique_ptr<input::ShotSolver> shots_;
+  std::array<RowEntering, 2> entering_;
+  std::array<RowEntries, 2> typed_;
+  const RowEntries* row_ = nullptr;
+  state::RunState work_;
 };
 
 // Every row of the request entered once, without the model: throws the

@@ -85,6 +85,27 @@ constexpr std::string_view kJobsNHelp[] = {
     "the output is the same for every N.",
 };
 
+constexpr std::string_view kTrajectoryHelp[] = {
+    "instead of impacts, the gun's range table alone: at each",
+    "--range, the elevation, time of flight, striking velocity",
+    "and angle of fall, and the greatest height of the path.",
+    "Takes the diameter, the weight and the gun's options.",
+};
+constexpr std::string_view kImmuneZoneHelp[] = {
+    "instead of impacts, the immune zone of the belt (--belt)",
+    "and the deck (--deck) for each gun and target angle: the",
+    "ranges at which both resist, scanned every 100 yards from",
+    "100 yards to the maximum range and each change bisected",
+    "to 10 yards; its inner edge (where the belt begins to",
+    "resist), outer edge (where the deck ceases to) and width,",
+    "or none, or split where they are several spans. A strike",
+    "outside the model (a shell glancing off) resists. Takes",
+    "every input but the range, plate, obliquity, velocity",
+    "and armour.",
+};
+
+constexpr HelpEntry kTrajectoryEntries[] = {{"--trajectory", kTrajectoryHelp}};
+constexpr HelpEntry kImmuneZoneEntries[] = {{"--immune-zone", kImmuneZoneHelp}};
 constexpr HelpEntry kImpactsEntries[] = {{"--impacts FILE", kImpactsFileHelp}};
 constexpr HelpEntry kUnitsEntries[] = {{"--units metric", kUnitsMetricHelp}};
 constexpr HelpEntry kFormatEntries[] = {
@@ -102,6 +123,7 @@ constexpr HelpEntry kJobsEntries[] = {{"--jobs N", kJobsNHelp}};
 constexpr HelpEntry kHelpEntries[] = {{"--help, --version", {}}};
 
 constexpr std::string_view kImpactsAndUnits = "Impacts and units";
+constexpr std::string_view kGunTables = "A gun's tables";
 constexpr std::string_view kOutput = "Output";
 
 using Id = ToolOptionId;
@@ -109,6 +131,8 @@ using Id = ToolOptionId;
 constexpr std::array<ToolOption, kToolOptionCount> kToolOptions{{
     {Id::Impacts, "impacts", true, true, kImpactsAndUnits, kImpactsEntries, 5},
     {Id::Units, "units", true, true, kImpactsAndUnits, kUnitsEntries, 4},
+    {Id::Trajectory, "trajectory", false, true, kGunTables, kTrajectoryEntries, 11},
+    {Id::ImmuneZone, "immune-zone", false, true, kGunTables, kImmuneZoneEntries, 12},
     {Id::Format, "format", true, true, kOutput, kFormatEntries, 0},
     {Id::Columns, "columns", true, true, kOutput, kColumnsEntries, 6},
     {Id::ListColumns, "list-columns", false, false, kOutput, kListColumnsEntries, 8},

@@ -9,8 +9,22 @@
 
 namespace nbl::table {
 
-enum class ToolOptionId { Impacts, Units, Format, Columns, ListColumns, Solve, KeepGoing, MaxRows, Jobs, Help, Version };
-inline constexpr int kToolOptionCount = 11;
+enum class ToolOptionId {
+  Impacts,
+  Units,
+  Trajectory,
+  ImmuneZone,
+  Format,
+  Columns,
+  ListColumns,
+  Solve,
+  KeepGoing,
+  MaxRows,
+  Jobs,
+  Help,
+  Version
+};
+inline constexpr int kToolOptionCount = 13;
 
 // One entry of --help: "  --format csv     CSV with a header line ...", the
 // text's lines as they stand after the tag's column.

@@ -76,7 +76,7 @@ bool ShowsGiven(const std::vector<Column>& columns) {
 class RowsWorker : public BlockWorker {
  public:
   RowsWorker(const Request& r, const std::vector<Column>& columns)
-      : r_(r), columns_(columns), cursor_(r), evaluator_(r.solve_plate, r.keep_going, ShowsGiven(columns)) {
+      : r_(r), columns_(columns), cursor_(r), evaluator_(r, ShowsGiven(columns)) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (columns[i].IsText()) text_columns_.push_back(i);
     }
@@ -231,13 +231,14 @@ class JsonWorker final : public RowsWorker {
         return e == p ? Null(p) : e;
       }
       case Column::Kind::Answer: {
-        const report::Answer& a = r.v.*c.answer;
+        const report::Answer& a = c.AnswerOf(r);
         if (!a) return Null(p);
         const std::string_view t = *a ? "true" : "false";
         std::memcpy(p, t.data(), t.size());
         return p + t.size();
       }
       case Column::Kind::Fate:
+      case Column::Kind::Word:
       case Column::Kind::Verdict: {
         char cell[kMaxCell];
         const char* e = c.Write(cell, r);
@@ -562,7 +563,7 @@ std::uint64_t WriteText(const Request& r, const std::vector<Column>& columns, un
   std::vector<std::string> first_row;
   {
     RowCursor cursor(r);
-    RowEvaluator evaluator(r.solve_plate, r.keep_going, ShowsGiven(columns));
+    RowEvaluator evaluator(r, ShowsGiven(columns));
     const Row& row = evaluator.Evaluate(cursor.entries(), cursor.changed());
     for (const Column& c : columns) first_row.push_back(c.Cell(row));
   }

@@ -20,8 +20,8 @@ const HEIGHT = 280;
 // The kept impacts' colours, in turn.
 export const KEPT_COLOURS = ['#8e24aa', '#00897b', '#f57c00', '#c2185b', '#5d4037', '#3949ab', '#7cb342', '#546e7a'];
 
-// Units by what they measure: {velocity, length} come from the page, angles
-// are degrees.
+// Units by what they measure: {velocity, length, range} come from the page,
+// angles are degrees.
 const unitOf = (u, kind) => (kind === 'deg' ? 'degrees' : kind ? u[kind] : '');
 
 // Each chart: the sweep (option, values, points), the x column and its kind
@@ -77,6 +77,35 @@ export const CHARTS = {
   },
 };
 
+// The charts against range: the library's range charts (engine.rangeCharts),
+// whose arrays are named as their columns here. Not sweeps of compute().
+export const RANGE_CHARTS = {
+  armour: {
+    caption: 'Thickest belt and deck perforated against range, with the immune zone',
+    x: { column: 'range', label: 'Range', unit: 'range' },
+    y: { label: 'Thickest plate perforated', unit: 'length', top: 'data' },
+    current: [
+      { column: 'belt', label: 'Belt', unit: 'length', style: { stroke: CURRENT, width: 2 } },
+      { column: 'deck', label: 'Deck', unit: 'length', style: { stroke: CURRENT_2, width: 2, dash: [6, 4] } },
+    ],
+    kept: [
+      { column: 'belt', label: 'belt', unit: 'length', style: { width: 1.5 } },
+      { column: 'deck', label: 'deck', unit: 'length', style: { width: 1.5, dash: [6, 4] } },
+    ],
+  },
+  flight: {
+    caption: 'Striking velocity and angle of fall against range',
+    x: { column: 'range', label: 'Range', unit: 'range' },
+    y: { label: 'Striking velocity', unit: 'velocity', top: 'data' },
+    y2: { label: 'Angle of fall', unit: 'deg', range: [0, 90] },
+    current: [
+      { column: 'velocity', label: 'Striking velocity', unit: 'velocity', style: { stroke: CURRENT, width: 2 } },
+      { column: 'fall', label: 'Angle of fall', unit: 'deg', style: { stroke: CURRENT_2, width: 1.5, dash: [6, 4], scale: 'deg' } },
+    ],
+    kept: [{ column: 'velocity', label: 'striking velocity', unit: 'velocity', style: { width: 1.5 } }],
+  },
+};
+
 // The columns a chart's sweep needs: x first, then every series' column.
 export function columnsOf(spec) {
   const names = [spec.x.column];
@@ -123,6 +152,21 @@ function guidesPlugin(chart) {
         ctx.clip();
         ctx.lineWidth = devicePixelRatio;
         ctx.font = `${12 * devicePixelRatio}px sans-serif`;
+        // A band of x (the immune zone), shaded, each edge labelled.
+        for (const band of g.bands ?? []) {
+          if (!Number.isFinite(band.from) || !Number.isFinite(band.to)) continue;
+          const x0 = u.valToPos(band.from, 'x', true);
+          const x1 = u.valToPos(band.to, 'x', true);
+          ctx.fillStyle = band.fill;
+          ctx.fillRect(Math.min(x0, x1), top, Math.abs(x1 - x0), height);
+          ctx.fillStyle = band.colour;
+          ctx.textAlign = 'center';
+          ctx.fillText(band.label, (x0 + x1) / 2, top + 14 * devicePixelRatio);
+          ctx.textAlign = 'right';
+          ctx.fillText(band.fromLabel, x0 - 4 * devicePixelRatio, top + height - 6 * devicePixelRatio);
+          ctx.textAlign = 'left';
+          ctx.fillText(band.toLabel, x1 + 4 * devicePixelRatio, top + height - 6 * devicePixelRatio);
+        }
         for (const level of g.levels ?? []) {
           if (!Number.isFinite(level.y)) continue;
           const y = u.valToPos(level.y, 'y', true);
@@ -176,11 +220,12 @@ function sameArray(a, b) {
 }
 
 export class Chart {
-  // kind: a key of CHARTS; host: the element to draw in; text(column, value):
-  // a cell's text from its value, in the page's units.
-  constructor(kind, host, text) {
+  // kind: a key of CHARTS (or of RANGE_CHARTS, with its spec); host: the
+  // element to draw in; text(column, value): a cell's text from its value, in
+  // the page's units.
+  constructor(kind, host, text, spec = CHARTS[kind]) {
     this.kind = kind;
-    this.spec = CHARTS[kind];
+    this.spec = spec;
     this.host = host;
     this.text = text;
     this.plot = null;

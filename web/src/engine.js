@@ -13,6 +13,10 @@ export class Engine {
   constructor(module) {
     this.module = module;
     this.inputs = module.inputs(); // in the dialogue's order
+    this.gunInputs = module.gunInputs(); // the gun's and the target's, then the choices
+    // The guns made ready (fits, the best drag function, range tables), kept
+    // from one call to the next.
+    this.guns = new module.Guns();
     this.screens = module.screens(); // the dialogue's help screens by name: [line]
     this.columns = module.columns(); // by name: {metricName, metricFixed, metricPlaces}
     this.version = module.version();
@@ -34,6 +38,23 @@ export class Engine {
   // The charts' sweeps alone: {name: {values, columns, fault}}.
   sweeps(entries, charts) {
     return this.module.sweeps(entries, charts);
+  }
+
+  // The charts against range for the entries (the gun's and target's among
+  // them), about `points` ranges: {refusal} or {ranges, range, belt, deck,
+  // velocity, fall (Float64Array), drag, fault, zone, inner, outer, maximum}.
+  rangeCharts(entries, points) {
+    return this.guns.charts(entries, points);
+  }
+
+  // nbl-table's arguments for a chart against range: the thickest plate
+  // (with the impacts file of thicknessImpacts) or the range table.
+  rangeArgs(entries, ranges, trajectory) {
+    return this.module.rangeArguments(entries, ranges, trajectory);
+  }
+
+  thicknessImpacts(entries) {
+    return this.module.thicknessImpacts(entries);
   }
 
   // nbl-table's arguments for the entries, in the page's units, but `except`.

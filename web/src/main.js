@@ -10,7 +10,7 @@
 // other units. The inputs and the kept impacts live in the address's
 // fragment (address.js), written when typing pauses.
 import { loadEngine } from './engine.js';
-import { Chart, CHARTS, KEPT_COLOURS, sweepRequest } from './charts.js';
+import { Chart, CHARTS, KEPT_COLOURS, RANGE_CHARTS, sweepRequest } from './charts.js';
 import { readFragment, writeFragment } from './address.js';
 
 // The most impacts kept for comparison: each is drawn on every chart in a
@@ -19,6 +19,14 @@ import { readFragment, writeFragment } from './address.js';
 export const KEEP_LIMIT = KEPT_COLOURS.length;
 // The address follows the inputs once typing pauses this long (ms).
 const ADDRESS_PAUSE = 400;
+// The charts against range follow once typing pauses this long (ms): a new
+// gun's range table (and the best drag function's search, about a second)
+// is made then, not at every keystroke.
+const RANGE_PAUSE = 300;
+// About this many ranges on the charts against range.
+const RANGE_POINTS = 120;
+// The inputs of a row given by range that the range gives instead.
+const NOT_BY_RANGE = ['plate', 'obliquity', 'velocity'];
 
 const VERDICTS = {
   none: 'no complete penetration',
@@ -35,11 +43,17 @@ const COMPARED = [
 ];
 
 const keywordOf = (name) => name.replace(/-/g, '_');
+// The level of the current impact's belt and deck on the chart against range.
+const CURRENT_LEVEL = '#555';
 
 class Page {
   constructor(engine) {
     this.engine = engine;
-    this.inputs = new Map(engine.inputs.map((i) => [i.name, i]));
+    // The dialogue's inputs, then the gun's and the target's.
+    this.allInputs = [...engine.inputs, ...engine.gunInputs];
+    this.inputs = new Map(this.allInputs.map((i) => [i.name, i]));
+    this.range = null; // the charts against range: {key, data}
+    this.rangeTimer = null;
     this.values = new Map(); // numeric input -> {text as typed, metric: typed in metric units}
     this.flags = new Set();
     this.metric = false; // the page's units
@@ -61,6 +75,13 @@ class Page {
       this.charts[kind] = new Chart(kind, box.querySelector('.plot'), text);
       box.querySelector('button.csv').addEventListener('click', () => this.download(kind));
     }
+    this.rangeCharts = {};
+    for (const kind of Object.keys(RANGE_CHARTS)) {
+      const box = document.getElementById(`chart-${kind}`);
+      box.querySelector('.title').textContent = RANGE_CHARTS[kind].caption;
+      this.rangeCharts[kind] = new Chart(kind, box.querySelector('.plot'), text, RANGE_CHARTS[kind]);
+      box.querySelector('button.csv').addEventListener('click', () => this.downloadRange(kind));
+    }
     document.getElementById('all-plates').addEventListener('change', (e) => {
       this.allPlates = e.target.checked;
       this.recompute();
@@ -69,6 +90,9 @@ class Page {
     document.getElementById('comparison-csv').addEventListener('click', () => this.downloadComparison());
     new ResizeObserver(() => Object.values(this.charts).forEach((c) => c.resize())).observe(
       document.getElementById('charts'),
+    );
+    new ResizeObserver(() => Object.values(this.rangeCharts).forEach((c) => c.resize())).observe(
+      document.getElementById('range-charts'),
     );
     window.addEventListener('hashchange', () => {
       if (location.hash !== this.lastHash) this.load();
@@ -97,6 +121,26 @@ class Page {
         set.dataset.group = input.group;
         const legend = document.createElement('legend');
         legend.textContent = input.group;
+        set.appendChild(legend);
+        form.appendChild(set);
+      }
+      set.appendChild(this.buildField(input));
+    }
+    // The gun and its target, for the charts against range: a section for
+    // each of their groups.
+    set = null;
+    for (const input of this.engine.gunInputs) {
+      // The charts sweep every range and show the belt and the deck both.
+      if (input.name === 'range' || input.name === 'armour') continue;
+      if (!set || set.dataset.group !== input.group) {
+        set = [...form.querySelectorAll('fieldset')].find((f) => f.dataset.group === input.group) ?? null;
+      }
+      if (!set) {
+        set = document.createElement('fieldset');
+        set.dataset.group = input.group;
+        set.className = 'gun';
+        const legend = document.createElement('legend');
+        legend.textContent = input.group === 'Gun' ? 'Gun (for the charts against range)' : `${input.group} (for the charts against range)`;
         set.appendChild(legend);
         form.appendChild(set);
       }
@@ -180,7 +224,17 @@ class Page {
       if (helpButton) entry.append(helpButton);
       box.append(entry, legal, msg);
     } else {
-      if (name === 'cap-type') {
+      if (o.choice) {
+        // The names to choose from; none chosen is the start-up one.
+        input = document.createElement('select');
+        for (const value of ['', ...o.names]) {
+          const option = document.createElement('option');
+          option.value = value;
+          option.textContent = value === '' ? `${o.startup} (start-up)` : value;
+          input.appendChild(option);
+        }
+        input.addEventListener('change', () => this.typed(name, input.value));
+      } else if (name === 'cap-type') {
         // Its unit lists the choices: "1 = ..., 2 = ...".
         input = document.createElement('select');
         for (const [value, text] of [['', 'none'], ...o.unit.split(', ').map((c) => [c.split(' = ')[0], c])]) {
@@ -277,7 +331,7 @@ class Page {
   // Reads the whole address, then takes it: a part that cannot be read is
   // listed in the notice, and the input it names keeps its value.
   load() {
-    const inputs = this.engine.inputs;
+    const inputs = this.allInputs;
     const a = readFragment(location.hash.replace(/^#/, ''), inputs);
     const values = new Map(a.values);
     const flags = new Set(a.flags);
@@ -304,6 +358,7 @@ class Page {
     this.kept = kept;
     this.linkFaults = faults;
     this.recompute();
+    this.recomputeRange();
     this.fillForm();
     this.writeAddress();
   }
@@ -311,7 +366,7 @@ class Page {
   writeAddress() {
     clearTimeout(this.addressTimer);
     this.addressTimer = null;
-    const fragment = writeFragment(this.addressState(), this.engine.inputs);
+    const fragment = writeFragment(this.addressState(), this.allInputs);
     const hash = fragment === '' ? '' : `#${fragment}`;
     this.lastHash = hash;
     if (location.hash !== hash) history.replaceState(null, '', hash === '' ? location.pathname + location.search : hash);
@@ -349,6 +404,7 @@ class Page {
     this.linkFaults = [];
     this.recompute();
     this.scheduleAddress();
+    this.scheduleRange();
   }
 
   // A chart's sweep depends on every input but the one it sweeps: a sweep
@@ -385,6 +441,154 @@ class Page {
     this.render();
   }
 
+  // --- The charts against range ------------------------------------------------
+
+  // The charts against range depend on every input but the impact's plate,
+  // obliquity and velocity: the same key, the same charts.
+  rangeKey(entries) {
+    const values = { ...entries.values };
+    const typedIn = { ...entries.typedIn };
+    for (const name of NOT_BY_RANGE) {
+      delete values[name];
+      delete typedIn[name];
+    }
+    return JSON.stringify([values, typedIn, entries.yes, entries.metric]);
+  }
+
+  // A gun is given: its muzzle velocity.
+  hasGun(values) {
+    return values.has('muzzle-velocity');
+  }
+
+  // The range charts of entries, worked out again only when their key changes.
+  rangeOf(holder, values, flags) {
+    if (!this.hasGun(values)) return null;
+    const entries = this.entriesOf(values, flags, this.metric);
+    const key = this.rangeKey(entries);
+    if (holder.range?.key !== key) holder.range = { key, data: this.engine.rangeCharts(entries, RANGE_POINTS) };
+    return holder.range.data;
+  }
+
+  scheduleRange() {
+    clearTimeout(this.rangeTimer);
+    this.rangeTimer = setTimeout(() => this.recomputeRange(), RANGE_PAUSE);
+  }
+
+  recomputeRange() {
+    clearTimeout(this.rangeTimer);
+    this.rangeTimer = null;
+    this.rangeOf(this, this.values, this.flags);
+    this.renderRange();
+  }
+
+  renderRange() {
+    const data = this.hasGun(this.values) ? this.range?.data : null;
+    const note = document.getElementById('range-note');
+    const section = document.getElementById('range-charts');
+    const refusal = data?.refusal ?? null;
+    // A refusal of the gun's or target's fields beside the first it names.
+    const named = new Set(refusal ? refusal.fields : []);
+    const first = this.engine.gunInputs.map((o) => o.name).find((n) => named.has(n));
+    for (const o of this.engine.gunInputs) {
+      const f = this.fields.get(o.name);
+      if (!f) continue;
+      f.box.classList.toggle('refused', named.has(o.name));
+      f.msg.textContent = o.name === first ? refusal.message : '';
+    }
+    section.classList.toggle('empty', !data || !!refusal);
+    if (!this.hasGun(this.values)) {
+      note.textContent = 'Give the gun\'s muzzle velocity (Gun section) for the thickest belt and deck perforated, the immune zone and the trajectory against range.';
+    } else if (!data) {
+      note.textContent = 'Working out the charts against range…';
+    } else if (refusal) {
+      note.textContent = `Refused: ${refusal.message}`;
+    } else if (data.fault) {
+      note.textContent = data.fault;
+    } else {
+      const unit = this.unitOf('range');
+      const zone = data.zone === 'zone'
+        ? `Immune zone from ${this.text('range', data.inner)} to ${this.text('range', data.outer)} ${unit}`
+        : data.zone === 'none' ? 'No immune zone: at no range do both the belt and the deck resist'
+          : data.zone === 'split' ? 'No single immune zone: the ranges at which both resist are several spans' : '';
+      note.textContent = [`Drag function ${data.drag}; maximum range ${this.text('range', Math.floor(data.maximum))} ${unit}`, zone]
+        .filter((t) => t).join('. ') + '.';
+    }
+    const usable = data && !refusal && !data.fault;
+    const names = { ...this.unitNames(), range: this.unitOf('range') };
+    const kept = this.kept
+      .map((k) => ({ k, d: this.rangeOf(k, k.values, k.flags) }))
+      .filter(({ d }) => d && !d.refusal && !d.fault);
+    for (const kind of Object.keys(this.rangeCharts)) {
+      const spec = RANGE_CHARTS[kind];
+      const box = document.getElementById(`chart-${kind}`);
+      box.querySelector('button.csv').disabled = !usable;
+      box.dataset.sweep = usable ? data.ranges : '';
+      const columns = (d) => [d.range, ...spec.current.map((s) => d[s.column])];
+      const keptOf = kept.map(({ k, d }) => ({ name: k.name, colour: k.colour, columns: columns(d) }));
+      const current = usable ? { columns: columns(data) } : null;
+      const top = (d) => {
+        let most = 0;
+        for (const s of spec.current) {
+          if (s.style.scale === 'deg') continue;
+          for (const v of d[s.column]) if (Number.isFinite(v) && v > most) most = v;
+        }
+        return most;
+      };
+      const all = [...(usable ? [data] : []), ...kept.map(({ d }) => d)];
+      const most = Math.max(1, ...all.map(top));
+      const xs = Math.max(1, ...all.map((d) => d.maximum));
+      const guides = { bands: [], levels: [], xs: [] };
+      if (kind === 'armour' && usable && data.zone === 'zone') {
+        guides.bands.push({
+          from: data.inner, to: data.outer, fill: 'rgba(46, 125, 50, 0.15)', colour: '#2e7d32', label: 'immune zone',
+          fromLabel: `inner edge ${this.text('range', data.inner)} ${names.range}`,
+          toLabel: `outer edge ${this.text('range', data.outer)} ${names.range}`,
+        });
+        const belt = this.gunNumber('belt');
+        const deck = this.gunNumber('deck');
+        if (Number.isFinite(belt)) guides.levels.push({ y: belt, label: `belt ${this.gunText('belt')} ${names.length}`, colour: CURRENT_LEVEL });
+        if (Number.isFinite(deck)) guides.levels.push({ y: deck, label: `deck ${this.gunText('deck')} ${names.length}`, colour: CURRENT_LEVEL });
+      }
+      const box2 = box.querySelector('.chart-fault');
+      box2.textContent = usable && kind === 'armour' && data.belt.every((v) => Number.isNaN(v)) ? 'no belt perforated at any range' : '';
+      this.rangeCharts[kind].update({
+        current,
+        kept: keptOf,
+        units: names,
+        view: { x: [0, Math.ceil(xs)], y: [0, Math.ceil(most * 1.05)] },
+        guides,
+        idle: {},
+      });
+    }
+  }
+
+  // A gun's or target's field as the charts show it: the value typed, in the
+  // page's units where it was typed in them.
+  gunText(name) {
+    const v = this.values.get(name);
+    return v && v.metric === this.metric ? v.text : '';
+  }
+
+  gunNumber(name) {
+    const t = this.gunText(name);
+    return t === '' ? NaN : Number(t);
+  }
+
+  text(column, value) {
+    return this.engine.cellText(column, value, this.metric);
+  }
+
+  // A chart against range's CSV: nbl-table's rows for its ranges.
+  downloadRange(kind) {
+    const data = this.range?.data;
+    if (!data || data.refusal || data.fault) return;
+    const entries = this.entries();
+    const trajectory = kind === 'flight';
+    const args = this.engine.rangeArgs(entries, data.ranges, trajectory);
+    const r = this.engine.table(args, trajectory ? '' : this.engine.thicknessImpacts(entries));
+    if (r.status === 0) this.save(trajectory ? 'trajectory' : 'armour', r.out);
+  }
+
   // A cell of the current row, in the page's units or in nbl's.
   cell(column, metric = this.metric) {
     const row = this.result && !this.result.refusal ? this.result.row : null;
@@ -404,7 +608,9 @@ class Page {
       const isFault = named.has(name);
       f.box.classList.toggle('refused', isFault);
       f.msg.textContent = name === first ? fault.message : '';
-      f.input.disabled = !isFault && !r.asked.has(name);
+      // The gun's and the target's fields are the charts against range's:
+      // the dialogue never asks them.
+      f.input.disabled = !isFault && !r.asked.has(name) && !this.inputs.get(name).gun;
       f.box.classList.toggle('off', f.input.disabled);
       f.used.textContent = this.usedText(name, f, fault);
       f.used.title = f.used.textContent;
@@ -424,6 +630,7 @@ class Page {
     refused.title = refused.textContent;
     this.renderComparison();
     this.renderCharts();
+    this.renderRange();
   }
 
   // Beside a field: the value it was typed as, where the page shows it in
@@ -714,6 +921,7 @@ class Page {
           this.flags = new Set(i.flags);
           this.linkFaults = [];
           this.recompute();
+          this.recomputeRange();
           this.fillForm();
           this.scheduleAddress();
         });
@@ -743,6 +951,7 @@ class Page {
     this.metric = metric;
     this.linkFaults = [];
     this.recompute();
+    this.recomputeRange();
     this.fillForm();
     this.scheduleAddress();
   }

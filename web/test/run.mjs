@@ -5,6 +5,7 @@
 import { resolve } from 'node:path';
 import { sameNumbers } from './same_numbers.mjs';
 import { pageTests } from './page_test.mjs';
+import { rangeTests } from './range_test.mjs';
 
 const opt = (name, fallback) => {
   const i = process.argv.indexOf(name);
@@ -16,6 +17,7 @@ const web = opt('--web', 'build-web');
 const results = [];
 results.push(...(await sameNumbers(resolve(web, 'wasm/nbl_wasm.js'), resolve(build, 'nbl-table'))));
 results.push(...(await pageTests({ site: resolve(web, 'site'), nbl: resolve(build, 'nbl'), nblTable: resolve(build, 'nbl-table'), outDir: web })));
+results.push(...(await rangeTests({ site: resolve(web, 'site'), nblTable: resolve(build, 'nbl-table'), outDir: web })));
 
 let failed = 0;
 for (const r of results) {
