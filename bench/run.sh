@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The benchmarks of nbl: the Google Benchmark programme (the model of one run,
 # one report into memory, the numeric form, run passes in memory, nbl-table's
-# rows, the trajectory), then the timed scripted sessions (bench/sessions.sh)
-# and nbl-table as a program (bench/table.sh).
+# rows, the trajectory), then the timed scripted sessions (bench/sessions.sh),
+# nbl-table as a program (bench/table.sh) and its gun lists
+# (bench/impacts.sh).
 # Usage: bench/run.sh BUILD_DIR   (a Release build with -DNBL_BENCH=ON: make bench)
 # NBL_BENCH_FILTER picks benchmarks by regular expression; the variables of
 # bench/sessions.sh apply to the sessions.
@@ -87,6 +88,8 @@ echo
 "$here/sessions.sh" "$build"
 echo
 "$here/table.sh" "$build"
+echo
+"$here/impacts.sh" "$build"
 
 # The Python module, when the build has it (NBL_PYTHON, on by default).
 if [[ -f $build/python/nbl/__init__.py ]]; then

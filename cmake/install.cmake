@@ -2,7 +2,7 @@
 # (make package): the web page when it has been built, the two programs,
 # their manual pages, the README with the documents it links (docs/ and the
 # READMEs of python/ and web/, installed where its links point) and the
-# licence, and nbl-table's bash completion.
+# licence, and the bash completions of nbl and nbl-table.
 include(GNUInstallDirs)
 
 # The web page is built apart (make web, into build-web/site) and may not be
@@ -28,6 +28,9 @@ install(FILES web/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/web)
 install(FILES completion/nbl-table.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME nbl-table)
+install(FILES completion/nbl.bash
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME nbl)
 
 # make package: a .deb that installs the same files under /usr, with what a
 # Debian package has besides (see cmake/package_debian.cmake).

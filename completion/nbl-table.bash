@@ -56,15 +56,37 @@ _nbl_table()
             [[ $cur == - || -z $cur ]] && COMPREPLY+=(-)
             return
             ;;
+        --columns)
+            # Column names, a,b,c: the last one is completed, after those
+            # before it, from the names nbl-table --list-columns gives in
+            # either unit system (either name of a column is taken).
+            local before=''
+            [[ $cur == *,* ]] && before=${cur%,*},
+            local names='' line units program=${words[0]/#\~/$HOME}
+            for units in imperial metric; do
+                while IFS= read -r line; do
+                    names+=" ${line%%,*}"
+                done < <("$program" --list-columns --format csv --units $units 2>/dev/null | tail -n +2)
+            done
+            # A column named already is not offered again.
+            local name candidates=() chosen=",$before"
+            for name in $(printf '%s\n' $names | sort -u); do
+                [[ $chosen == *",$name,"* ]] || candidates+=("$before$name")
+            done
+            COMPREPLY=($(compgen -W '${candidates[*]}' -- "$cur"))
+            # Another name may follow a comma.
+            compopt -o nospace 2>/dev/null
+            return
+            ;;
         --diameter | --weight | --plate | --quality | --elongation | \
             --obliquity | --windscreen | --windscreen-mult | --hood | --cap | \
             --decap | --shatter-mult | --shatter-normal | --intact-mult | \
             --edge-drop | --edge-mult | --user-nbl | --velocity | --max-rows | --jobs | \
             --muzzle-velocity | --form-factor | --range | --target-angle | \
             --belt-inclination | --deck-slope | --belt | --deck | --fit-range | \
-            --fit-elevation | --fit-time | --fit-fall | --columns)
-            # A number, a list a,b,c or a range start:stop:step, or a list of
-            # column names: nothing to offer.
+            --fit-elevation | --fit-time | --fit-fall)
+            # A number, a list a,b,c or a range start:stop:step: nothing to
+            # offer.
             return
             ;;
     esac

@@ -168,9 +168,15 @@ void CheckReading(const std::vector<std::string>& texts) {
     const std::uint32_t expected = BitsOf(std::strtof(text.c_str(), nullptr));
     const std::uint32_t exact_bits = BitsOf(exact::ReadDecimal(text));
     const std::uint32_t read_bits = BitsOf(NumberFromText(text));
-    if ((exact_bits != expected || read_bits != expected) && ++differences <= 10) {
+    // Each text is one number and nothing else.
+    float whole = -1.0f;
+    const bool is_whole = WholeNumberFromText(text, whole);
+    const std::uint32_t whole_bits = BitsOf(whole);
+    if ((exact_bits != expected || read_bits != expected || !is_whole || whole_bits != expected) &&
+        ++differences <= 10) {
       ADD_FAILURE() << '"' << text << "\": strtof gives bits " << std::hex << expected
-                    << ", exact::ReadDecimal " << exact_bits << ", NumberFromText " << read_bits;
+                    << ", exact::ReadDecimal " << exact_bits << ", NumberFromText " << read_bits
+                    << ", WholeNumberFromText " << (is_whole ? "" : "(not whole) ") << whole_bits;
     }
   }
   EXPECT_EQ(differences, 0) << "of " << texts.size() << " texts";
@@ -223,6 +229,24 @@ TEST(Reading, MatchesStrtofOnTypedForms) {
     }
     if (random() % 2) text += "e" + std::to_string(static_cast<int>(random() % 100) - 60);
     texts.push_back(text);
+  }
+  CheckReading(texts);
+}
+
+// The numbers of up to 7 digits without an exponent, which the reading takes
+// by one division: every 31st mantissa up to 9,999,999, each with
+// its point at another place and its digits padded with zeros, against strtof.
+TEST(Reading, MatchesStrtofOnShortDecimals) {
+  std::vector<std::string> texts = {"9999999", "0.9999999", ".0000001", "-.0000001", "1677721.5", "1677721.6",
+                                    "8388608", "-0.000", "+.5", "00000001", "0000000.1"};
+  for (std::uint32_t m = 0, k = 0; m < 10000000; m += 31, ++k) {
+    std::string digits = std::to_string(m);
+    const std::size_t width = 1 + k % 7;
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    const std::size_t point = k % (digits.size() + 1);
+    std::string text = (k % 3 == 0 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point);
+    if (point == digits.size() && k % 2 == 0) text.pop_back();  // no point at all
+    texts.push_back(std::move(text));
   }
   CheckReading(texts);
 }

@@ -68,6 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
                     // The nearest single to the decimal, not a double rounded twice.
                     TextCase{"0.0301", 0.0301f}, TextCase{"1.0005", 1.0005f}));
 
+// A text that is one number and nothing else, read as NumberFromText reads
+// it; anything more or less is none.
+TEST_P(NumberFromTextTest, IsAWholeNumberOnlyWhenNothingElseIsThere) {
+  const std::string text = GetParam().text;
+  float value = -99.0f;
+  const bool whole = WholeNumberFromText(text, value);
+  EXPECT_EQ(whole, NumberLength(text) == text.size() && !text.empty() && text[0] != ' ' && text[0] != '\t')
+      << '"' << text << '"';
+  EXPECT_EQ(value, whole ? GetParam().value : -99.0f) << '"' << text << '"';
+}
+
 TEST(NumberFromText, BeyondTheSingleRangeIsInfinite) {
   EXPECT_TRUE(std::isinf(NumberFromText("1e39")));
   EXPECT_TRUE(std::isinf(NumberFromText("-1e39")));

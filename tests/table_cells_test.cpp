@@ -13,7 +13,9 @@
 #include "table/columns.h"
 #include "table/rows.h"
 #include "table/run.h"
+#include "support/table_run.h"
 #include "table/writers.h"
+#include "texts/width.h"
 
 using namespace nbl::digits;
 
@@ -77,14 +79,15 @@ TEST(Cells, TheChangesFromRowToRowAreTheCellsWhoseValuesDiffer) {
 // The requests the writers are tested on: plain sweeps with numbers whose
 // lengths change, the covering paths (answers and fates that change), a
 // fault among the rows, solved rows with marks, and impacts with names that
-// need quotes or hold characters of several bytes, in both units; the inputs
-// as given (text cells aligned as numbers).
+// need quotes or hold characters of several bytes (wide ones, a combining
+// mark), in both units; the inputs as given (text cells aligned as numbers).
 const std::string kGuns =
     "name,diameter,weight,plate,cap,cap_type,edge_effect\n"
     "\"8-inch, capped \xc3\xa9tude\",8,260,2,20,1,yes\n"
     "\"8-inch, capped \xc3\xa9tude\",8,260,2,20,1,yes\n"
     "\"bare \"\"shot\"\"\",3,15,20,,,\n"
-    "16-inch,16,2700,10,10,1,no\n";
+    "16-inch,16,2700,10,10,1,no\n"
+    "\xe5\xa4\xa7\xe5\x92\x8c re\xcc\x81" "el,18,3200,10,,,\n";
 const std::vector<std::vector<std::string>> kCalls = {
     {"--obliquity", "0:80:5", "--velocity", "500:3500:250", "--plate", "0.5,3,9.5"},
     {"--cap", "0,10", "--cap-type", "1", "--hood", "0", "--edge-effect", "--obliquity", "45:60:5", "--velocity",
@@ -121,7 +124,7 @@ std::string Csv(std::vector<std::string> args, unsigned jobs, const std::string&
 
 // The same, each line made afresh from its row's cells.
 std::string CellByCell(const std::vector<std::string>& args, const std::string& file = {}) {
-  const Request r = ParseArguments(args, [&](const std::string&) { return file; });
+  const Request r = WithImpacts(args, file);
   const std::vector<Column> columns = OutputColumns(r);
   std::string text;
   for (std::size_t i = 0; i < columns.size(); ++i) text += (i ? "," : "") + std::string(columns[i].name);
@@ -180,15 +183,13 @@ std::string Text(std::vector<std::string> args, unsigned jobs, std::size_t memor
 
 // The same laid out from every row's cells held at once: the columns the
 // same in every row listed first, the empty ones left out, the others
-// aligned (numbers to the right, texts to the left by their characters), a
+// aligned (numbers to the right, texts to the left by their display width), a
 // mark column where a solved row's perforated_to is below its plate.
 std::string TextAllAtOnce(const std::vector<std::string>& args, const std::string& file) {
-  const Request r = ParseArguments(args, [&](const std::string&) { return file; });
+  const Request r = WithImpacts(args, file);
   const std::vector<Column> columns = OutputColumns(r);
   const auto width = [](const Column& c, const std::string& text) {
-    std::size_t n = 0;
-    for (const char ch : text) n += !c.IsText() || (static_cast<unsigned char>(ch) & 0xc0) != 0x80 ? 1 : 0;
-    return n;
+    return c.IsText() ? texts::DisplayWidth(text) : text.size();
   };
   std::vector<std::vector<std::string>> cells;
   std::vector<bool> marked;

@@ -13,7 +13,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,8 +48,13 @@ struct Child {
 enum class Stdout { DevNull, DevFull, ClosedPipe, Counted, Kept, SlowNonBlocking };
 bool Piped(Stdout where) { return where != Stdout::DevNull && where != Stdout::DevFull; }
 
-// In a child after fork: becomes nbl-table with these arguments.
-[[noreturn]] void ExecTable(const std::vector<std::string>& args) {
+// In a child after fork: becomes nbl-table with these arguments, with at
+// most `memory` bytes of address space when that is not 0.
+[[noreturn]] void ExecTable(const std::vector<std::string>& args, rlim_t memory = 0) {
+  if (memory != 0) {
+    const rlimit limit{memory, memory};
+    setrlimit(RLIMIT_AS, &limit);
+  }
   std::vector<char*> argv;
   std::string program = NBL_TABLE_BINARY;
   argv.push_back(program.data());
@@ -75,12 +82,8 @@ Child Start(const std::vector<std::string>& args, Stdout where, rlim_t memory = 
     dup2(err_pipe[1], STDERR_FILENO);
     close(err_pipe[0]);
     close(out_pipe[0]);
-    if (memory != 0) {
-      const rlimit limit{memory, memory};
-      setrlimit(RLIMIT_AS, &limit);
-    }
     std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    ExecTable(args);
+    ExecTable(args, memory);
   }
   // File status flags belong to the open file, which the program shares.
   if (where == Stdout::SlowNonBlocking) fcntl(out_pipe[1], F_SETFL, fcntl(out_pipe[1], F_GETFL) | O_NONBLOCK);
@@ -206,6 +209,234 @@ TEST(Memory, ATextTableOfThreeMillionRowsIsBounded) {
   EXPECT_LT(c.max_rss_kib, 24 * 1024) << "KiB at most";
 }
 
+// --- Impacts streamed ------------------------------------------------------------------
+
+// What is written into nbl-table's standard input: `first`, then, as
+// `after` says, nothing more with the pipe kept open (as a program that
+// writes slowly keeps it), the pipe closed, or `then` again and again until
+// the program stops reading.
+struct Feed {
+  enum class After { KeepOpen, Close, Repeat, Generate };
+  std::string first;
+  After after = After::Close;
+  std::string then = {};
+  // For Generate: the next bytes into `then`, false at the end (the pipe is
+  // then closed), so that the test holds little of what it writes.
+  std::function<bool(std::string&)> next = {};
+};
+
+// nbl-table on a pipe fed as asked, its standard output's lines counted and
+// its standard error kept, with at most `memory` bytes of address space when
+// that is not 0. A program still running after `deadline` seconds is killed
+// (timed_out): a bad line or the row limit must end the reading long before.
+struct Fed : Child {
+  bool timed_out = false;
+};
+
+Fed StartFed(const std::vector<std::string>& args, const Feed& feed, rlim_t memory = 0, double deadline = 60) {
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  EXPECT_EQ(pipe(in_pipe), 0);
+  EXPECT_EQ(pipe(out_pipe), 0);
+  EXPECT_EQ(pipe(err_pipe), 0);
+  // A write to the pipe once the program has gone is an error here, not a
+  // signal.
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &before);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGPIPE, SIG_DFL);
+    dup2(in_pipe[0], STDIN_FILENO);
+    dup2(out_pipe[1], STDOUT_FILENO);
+    dup2(err_pipe[1], STDERR_FILENO);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
+    ExecTable(args, memory);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  // The feeding and the reading of both outputs in one loop.
+  int in = in_pipe[1];
+  fcntl(in, F_SETFL, fcntl(in, F_GETFL) | O_NONBLOCK);
+  Fed c;
+  std::string generated;
+  std::string_view pending = feed.first;
+  bool feeding = true, out_open = true, err_open = true;
+  while (out_open || err_open) {
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > deadline) {
+      c.timed_out = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (feeding && pending.empty()) {
+      if (feed.after == Feed::After::Generate && feed.next(generated)) {
+        pending = generated;
+      } else if (feed.after == Feed::After::Repeat) {
+        pending = feed.then;
+      } else {
+        feeding = false;
+        if (feed.after != Feed::After::KeepOpen) {
+          close(in);
+          in = -1;
+        }
+      }
+    }
+    pollfd fds[3] = {{out_open ? out_pipe[0] : -1, POLLIN, 0},
+                     {err_open ? err_pipe[0] : -1, POLLIN, 0},
+                     {feeding ? in : -1, POLLOUT, 0}};
+    poll(fds, 3, 100);
+    char buffer[1 << 16];
+    if (fds[0].revents != 0) {
+      const ssize_t n = read(out_pipe[0], buffer, sizeof buffer);
+      if (n <= 0) out_open = false;
+      for (ssize_t i = 0; i < n; ++i) c.lines += buffer[i] == '\n';
+    }
+    if (fds[1].revents != 0) {
+      const ssize_t n = read(err_pipe[0], buffer, sizeof buffer);
+      if (n <= 0) err_open = false;
+      if (n > 0) c.err.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (fds[2].revents != 0) {
+      const ssize_t n = write(in, pending.data(), pending.size());
+      if (n > 0) pending.remove_prefix(static_cast<std::size_t>(n));
+      if (n < 0 && errno != EAGAIN) feeding = false;  // the program has stopped reading
+    }
+  }
+  if (in >= 0) close(in);
+  close(out_pipe[0]);
+  close(err_pipe[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  sigaction(SIGPIPE, &before, nullptr);
+  c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  c.max_rss_kib = usage.ru_maxrss;
+  if (WIFEXITED(status)) c.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) c.signal = WTERMSIG(status);
+  return c;
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// A bad line is told as soon as it is read, with no wait for the end of
+// the input: the writer here keeps its pipe open, writing nothing more.
+TEST(ImpactsStreamed, ABadLineIsToldAsSoonAsItIsRead) {
+  const Fed c = StartFed({"--impacts", "-"}, {"name,diameter,weight\n3-inch,3,15\n6-inch,six,105\n", Feed::After::KeepOpen}, 0, 30);
+  EXPECT_FALSE(c.timed_out) << "still reading after 30 s";
+  EXPECT_EQ(c.status, 2);
+  EXPECT_EQ(c.err, "nbl-table: standard input line 3, column 2 (diameter): 'six' is not a number\n");
+  EXPECT_EQ(c.lines, 0u);
+}
+
+// The reading stops at the impact whose rows pass the row limit, whatever
+// follows (here an endless stream of impacts), and says so.
+TEST(ImpactsStreamed, TheReadingStopsAtTheRowLimit) {
+  const Fed c = StartFed({"--impacts", "-", "--velocity", "1000,2000", "--max-rows", "1000"},
+                         {"diameter,weight\n", Feed::After::Repeat, "3,15\n6,105\n"}, kSanitized ? 0 : rlim_t{512} << 20, 30);
+  EXPECT_FALSE(c.timed_out) << "still reading after 30 s";
+  EXPECT_EQ(c.status, 2);
+  EXPECT_EQ(c.err, "nbl-table: at least 1002 rows of impacts and combinations: more than 1000 rows (raise the limit "
+                   "with --max-rows N)\n");
+  EXPECT_EQ(c.lines, 0u);
+}
+
+// A record stops at the header's count of fields plus one, and no record,
+// nor a quoted field, grows beyond 1 MiB: each is told as soon as that much
+// is read, endless as it may be.
+TEST(ImpactsStreamed, ARecordStopsAtTheHeadersFieldsPlusOneAndAtOneMebibyte) {
+  struct Case {
+    Feed feed;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"diameter,weight\n3,15\n3", Feed::After::Repeat, Repeated(",15", 4096)},
+       "nbl-table: standard input line 3: more than 3 fields where the header has 2\n"},
+      {{"name,diameter\nx,3\n", Feed::After::Repeat, Repeated("x", 65536)}, "nbl-table: standard input line 3: a line longer than 1 MiB\n"},
+      {{"name,diameter\n\"", Feed::After::Repeat, Repeated("x\n", 16384)},
+       "nbl-table: standard input line 2, column 1: a quoted field that runs on for over 1 MiB (is its closing "
+       "quote missing?)\n"},
+      {{"", Feed::After::Repeat, Repeated("name", 16384)}, "nbl-table: standard input line 1: a line longer than 1 MiB\n"},
+  };
+  for (const Case& k : cases) {
+    const Fed c = StartFed({"--impacts", "-"}, k.feed, kSanitized ? 0 : rlim_t{512} << 20, 30);
+    EXPECT_FALSE(c.timed_out) << k.err;
+    EXPECT_EQ(c.status, 2) << k.err;
+    EXPECT_EQ(c.err, k.err);
+  }
+  // A file with no line break at all.
+  const Child zero = Start({"--impacts", "/dev/zero"}, Stdout::DevNull, kSanitized ? 0 : rlim_t{512} << 20);
+  EXPECT_EQ(zero.status, 2);
+  EXPECT_EQ(zero.err, "nbl-table: /dev/zero line 1: a line longer than 1 MiB\n");
+}
+
+// The impacts are never held: half a million of them from a pipe, each a
+// gun of its own, take a few MiB, within an address space that would not
+// hold them all.
+TEST(ImpactsStreamed, ImpactsFromAPipeTakeBoundedMemory) {
+  if (kSanitized) GTEST_SKIP() << "the memory of a sanitizer build is the sanitizer's";
+  constexpr int kImpacts = 500000;
+  int written = 0;
+  Feed feed{"name,diameter,weight\n", Feed::After::Generate};
+  feed.next = [&](std::string& bytes) {
+    bytes.clear();
+    for (; written < kImpacts && bytes.size() < 65536; ++written) {
+      bytes += "gun " + std::to_string(written) + "," + std::to_string(1 + written % 1000 / 100.0) + "," +
+               std::to_string(1 + written / 1000) + "\n";
+    }
+    return !bytes.empty();
+  };
+  const Fed c = StartFed({"--impacts", "-", "--jobs", "2"}, feed, rlim_t{256} << 20, 120);
+  EXPECT_FALSE(c.timed_out);
+  EXPECT_EQ(c.status, 0) << c.err;
+  EXPECT_EQ(c.err, "");
+  EXPECT_EQ(c.lines, std::uint64_t{kImpacts} + 1) << "the header and a line an impact";
+  EXPECT_LT(c.max_rss_kib, 32 * 1024) << "KiB at most";
+}
+
+// Running out of memory is one line on standard error and status 2, never an
+// abort: a run whose list of values will not fit in its address space.
+TEST(Memory, RunningOutOfMemoryIsOneLineAndStatusTwo) {
+  if (kSanitized) GTEST_SKIP() << "the memory of a sanitizer build is the sanitizer's";
+  std::string values = "1";
+  for (int i = 0; i < 8000000; ++i) values += ",1";
+  int err_pipe[2];
+  ASSERT_EQ(pipe(err_pipe), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(err_pipe[0]);
+    // 128 MiB more than the test has now; the values' list needs 500.
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const rlim_t memory = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{128} << 20);
+    const rlimit limit{memory, memory};
+    setrlimit(RLIMIT_AS, &limit);
+    std::ostringstream out, err;
+    const int status = RunTable({"--velocity", values, "--max-rows", "1000000000000000", "--jobs", "1"}, out, err);
+    const std::string said = err.str();
+    if (write(err_pipe[1], said.data(), said.size()) < 0) _exit(99);
+    _exit(status);
+  }
+  close(err_pipe[1]);
+  std::string err;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(err_pipe[0], buffer, sizeof buffer)) > 0) err.append(buffer, static_cast<std::size_t>(n));
+  close(err_pipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(err, "nbl-table: out of memory\n");
+}
+
 // --- Progress, timed by a clock of the test's own ----------------------------------
 
 struct Clock {
@@ -214,10 +445,12 @@ struct Clock {
   std::chrono::steady_clock::time_point operator()() { return t += step; }
 };
 
-std::string ProgressOf(const std::vector<std::string>& args, bool terminal, std::chrono::microseconds step) {
+std::string ProgressOf(const std::vector<std::string>& args, bool terminal, std::chrono::microseconds step,
+                       const std::string& impacts = "") {
   std::ostringstream out, err;
   StreamOutput o(out);
   RunOptions options;
+  options.read = [&](const std::string&) { return impacts; };
   options.progress = terminal;
   Clock clock{{}, step};
   options.now = [&clock] { return clock(); };
@@ -239,6 +472,21 @@ TEST(Progress, ALongRunOnATerminalShowsItAndErasesIt) {
   // over in well under a second.
   EXPECT_EQ(ProgressOf(args, false, std::chrono::milliseconds(20)), "");
   EXPECT_EQ(ProgressOf(args, true, std::chrono::microseconds(1)), "");
+}
+
+// The reading of a long impacts file is shown too, in the MiB read of the
+// file's (there are no rows to count before it is read), then the rows.
+TEST(Progress, TheReadingOfAnImpactsFileIsShownInMebibytes) {
+  std::string file = "name,diameter,weight\n";
+  const std::string line = std::string(200, 'x') + ",3,15\n";
+  int impacts = 0;
+  for (; file.size() + line.size() <= (std::size_t{6} << 20); ++impacts) file += line;
+  const std::string err =
+      ProgressOf({"--impacts", "guns.csv", "--jobs", "1"}, true, std::chrono::milliseconds(100), file);
+  EXPECT_NE(err.find("\rnbl-table: read 1 of 6 MiB, "), std::string::npos) << err.substr(0, 200);
+  EXPECT_NE(err.find(" of " + std::to_string(impacts) + " rows, "), std::string::npos) << err.substr(0, 200);
+  EXPECT_EQ(err.substr(err.size() - 4), "\r\x1b[K") << "erased at the end";
+  EXPECT_EQ(err.find('\n'), std::string::npos);
 }
 
 // --- Progress on a real terminal ---------------------------------------------------

@@ -15,10 +15,12 @@
 #include "input/entry.h"
 #include "input/fields.h"
 #include "state/startup.h"
+#include "support/table_run.h"
 #include "table/options.h"
 #include "table/run.h"
 #include "table/rows.h"
 #include "table/fault_text.h"
+#include "table/impacts.h"
 #include "table/solve.h"
 
 using namespace nbl::state;
@@ -177,6 +179,65 @@ TEST(RowCursor, SeekGivesTheRowsThatNextGives) {
   EXPECT_EQ(walk.row(), 47u);
 }
 
+// --- Impacts read again ---------------------------------------------------------
+
+// An impacts file of `count` guns, each on its line, with now and then a
+// name in quotes, an ignored cell in quotes over two lines, an empty line, a
+// line in CR LF, a value in quotes and an illegal diameter (0), so that the
+// lines of the file are not those of the impacts; `lines` gets the line each
+// impact begins on.
+std::string ManyGuns(int count, std::vector<std::size_t>& lines) {
+  std::string file = "name,diameter,weight,obliquity,soft-cap,verdict\n";
+  std::size_t line = 2;
+  for (int i = 0; i < count; ++i) {
+    if (i % 89 == 5) {
+      file += "\n";
+      ++line;
+    }
+    lines.push_back(line);
+    const std::string name = i % 31 == 3 ? "\"gun, " + std::to_string(i) + "\"" : "gun " + std::to_string(i);
+    const std::string diameter = i % 301 == 7 ? "0" : std::to_string(1 + i % 13) + "." + std::to_string(i % 10);
+    const std::string weight = i % 53 == 1 ? "\" " + std::to_string(5 + i % 40) + " \"" : std::to_string(5 + i % 40);
+    file += name + "," + diameter + "," + weight + "," + std::to_string(i % 7 * 10) + "," + (i % 5 == 0 ? "yes" : "") +
+            (i % 97 == 3 ? ",\"two\nlines\"" : ",none");
+    file += i % 61 == 2 ? "\r\n" : "\n";
+    line += i % 97 == 3 ? 2 : 1;
+  }
+  return file;
+}
+
+
+// The rows of impacts are read again from any row, as a block of rows on a
+// thread begins: the entries at each row are those of the rows read in
+// order, the impact's name and line among them.
+TEST(RowCursor, SeekGivesTheRowsThatNextGivesOverImpacts) {
+  std::vector<std::size_t> lines;
+  const std::string file = ManyGuns(2000, lines);
+  const Request r = WithImpacts({"--impacts", "guns.csv", "--velocity", "1000,1500,2000", "--keep-going"}, file, 3);
+  ASSERT_EQ(r.impacts->count, 2000u);
+  RowCursor walk(r), jump(r);
+  ASSERT_EQ(walk.rows(), 6000u);
+  std::vector<std::uint64_t> seeks;
+  do {
+    const std::uint64_t row = walk.row();
+    const RowEntries& e = walk.entries();
+    ASSERT_NE(e.impact, nullptr);
+    EXPECT_EQ(e.impact->line, lines[row / 3]) << row;
+    // Rows far apart, back and forth, and the next one.
+    for (const std::uint64_t to : {row, (row * 7919) % 6000, 5999 - row}) {
+      jump.Seek(to);
+      if (to != row) jump.Seek(row);
+      EXPECT_EQ(jump.entries().number, e.number) << row;
+      EXPECT_EQ(jump.entries().given, e.given) << row;
+      EXPECT_EQ(jump.entries().flags, e.flags) << row;
+      EXPECT_EQ(jump.entries().impact->line, e.impact->line) << row;
+      EXPECT_EQ(jump.entries().impact->name, e.impact->name) << row;
+      EXPECT_EQ(jump.entries().GivenOf(Input::Weight).value, e.GivenOf(Input::Weight).value) << row;
+    }
+  } while (walk.Next());
+  EXPECT_EQ(walk.row(), 5999u);
+}
+
 // Another plate for a row whose entries are in place is the state of a whole
 // pass with that plate: for every covering path, thin plates, the edge
 // effect band and the 6-caliber clamp among the plates.
@@ -266,6 +327,53 @@ TEST(Jobs, TheOutputIsTheSameOnAnyNumberOfThreads) {
     EXPECT_TRUE(one.status == 0 || one.status == 2);
     EXPECT_NE(one.out.size() + one.err.size(), 0u);
   }
+}
+
+// An impacts file is read in blocks on as many threads: the table, the
+// faulty rows' messages with their lines, and the first fault without
+// --keep-going are the same on any number of them.
+TEST(Jobs, AnImpactsFileGivesTheSameOnAnyNumberOfThreads) {
+  std::vector<std::size_t> lines;
+  const std::string file = ManyGuns(3000, lines);
+  const auto run = [&](std::vector<std::string> args, const char* jobs) {
+    args.insert(args.end(), {"--impacts", "guns.csv", "--jobs", jobs});
+    std::ostringstream out, err;
+    StreamOutput o(out);
+    RunOptions options;
+    options.read = [&](const std::string&) { return file; };
+    const int status = RunTable(args, o, err, options);
+    return Result{status, out.str(), err.str()};
+  };
+  // Rows enough for each impact that the file is read in several blocks.
+  const std::vector<std::vector<std::string>> calls = {
+      {"--obliquity", "0:80:10", "--plate", "1,4", "--keep-going"},
+      {"--obliquity", "0:80:10", "--plate", "1,4", "--velocity", "1000,2000"},
+      {"--velocity", "1500,2500", "--keep-going"},
+      {"--plate", "1,4", "--keep-going", "--format", "jsonl"},
+      {"--keep-going", "--format", "text", "--columns", "name,diameter,weight,true_nbl,fault"},
+      {"--velocity", "1500"},
+  };
+  for (const auto& args : calls) {
+    std::string call;
+    for (const std::string& a : args) call += a + " ";
+    SCOPED_TRACE(call);
+    const Result one = run(args, "1");
+    for (const char* jobs : {"3", "16"}) {
+      const Result many = run(args, jobs);
+      EXPECT_EQ(many.status, one.status) << jobs;
+      EXPECT_EQ(many.err, one.err) << jobs;
+      EXPECT_TRUE(many.out == one.out) << jobs << " threads: " << many.out.size() << " bytes, not " << one.out.size();
+    }
+  }
+  // The faults name the lines of the file: impact 7 (a diameter of 0) is on
+  // its line, and without --keep-going it is the fault.
+  const Result kept = run({"--keep-going", "--columns", "name,fault"}, "4");
+  EXPECT_NE(kept.out.find("guns.csv line " + std::to_string(lines[7]) + ", column 2 (diameter): 0: legal is above 0"),
+            std::string::npos);
+  EXPECT_NE(kept.out.find("guns.csv line " + std::to_string(lines[2716]) + ", column 2 (diameter)"), std::string::npos);
+  EXPECT_EQ(run({}, "4").err,
+            "nbl-table: guns.csv line " + std::to_string(lines[7]) +
+                ", column 2 (diameter): 0: legal is above 0 once rounded to 3 places\n");
 }
 
 TEST(Jobs, OutsideItsRangeIsAFault) {

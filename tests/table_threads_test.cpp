@@ -3,6 +3,7 @@
 // whichever thread works them out and whatever runs beside it.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "table/columns.h"
 #include "support/table_rows.h"
 #include "table/rows.h"
+#include "table/run.h"
 
 namespace nbl {
 namespace {
@@ -77,6 +79,32 @@ TEST(Threads, EightThreadsGiveTheCellsOfOne) {
     for (std::thread& th : threads) th.join();
     for (std::size_t i = 0; i < together.size(); ++i)
       EXPECT_EQ(together[i], alone[i % rows.size()]) << sweep.name << " row " << i % rows.size();
+  }
+}
+
+// An impacts file read in blocks on several threads, then read again by
+// the threads of the rows: the table of one thread, on eight, twice over
+// (with faulty rows kept, and with the first faulty line told).
+TEST(Threads, AnImpactsFileReadOnEightThreadsGivesTheTableOfOne) {
+  std::string file = "name,diameter,weight,cap,cap-type,obliquity\n";
+  for (int i = 0; i < 4000; ++i) {
+    file += "gun " + std::to_string(i) + "," + std::to_string(1 + i % 17) + "," + std::to_string(2 + i % 300) + "," +
+            (i % 3 == 0 ? "10,1" : ",") + "," + (i == 3210 ? "90" : std::to_string(i % 8 * 10)) + "\n";
+  }
+  const auto run = [&](std::vector<std::string> args, const char* jobs) {
+    args.insert(args.end(), {"--impacts", "guns.csv", "--jobs", jobs});
+    std::ostringstream out, err;
+    table::StreamOutput o(out);
+    table::RunOptions options;
+    options.read = [&](const std::string&) { return file; };
+    const int status = table::RunTable(args, o, err, options);
+    return std::to_string(status) + "\n" + err.str() + out.str();
+  };
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--plate", "0.5:3:0.25", "--velocity", "1000,2000", "--keep-going"},
+        std::vector<std::string>{"--plate", "0.5:3:0.25", "--velocity", "1000,2000"}}) {
+    const std::string one = run(args, "1");
+    for (int round = 0; round < 2; ++round) EXPECT_TRUE(run(args, "8") == one) << args.size();
   }
 }
 

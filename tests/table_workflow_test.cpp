@@ -666,6 +666,104 @@ TEST(Impacts, QuotedFieldsLineEndsAndIgnoredColumnsAreRead) {
   EXPECT_EQ(Table({"--impacts", "guns.csv", "--columns", "diameter"}, "diameter\n").out, "diameter\n");
 }
 
+// A quoted name is kept as written, its blanks with it; blanks outside the
+// quotes, and around a name not quoted, are no part of it.
+TEST(Impacts, AQuotedNameKeepsItsBlanks) {
+  const std::string file = "name,diameter\n\" a\",3\n  \"b  \" ,3\n  c  ,3\n\"\",3\n\"  \",3\n";
+  const Result r = Table({"--impacts", "guns.csv", "--columns", "name,diameter"}, file);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "name,diameter\n a,3\nb  ,3\nc,3\n,3\n  ,3\n");
+  const Result json = Table({"--impacts", "guns.csv", "--columns", "name", "--format", "jsonl"}, file);
+  EXPECT_EQ(json.out, "{\"name\":\" a\"}\n{\"name\":\"b  \"}\n{\"name\":\"c\"}\n{\"name\":null}\n{\"name\":\"  \"}\n");
+}
+
+// A spreadsheet may capitalise the header: a column's name is taken in any
+// letter case, and a misspelt one is hinted at whatever its case.
+TEST(Impacts, AHeaderIsReadInAnyLetterCase) {
+  const std::string columns = "name,diameter,weight_kg,cap,cap_type,soft_cap,true_nbl";
+  const Result lower =
+      Table({"--impacts", "guns.csv", "--columns", columns}, "name,diameter,weight_kg,cap,cap-type,soft-cap,true_nbl\n"
+                                                             "big,16,1224.7,10,1,yes,\nsmall,3,6.8,,,no,\n");
+  ASSERT_EQ(lower.status, 0) << lower.err;
+  const Result mixed =
+      Table({"--impacts", "guns.csv", "--columns", columns}, "NAME,Diameter,WEIGHT_KG,Cap,Cap-Type,SOFT_CAP,True_NBL\n"
+                                                             "big,16,1224.7,10,1,yes,\nsmall,3,6.8,,,no,\n");
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  EXPECT_EQ(mixed.out, lower.out);
+  ExpectFault(Table({"--impacts", "guns.csv"}, "Name,DIAMTER\nx,3\n"),
+              {"guns.csv line 1, column 2", "unknown column 'DIAMTER'", "did you mean diameter?"}, "hint");
+  ExpectFault(Table({"--impacts", "guns.csv"}, "Diameter,DIAMETER_MM\n"),
+              {"guns.csv line 1, column 2", "'DIAMETER_MM' gives --diameter again (column 1)"}, "again");
+  ExpectFault(Table({"--impacts", "guns.csv", "--diameter", "3"}, "NAME,Diameter\nx,6\n"),
+              {"--diameter is given both on the command line and in guns.csv (column 2, Diameter)"}, "both");
+}
+
+// The usual CSV of a spreadsheet where the decimal mark is a comma has its
+// columns separated by semicolons: it is refused with a message that says so
+// and how to export the file instead.
+TEST(Impacts, ASemicolonSeparatedFileIsRefusedWithHowToExportIt) {
+  for (const std::string file : {"name;diameter;weight\n3-inch;3;15\n", "\"name\";\"diameter\";\"weight\"\nx;3;15\n",
+                                 "Name;Diameter\r\n\"3-inch, long\";3,5\r\n"}) {
+    const Result r = Table({"--impacts", "guns.csv"}, file);
+    ExpectFault(r, {"guns.csv line 1: the columns are separated by semicolons", "decimal mark is a comma",
+                    "commas between the columns and points as decimal marks"},
+                file);
+  }
+  // A semicolon in a column that is no known name is only an unknown column.
+  ExpectFault(Table({"--impacts", "guns.csv"}, "name,diameter;x\n"), {"unknown column 'diameter;x'"}, "one known");
+  ExpectFault(Table({"--impacts", "guns.csv"}, "name,diameter;weight\n"), {"unknown column 'diameter;weight'"},
+              "commas first");
+}
+
+// A name that is not UTF-8 is written into JSON Lines as UTF-8 that decodes:
+// U+FFFD for each maximal subpart of a sequence that is no character (a
+// lead byte F5 to FF, an overlong form, a surrogate, a value above U+10FFFF).
+TEST(Impacts, ANameThatIsNotUtf8IsValidJsonWithOneReplacementPerFault) {
+  const std::string file =
+      "name\n\xF8\x88\x80\n\xED\xA0\x80\n\xC0\xAF\n\xF4\x90\x80\x80\nok \xE2\x82\xAC\n"
+      "a\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64\n";
+  const Result r = Table({"--impacts", "-", "--columns", "name", "--format", "jsonl"}, file);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string fffd = "\\ufffd";
+  EXPECT_EQ(r.out, "{\"name\":\"" + fffd + fffd + fffd + "\"}\n{\"name\":\"" + fffd + fffd + fffd + "\"}\n" +
+                       "{\"name\":\"" + fffd + fffd + "\"}\n{\"name\":\"" + fffd + fffd + fffd + fffd + "\"}\n" +
+                       "{\"name\":\"ok \xE2\x82\xAC\"}\n{\"name\":\"a" + fffd + fffd + fffd + "b" + fffd + "c" +
+                       fffd + fffd + "d\"}\n");
+}
+
+// The C1 controls (U+0080 to U+009F, and a lone byte 0x9B, which a terminal
+// may take for CSI) are refused in a name as the C0 controls are.
+TEST(Impacts, ANameWithAC1ControlIsRefused) {
+  for (const std::string name : {"a\xC2\x85z", "a\xC2\x9B[31mz", "a\xC2\x80z", "a\xC2\x9Fz", "a\x9B[31mz", "\x9B"}) {
+    ExpectFault(Table({"--impacts", "guns.csv"}, "name,diameter\n" + name + ",3\n"),
+                {"guns.csv line 2, column 1 (name)", "a name holds no control characters"}, name);
+  }
+  // Characters beside them are names: U+00A0, U+201B (whose last byte is
+  // 0x9B), and bytes that are no UTF-8 but no control either.
+  for (const std::string name : {"a\xC2\xA0z", "a\xE2\x80\x9Bz", "a\xFFz", "\xE9t\xE9"}) {
+    const Result r = Table({"--impacts", "guns.csv", "--columns", "name"}, "name,diameter\n" + name + ",3\n");
+    EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+    EXPECT_EQ(r.out, "name\n" + name + "\n");
+  }
+}
+
+// The text table aligns names by the columns they take on a terminal: a
+// wide character takes two, a combining mark none.
+TEST(Impacts, NamesAlignByTheirDisplayWidthInTheTextTable) {
+  const std::string file =
+      "name,diameter\n"
+      "\xE4\xB8\xAD\xE6\x96\x87\xE5\x90\x8D,3\n"  // three CJK ideographs: 6 columns
+      "Re\xCC\x81sume\xCC\x81,4\n"                // two combining accents: 6 columns
+      "abcdefg,5\n";
+  const Result r = Table({"--impacts", "guns.csv", "--columns", "name,diameter", "--format", "text"}, file);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "name     diameter\n"
+            "\xE4\xB8\xAD\xE6\x96\x87\xE5\x90\x8D          3\n"
+            "Re\xCC\x81sume\xCC\x81          4\n"
+            "abcdefg         5\n");
+}
+
 TEST(Impacts, AMalformedFileIsOneLineNamingFileLineAndColumn) {
   struct Case {
     std::string file;
@@ -675,6 +773,8 @@ TEST(Impacts, AMalformedFileIsOneLineNamingFileLineAndColumn) {
   const std::vector<Case> cases = {
       {"name,diamter\nx,3\n", {}, {"guns.csv line 1, column 2", "unknown column 'diamter'", "did you mean diameter?"}},
       {"name,,weight\n", {}, {"guns.csv line 1, column 2", "without a name"}},
+      // A doubled quote in a quoted name, before more columns.
+      {"\"di\"\"ameter\",weight,cap,hood,plate,quality\n", {}, {"guns.csv line 1, column 1", "unknown column 'di\"ameter'"}},
       {"diameter,weight\n3,15\nsix,15\n", {}, {"guns.csv line 3, column 1 (diameter)", "'six' is not a number"}},
       {"diameter,weight\n3 in,15\n", {}, {"guns.csv line 2, column 1 (diameter)", "'3 in' has text after its number"}},
       {"diameter,weight\n3,15\n3\n", {}, {"guns.csv line 3", "1 field where the header has 2"}},

@@ -531,25 +531,91 @@ NumberSpan FindNumber(std::string_view text) {
   return span;
 }
 
-}  // namespace
+// The exact powers of ten of a single: 10^7 is below 2^24.
+constexpr float kSinglePowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
 
-float NumberFromText(std::string_view text) {
-  const NumberSpan span = FindNumber(text);
-  if (span.digits == 0) return 0.0f;
+// The single nearest to the number of a span that has a mantissa.
+float SpanValue(std::string_view text, const NumberSpan& span) {
+  const char* first = text.data() + span.start;
+  const char* last = text.data() + span.end;
+  const bool negative = *first == '-';
+  if (*first == '+' || negative) ++first;
+  // The usual number typed: at most 7 digits and no exponent, so the
+  // mantissa m is below 2^24 and the value m / 10^k with 10^k a single too:
+  // one division of two exact singles rounds it correctly to the nearest, as
+  // the readings below do.
+  if (span.digits <= 7) {
+    std::uint32_t m = 0;
+    std::size_t places = 0;
+    bool point = false;
+    const char* p = first;
+    for (; p < last; ++p) {
+      if (*p == '.') {
+        point = true;
+        continue;
+      }
+      if (*p < '0' || *p > '9') break;  // an exponent
+      m = m * 10 + static_cast<std::uint32_t>(*p - '0');
+      places += point ? 1 : 0;
+    }
+    if (p == last) {
+      const float v = static_cast<float>(m) / kSinglePowersOfTen[places];
+      return negative ? -v : v;
+    }
+  }
+  if (negative) --first;
   // The validated characters only, so no hexadecimal, "inf" or "nan"
   // spellings. from_chars rounds the decimal correctly to the nearest single
   // and needs no copy; it takes no plus sign. Beyond its range (an infinity,
   // or a subnormal or zero from a non-zero text), and where the library has
   // no from_chars for floats, the project's own exact reading decides.
-  const char* first = text.data() + span.start;
-  const char* last = text.data() + span.end;
-  if (*first == '+') ++first;
 #ifdef NBL_LIBRARY_FLOAT_CHARS
   float value = 0.0f;
   const std::from_chars_result read = std::from_chars(first, last, value);
   if (read.ec == std::errc{} && read.ptr == last) return value;
 #endif
   return exact::ReadDecimal(std::string_view(first, static_cast<std::size_t>(last - first)));
+}
+
+}  // namespace
+
+float NumberFromText(std::string_view text) {
+  const NumberSpan span = FindNumber(text);
+  if (span.digits == 0) return 0.0f;
+  return SpanValue(text, span);
+}
+
+bool WholeNumberFromText(std::string_view text, float& value) {
+  // The usual number read at once: a sign, at most 7 digits and a point, as
+  // SpanValue reads it.
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '+' || negative)) ++p;
+  std::uint32_t m = 0;
+  std::size_t digits = 0, places = 0;
+  bool point = false;
+  for (; p < end; ++p) {
+    const auto d = static_cast<unsigned>(*p - '0');
+    if (d <= 9) {
+      m = m * 10 + d;  // wraps beyond 9 digits, which are read below
+      ++digits;
+      places += point ? 1 : 0;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (p == end && digits > 0 && digits <= 7) {
+    const float v = static_cast<float>(m) / kSinglePowersOfTen[places];
+    value = negative ? -v : v;
+    return true;
+  }
+  const NumberSpan span = FindNumber(text);
+  if (span.digits == 0 || span.start != 0 || span.end != text.size()) return false;
+  value = SpanValue(text, span);
+  return true;
 }
 
 bool NumberRunsOnPastAComma(std::string_view text) {

@@ -21,6 +21,11 @@ std::string NumberForm(float x);
 // range reads as an infinity, which every field rejects.
 float NumberFromText(std::string_view text);
 
+// The text as one number, read as NumberFromText reads it, when it is one
+// number and nothing else (no blanks around it); else false, and value
+// untouched.
+bool WholeNumberFromText(std::string_view text, float& value);
+
 // The length of the number NumberFromText reads at the start of a text,
 // leading blanks included; 0 when the text does not begin with a number. A
 // text is one number and nothing else when this is its whole length.

@@ -110,18 +110,6 @@ void RunBlocks(std::uint64_t rows, std::uint64_t block_rows, const std::vector<B
   };
 
   std::vector<std::thread> threads;
-  for (BlockWorker* worker : workers) {
-    try {
-      threads.emplace_back(work, worker);
-    } catch (const std::system_error&) {
-      break;  // the threads that could be started do the work
-    }
-  }
-  if (threads.empty()) {
-    RunBlocks(rows, block_rows, {workers.front()}, deliver);
-    return;
-  }
-
   const auto finish = [&] {
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -130,6 +118,22 @@ void RunBlocks(std::uint64_t rows, std::uint64_t block_rows, const std::vector<B
     for (Slot& slot : slots) slot.freed.notify_all();
     for (std::thread& t : threads) t.join();
   };
+  for (BlockWorker* worker : workers) {
+    try {
+      threads.emplace_back(work, worker);
+    } catch (const std::system_error&) {
+      break;  // the threads that could be started do the work
+    } catch (...) {
+      // No memory for a thread: those started are stopped and joined.
+      finish();
+      throw;
+    }
+  }
+  if (threads.empty()) {
+    RunBlocks(rows, block_rows, {workers.front()}, deliver);
+    return;
+  }
+
   try {
     for (std::uint64_t b = 0; b < blocks; ++b) {
       Slot& slot = slots[b % ring];

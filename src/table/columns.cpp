@@ -14,6 +14,7 @@
 #include "input/units.h"
 #include "report/values.h"
 #include "state/rounding.h"
+#include "table/impacts.h"
 
 namespace nbl::table {
 

@@ -16,6 +16,7 @@
 #include "input/fields.h"
 #include "table/impacts.h"
 #include "table/tool_options.h"
+#include "texts/utf8.h"
 
 namespace nbl::table {
 
@@ -120,33 +121,10 @@ std::optional<std::uint64_t> ReadCount(std::string_view text) {
 }
 
 // The length of the UTF-8 sequence that starts text[i] and encodes a
-// printable character (U+00A0 and above, not a surrogate), or 0.
+// printable character (U+00A0 and above: not a C1 control), or 0.
 std::size_t PrintableSequence(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char b = byte(i);
-  std::size_t n;
-  char32_t c;
-  if (b >= 0xc2 && b <= 0xdf) {
-    n = 2;
-    c = b & 0x1fu;
-  } else if (b >= 0xe0 && b <= 0xef) {
-    n = 3;
-    c = b & 0x0fu;
-  } else if (b >= 0xf0 && b <= 0xf4) {
-    n = 4;
-    c = b & 0x07u;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xc0u) != 0x80u) return 0;
-    c = c << 6 | (byte(i + k) & 0x3fu);
-  }
-  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < least[n] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return 0;  // overlong, beyond, surrogate
-  if (c < 0xa0) return 0;  // the C1 controls
-  return n;
+  const texts::Utf8Character c = texts::DecodeUtf8(text, i);
+  return c.valid && c.code >= 0xa0 ? c.size : 0;
 }
 
 constexpr std::size_t kShownCharacters = 60;
@@ -305,7 +283,7 @@ std::uint64_t SweepRows(const Request& r) {
 std::uint64_t RowCount(const Request& r) {
   const std::uint64_t n = SweepRows(r);
   if (!r.impacts) return n;
-  const std::uint64_t k = r.impacts->impacts.size();
+  const std::uint64_t k = r.impacts->count;
   if (k != 0 && n > std::numeric_limits<std::uint64_t>::max() / k) return std::numeric_limits<std::uint64_t>::max();
   return n * k;
 }
@@ -567,7 +545,7 @@ void CheckMode(const Request& r, const input::ShotGiven& g) {
   }
 }
 
-Request ParseArguments(const std::vector<std::string>& args, const FileReader& read) {
+Request ParseArguments(const std::vector<std::string>& args, const FileOpener& open) {
   Request r;
   // The values are read after --max-rows and --units are known, wherever
   // they stand.
@@ -756,9 +734,10 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
   const input::ShotGiven shot = ShotGivenOf(r, given);
   if (!impacts.empty()) {
     // With the inputs of the file's columns, line by line.
-    if (!read) Fail("--impacts " + Shown(impacts) + ": no file can be read here");
+    if (!open) Fail("--impacts " + Shown(impacts) + ": no file can be read here");
     const std::string file = impacts == "-" ? std::string("standard input") : Shown(impacts);
-    r.impacts = ReadImpacts(r, given, file, read(impacts));
+    r.impacts = ReadImpactHeader(r, given, file, "--impacts " + (impacts == "-" ? impacts : Shown(impacts)),
+                                 open(impacts));
   } else {
     CheckMode(r, shot);
     input::CheckShot(shot, UseOf(r.mode));
@@ -768,11 +747,11 @@ Request ParseArguments(const std::vector<std::string>& args, const FileReader& r
     r.guns = std::make_shared<input::GunTables>();
   }
 
+  // The rows of impacts are counted as they are read (ScanImpacts).
   const std::uint64_t rows = RowCount(r);
   if (rows > r.max_rows) {
     Fail(std::string(rows == std::numeric_limits<std::uint64_t>::max() ? "too many" : std::to_string(rows)) +
-         (r.impacts ? " rows of impacts and combinations" : " combinations") + ": more than " +
-         std::to_string(r.max_rows) + " rows (raise the limit with --max-rows N)");
+         " combinations: more than " + std::to_string(r.max_rows) + " rows (raise the limit with --max-rows N)");
   }
   return r;
 }

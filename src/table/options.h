@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/file_input.h"
 #include "input/faults.h"
 #include "input/field.h"
 #include "input/inputs.h"
@@ -92,40 +93,8 @@ std::size_t PublishedList(input::RangeInput list);
 // target (--immune-zone).
 enum class Mode { Impacts, Trajectory, ImmuneZone };
 
-// One impact of an --impacts file: the inputs and answers its line gives
-// (an empty cell gives none), in the dialogue's units.
-struct Impact {
-  std::string name;
-  std::size_t line = 0;  // the line of the file its record starts on
-  std::array<bool, input::kInputCount> given{};
-  std::array<float, input::kInputCount> number{};
-  std::array<std::string, input::kInputCount> text{};  // each value as written
-  std::array<bool, input::kInputCount> metric{};       // a value given in metric units
-  std::array<bool, input::kFlagCount> flags{};         // yes; no and empty are No
-  // The inputs of the gun and its target its line gives (the published rows
-  // in `published`, each list's values as written in published_text;
-  // shot.published is left empty: a row's entries point it there).
-  input::ShotInputs shot;
-  std::array<std::string, input::kRangeInputCount> shot_text{};
-  std::array<bool, input::kRangeInputCount> shot_metric{};
-  std::vector<input::PublishedRow> published;
-  PublishedText published_text;
-  bool published_metric = false;
-  // With --keep-going: the fault of every row of the impact (an illegal value
-  // in its line, or answers that contradict each other), else none.
-  std::optional<input::Fault> fault;
-};
-
-struct ImpactList {
-  std::string file;  // as the messages name it
-  bool named = false;  // the file has a name column
-  bool by_range = false;  // the file has a range column
-  // The inputs the file has a column of, and whether that column is in
-  // metric units.
-  std::array<bool, input::kInputCount> given{};
-  std::array<bool, input::kInputCount> metric{};
-  std::vector<Impact> impacts;
-};
+// The impacts of an --impacts file (table/impacts.h).
+struct ImpactList;
 
 struct Request {
   std::vector<Sweep> sweeps;  // in the order given: the last varies fastest
@@ -166,8 +135,12 @@ struct Request {
 };
 
 // Reads an --impacts file ("-" for standard input): its whole text, or a
-// TableError saying why it cannot be read.
+// TableError saying why it cannot be read (a file held in memory).
 using FileReader = std::function<std::string(const std::string& path)>;
+
+// Opens an --impacts file ("-" for standard input) to be read in blocks, or
+// throws a TableError saying why it cannot be opened.
+using FileOpener = std::function<std::shared_ptr<console::InputFile>(const std::string& path)>;
 
 // The values of one option argument: "v", "a,b,c", "start:stop:step", or a
 // list whose items are values or ranges. A range holds every start + i * step
@@ -182,12 +155,14 @@ Values ParseValues(std::string_view option, std::string_view text, std::uint64_t
 // of combinations; the checks that depend on a whole row (a plate against the
 // diameter, a hood with a cap, a cap without a cap type) are made by the rows.
 // Throws TableError, or the input::Fault of an illegal value or of answers
-// that contradict each other. An --impacts file is read with `read` (none: an
-// --impacts option is an error).
-Request ParseArguments(const std::vector<std::string>& args, const FileReader& read = nullptr);
+// that contradict each other. An --impacts file is opened with `open` (none:
+// an --impacts option is an error) and its header read; its impacts are
+// read by ScanImpacts (table/impacts.h), which counts their rows.
+Request ParseArguments(const std::vector<std::string>& args, const FileOpener& open = nullptr);
 
 // Number of rows of the request: the product of the sweep sizes, times the
-// impacts, or UINT64_MAX when it does not fit.
+// impacts (none before ScanImpacts has counted them), or UINT64_MAX when it
+// does not fit.
 std::uint64_t RowCount(const Request& r);
 
 // The rows of the sweeps alone, for each impact.

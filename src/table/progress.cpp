@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace nbl::table {
@@ -13,8 +14,10 @@ Progress::Progress(Output& err, bool shown, Clock now) : err_(err), shown_on_(sh
 
 Progress::~Progress() { Finish(); }
 
-void Progress::Start(std::string_view what, std::uint64_t total) {
+void Progress::Start(std::string_view what, std::uint64_t total, std::string_view unit, std::uint64_t scale) {
   what_ = std::string(what);
+  unit_ = std::string(unit);
+  scale_ = scale == 0 ? 1 : scale;
   total_ = total;
   if (shown_on_) start_ = now_();
 }
@@ -40,8 +43,8 @@ void Progress::Update(std::uint64_t done) {
   } else {
     when = std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min";
   }
-  err_.Write("\rnbl-table: " + (what_.empty() ? "" : what_ + " ") + std::to_string(std::min(done, total_)) + " of " +
-             std::to_string(total_) + " rows, " + when + " left\x1b[K");
+  err_.Write("\rnbl-table: " + (what_.empty() ? "" : what_ + " ") + std::to_string(std::min(done, total_) / scale_) +
+             " of " + std::to_string((total_ + scale_ - 1) / scale_) + " " + unit_ + ", " + when + " left\x1b[K");
 }
 
 void Progress::Finish() {

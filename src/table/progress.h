@@ -21,8 +21,9 @@ class Progress {
   ~Progress();
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
-  // A new count of rows to do, under a name ("checked" or empty).
-  void Start(std::string_view what, std::uint64_t total);
+  // A new count of rows to do, under a name ("checked" or empty); or of
+  // something else, shown in `unit`s of `scale` (bytes read in MiB).
+  void Start(std::string_view what, std::uint64_t total, std::string_view unit = "rows", std::uint64_t scale = 1);
   void Update(std::uint64_t done);
   // Erases the line, if one is shown.
   void Finish();
@@ -32,6 +33,8 @@ class Progress {
   bool shown_on_;
   Clock now_;
   std::string what_;
+  std::string unit_ = "rows";
+  std::uint64_t scale_ = 1;
   std::uint64_t total_ = 0;
   std::chrono::steady_clock::time_point start_{}, shown_{};
   bool showing_ = false;

@@ -22,6 +22,7 @@
 #include "table/blocks.h"
 #include "table/columns.h"
 #include "table/fault_text.h"
+#include "table/impacts.h"
 #include "table/solve.h"
 #include "input/shot.h"
 
@@ -70,7 +71,9 @@ struct OptionAnswers {
 Given RowEntries::GivenOf(Input input) const {
   const auto i = static_cast<std::size_t>(input);
   if (!given.at(i)) return Given::Number(input, "(start-up value)");
+  const bool of_impact = values.at(i) == nullptr && impact != nullptr && impact->given.at(i);
   std::string text = written.at(i) != nullptr  ? *written.at(i)
+                     : of_impact               ? std::string(impact->text.at(i))
                      : values.at(i) == nullptr ? digits::PlainFixed(number.at(i), 9)
                                                : values.at(i)->TextAt(index.at(i));
   return Given::Number(input, std::move(text), metric.at(i) ? Units::Metric : Units::Imperial);
@@ -82,6 +85,8 @@ void RowEntries::WrittenText(Input input, std::string& text) const {
     text = *written.at(i);
   } else if (given.at(i) && values.at(i) != nullptr) {
     text = values.at(i)->TextAt(index.at(i));
+  } else if (given.at(i) && impact != nullptr && impact->given.at(i)) {
+    text.assign(impact->text.at(i));
   } else {
     text.clear();
   }
@@ -157,23 +162,48 @@ RowCursor::RowCursor(const Request& r)
   e_.published_text = &r.published_text;
   e_.published_metric = r.published_metric;
   e_.guns = r.guns.get();
-  if (r.impacts) e_.impacts = r.impacts.get();
+  if (r.impacts) {
+    e_.impacts = r.impacts.get();
+    if (rows_ > 0) reader_ = std::make_unique<ImpactReader>(*r.impacts, r.keep_going);
+  }
   if (rows_ > 0) Seek(0);
 }
 
+RowCursor::~RowCursor() = default;
+
 void RowCursor::LoadImpact(std::uint64_t impact) {
-  // The impacts give no input that an option gives.
   impact_ = impact;
-  const Impact& m = r_.impacts->impacts[impact];
+  Apply(reader_->At(impact));
+}
+
+void RowCursor::Start(const ImpactList* list, const Impact& impact) {
+  Seek(0);
+  e_.impacts = list;
+  Apply(impact);
+}
+
+void RowCursor::Apply(const Impact& m) {
+  // The impacts give no input that an option gives: every input is the
+  // impact's, but those of the options, which keep their values.
   e_.impact = &m;
-  for (std::size_t i = 0; i < e_.given.size(); ++i) {
-    if (e_.values[i] != nullptr) continue;
-    e_.given[i] = m.given[i];
-    e_.number[i] = m.number[i];
-    e_.written[i] = m.given[i] ? &m.text[i] : nullptr;
-    e_.metric[i] = m.metric[i];
+  std::array<float, kInputCount> swept{};
+  for (std::size_t k = 0; k < r_.sweeps.size(); ++k) {
+    if (!r_.sweeps[k].range) swept[k] = e_.number[static_cast<std::size_t>(r_.sweeps[k].input)];
+  }
+  e_.given = m.given;
+  e_.number = m.number;
+  e_.metric = m.metric;
+  for (std::size_t k = 0; k < r_.sweeps.size(); ++k) {
+    const Sweep& s = r_.sweeps[k];
+    if (s.range) continue;
+    const auto i = static_cast<std::size_t>(s.input);
+    e_.given[i] = true;
+    e_.number[i] = swept[k];
+    e_.metric[i] = s.values.metric != Quantity::None;
   }
   for (int f = 0; f < kFlagCount; ++f) e_.flags[f] = r_.flags[f] || m.flags[f];
+  // The gun and its target, where the file has columns of them.
+  if (e_.impacts == nullptr || !e_.impacts->shot_columns) return;
   for (std::size_t i = 0; i < e_.shot.given.size(); ++i) {
     if (e_.shot_values[i] != nullptr) continue;
     e_.shot.given[i] = m.shot.given[i];
@@ -848,28 +878,26 @@ class CheckWorker final : public BlockWorker {
 
 }  // namespace
 
-void CheckRows(const Request& request, unsigned jobs,
-                      const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
-  // The velocity is the last entry of a pass and its test reads nothing but
-  // the value, which every value of the option has passed: rows that differ
-  // only in the velocity are all legal or all fail, alike. So when the
-  // velocity varies fastest, its first value stands for all of them.
-  Request reduced;
+Request CheckedSweeps(const Request& request) {
+  Request r = request;
   // (A sweep of one value after it does not vary.)
-  std::size_t fastest = request.sweeps.size();
-  while (fastest > 0 && request.sweeps[fastest - 1].values.size() <= 1) --fastest;
-  const bool reduce = fastest > 0 && request.sweeps[fastest - 1].input == Input::Velocity;
-  if (reduce) {
-    reduced = request;
+  std::size_t fastest = r.sweeps.size();
+  while (fastest > 0 && r.sweeps[fastest - 1].values.size() <= 1) --fastest;
+  if (fastest > 0 && r.sweeps[fastest - 1].input == Input::Velocity) {
     Values first;
     Item item;
     const Values& all = request.sweeps[fastest - 1].values;
     item.text = all.TextAt(0);
     item.number = all.NumberAt(0);
     first.Add(std::move(item));
-    reduced.sweeps[fastest - 1].values = std::move(first);
+    r.sweeps[fastest - 1].values = std::move(first);
   }
-  const Request& r = reduce ? reduced : request;
+  return r;
+}
+
+void CheckRows(const Request& request, unsigned jobs,
+                      const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
+  const Request r = CheckedSweeps(request);
   const std::uint64_t rows = RowCount(r);
   if (jobs < 1) jobs = 1;
   std::vector<std::unique_ptr<CheckWorker>> workers;

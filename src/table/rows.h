@@ -21,6 +21,10 @@
 
 namespace nbl::table {
 
+class ImpactReader;
+struct Impact;
+struct ImpactList;
+
 // The entries of one row: a value for each numeric option given (none for
 // ENTER alone, which keeps the start-up value) and the yes/no answers. A
 // value is its single and where its text can be found: the option's values
@@ -31,8 +35,9 @@ struct RowEntries {
   std::array<bool, input::kInputCount> given{};
   std::array<const Values*, input::kInputCount> values{};
   std::array<std::uint64_t, input::kInputCount> index{};
-  // A value of an impact: its text as written (values is then none), and
-  // whether it was given in metric units.
+  // A value as written, where the row's own values give it (values is then
+  // none; an impact's values are written in the impact), and whether it
+  // was given in metric units.
   std::array<const std::string*, input::kInputCount> written{};
   std::array<bool, input::kInputCount> metric{};
   std::array<bool, input::kFlagCount> flags{};
@@ -86,6 +91,13 @@ using input::kAllInputs;
 class RowCursor {
  public:
   explicit RowCursor(const Request& r);
+  ~RowCursor();
+  RowCursor(const RowCursor&) = delete;
+  RowCursor& operator=(const RowCursor&) = delete;
+  // For a request without impacts: its rows made for one impact given here,
+  // from the first (the check of an impacts file as it is read); every input
+  // counts as changed.
+  void Start(const ImpactList* list, const Impact& impact);
   std::uint64_t rows() const { return rows_; }
   // Goes to a row (below rows()); every input counts as changed.
   void Seek(std::uint64_t row);
@@ -99,7 +111,9 @@ class RowCursor {
  private:
   void Load(std::size_t sweep);
   void LoadImpact(std::uint64_t impact);
+  void Apply(const Impact& m);
   const Request& r_;
+  std::unique_ptr<ImpactReader> reader_;
   std::uint64_t rows_;
   std::uint64_t per_impact_;  // the rows of the sweeps
   std::uint64_t row_ = 0;
@@ -283,6 +297,12 @@ class ZoneFinder {
   const RowEntries* row_ = nullptr;
   state::RunState work_;
 };
+
+// The request whose rows CheckRows enters: when the velocity varies fastest,
+// rows that differ only in it are all legal or all fail alike (the velocity
+// is the last entry of a pass and its test reads nothing but the value), so
+// its first value stands for all of them.
+Request CheckedSweeps(const Request& r);
 
 // Every row of the request entered once, without the model: throws the
 // input::Fault of the first faulty row. Uses up to jobs threads; progress,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "table/columns.h"
 #include "table/fault_text.h"
 #include "table/help.h"
+#include "table/impacts.h"
 #include "table/progress.h"
 #include "table/rows.h"
 #include "table/writers.h"
@@ -36,14 +38,14 @@ class StreamMessages final : public Output {
   std::ostream& err_;
 };
 
-// An --impacts file, or standard input for "-".
-std::string ReadImpactsFile(const std::string& path) {
-  std::string text;
-  const int error = path == "-" ? console::ReadAllOrError(STDIN_FILENO, text) : console::ReadFileOrError(path, text);
-  if (error != 0) {
-    throw TableError{"--impacts " + (path == "-" ? std::string("-") : Shown(path)) + ": " + console::ErrorText(error)};
+// An --impacts file, or standard input for "-", to be read in blocks.
+std::shared_ptr<console::InputFile> OpenImpactsFile(const std::string& path) {
+  if (path == "-") return console::InputFile::OfDescriptor(STDIN_FILENO);
+  try {
+    return console::InputFile::Open(path);
+  } catch (const console::InputError& e) {
+    throw TableError{"--impacts " + Shown(path) + ": " + console::ErrorText(e.error)};
   }
-  return text;
 }
 
 }  // namespace
@@ -63,7 +65,11 @@ int RunTable(const std::vector<std::string>& args, Output& out, Output& err, con
   Progress progress(err, options.progress, options.now);
   std::uint64_t faults = 0, rows = 0;
   try {
-    const Request r = ParseArguments(args, options.read ? options.read : FileReader(ReadImpactsFile));
+    const FileOpener open = options.read ? FileOpener([&](const std::string& path) {
+      return std::shared_ptr<console::InputFile>(console::InputFile::OfText(options.read(path)));
+    })
+                                         : FileOpener(OpenImpactsFile);
+    Request r = ParseArguments(args, open);
     if (r.help) {
       out.Write(HelpText());
     } else if (r.version) {
@@ -71,11 +77,25 @@ int RunTable(const std::vector<std::string>& args, Output& out, Output& err, con
     } else if (r.list_columns) {
       out.Write(ColumnList(r.units, r.format_given ? r.format : Format::Text));
     } else {
+      const unsigned threads = JobsFor(r.jobs);
+      // The impacts are read and checked first; a faulty row is told after
+      // the columns are.
+      std::optional<input::Fault> row_fault;
+      if (r.impacts) {
+        bool started = false;
+        row_fault = ScanImpacts(r, threads, [&](std::uint64_t done, std::uint64_t total) {
+          if (!started) progress.Start("read", total, "MiB", std::uint64_t{1} << 20);
+          started = true;
+          progress.Update(done);
+        });
+        progress.Finish();
+      }
       // No more threads than rows: a short table starts no idle workers.
       const unsigned jobs =
-          static_cast<unsigned>(std::min<std::uint64_t>(JobsFor(r.jobs), std::max<std::uint64_t>(RowCount(r), 1)));
+          static_cast<unsigned>(std::min<std::uint64_t>(threads, std::max<std::uint64_t>(RowCount(r), 1)));
       const std::vector<Column> columns = OutputColumns(r);
-      if (!r.keep_going) {
+      if (row_fault) throw *row_fault;
+      if (!r.keep_going && !r.impacts) {
         bool started = false;
         CheckRows(r, jobs, [&](std::uint64_t done, std::uint64_t total) {
           if (!started) progress.Start("checked", total);
@@ -94,6 +114,10 @@ int RunTable(const std::vector<std::string>& args, Output& out, Output& err, con
   } catch (const input::Fault& f) {
     progress.Finish();
     err.Write("nbl-table: " + FaultText(f) + "\n");
+    return 2;
+  } catch (const std::bad_alloc&) {
+    progress.Finish();
+    err.Write("nbl-table: out of memory\n");
     return 2;
   } catch (const console::OutputClosed&) {
     progress.Finish();

@@ -11,6 +11,8 @@
 #include "console/spool.h"
 #include "table/blocks.h"
 #include "table/rows.h"
+#include "texts/utf8.h"
+#include "texts/width.h"
 
 namespace nbl::table {
 
@@ -31,34 +33,35 @@ char* CsvText(char* p, std::string_view text) {
 }
 
 // A text as a JSON string: quotes, backslashes and control characters
-// escaped, and a byte that is not part of a UTF-8 character as U+FFFD.
+// escaped, and each sequence that is not UTF-8 (each maximal subpart of one:
+// a byte that begins no character, an overlong form, a surrogate, a value
+// above U+10FFFF, a character cut short) as one U+FFFD.
 char* JsonString(char* p, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   *p++ = '"';
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '"' || c == '\\') {
       *p++ = '\\';
       *p++ = static_cast<char>(c);
+      ++i;
     } else if (c < 0x20 || c == 0x7f) {
       p = std::copy_n("\\u00", 4, p);
       *p++ = kHex[c >> 4];
       *p++ = kHex[c & 15];
+      ++i;
     } else if (c < 0x80) {
       *p++ = static_cast<char>(c);
+      ++i;
     } else {
-      // The length of a UTF-8 character from its first byte, and whether
-      // its continuation bytes follow.
-      const std::size_t n = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
-      bool whole = n > 0 && i + n <= text.size();
-      for (std::size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
-      if (whole) {
-        std::memcpy(p, text.data() + i, n);
-        p += n;
-        i += n - 1;
+      const texts::Utf8Character u = texts::DecodeUtf8(text, i);
+      if (u.valid) {
+        std::memcpy(p, text.data() + i, u.size);
+        p += u.size;
       } else {
         p = std::copy_n("\\ufffd", 6, p);
       }
+      i += u.size;
     }
   }
   *p++ = '"';
@@ -103,14 +106,6 @@ class RowsWorker : public BlockWorker {
   RowEvaluator evaluator_;
   std::vector<std::size_t> text_columns_;
 };
-
-// The width a text takes on a terminal: its characters, a UTF-8 character
-// counted once.
-std::size_t Width(std::string_view text) {
-  std::size_t n = 0;
-  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
-  return n;
-}
 
 std::uint64_t BlockRows(std::uint64_t rows, unsigned jobs, std::uint64_t most) {
   // Several blocks a thread, so that the threads finish together.
@@ -329,7 +324,7 @@ class KeepWorker final : public RowsWorker {
             text = c.Text(r);
             p = PutLength(p, text.size());
             std::memcpy(p, text.data(), text.size());
-            width = Width(text);
+            width = texts::DisplayWidth(text);
           } else {
             // A number's cell is shorter than a long one's length.
             char* const cell = p + 1;
@@ -474,7 +469,7 @@ class LayOutWorker final : public BlockWorker {
       }
       const Column& c = columns_[varying_[k]];
       const std::string_view text = cell_[varying_[k]];
-      Pad(p, text, c.IsText() ? Width(text) : text.size(), width_[k], c.AlignsLeft());
+      Pad(p, text, c.IsText() ? texts::DisplayWidth(text) : text.size(), width_[k], c.AlignsLeft());
     }
     while (p > start && p[-1] == ' ') --p;
     *p++ = '\n';

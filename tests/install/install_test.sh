@@ -40,7 +40,7 @@ expected() {
     printf -- '-rw-r--r-- %s\n' \
       "$prefix/share/man/man1/nbl.1" "$prefix/share/man/man1/nbl-table.1" \
       "$prefix/share/doc/nbl/README.md" "$prefix/share/doc/nbl/LICENSE" \
-      "$prefix/share/bash-completion/completions/nbl-table" \
+      "$prefix/share/bash-completion/completions/nbl-table" "$prefix/share/bash-completion/completions/nbl" \
       "$prefix/share/doc/nbl/python/README.md" "$prefix/share/doc/nbl/web/README.md" \
       "$prefix/share/doc/nbl/man/nbl.1" "$prefix/share/doc/nbl/man/nbl-table.1"
     # The documents folder, where the README's links point.
@@ -80,7 +80,8 @@ check_install() {
     README.md:share/doc/nbl/README.md LICENSE:share/doc/nbl/LICENSE \
     python/README.md:share/doc/nbl/python/README.md web/README.md:share/doc/nbl/web/README.md \
     man/nbl.1:share/doc/nbl/man/nbl.1 man/nbl-table.1:share/doc/nbl/man/nbl-table.1 \
-    completion/nbl-table.bash:share/bash-completion/completions/nbl-table; do
+    completion/nbl-table.bash:share/bash-completion/completions/nbl-table \
+    completion/nbl.bash:share/bash-completion/completions/nbl; do
     cmp -s "$src/${pair%%:*}" "$p/${pair#*:}" || fail "$name: ${pair#*:} is not ${pair%%:*}"
   done
   diff -r "$src/docs" "$p/share/doc/nbl/docs" >&2 || fail "$name: share/doc/nbl/docs is not docs/"
