@@ -107,6 +107,16 @@ std::string_view VerdictName(Verdict v) {
 }
 
 char* Column::Write(char* out, const Row& r) const {
+  // The model's numbers, most of a row's cells, first and alone, so that
+  // their path saves nothing it does not use.
+  if (kind == Kind::Number && extra_number == nullptr) {
+    const Number& x = r.v.*number;
+    return x ? NumberIn(out, *this, *x) : out;
+  }
+  return WriteOther(out, r);
+}
+
+char* Column::WriteOther(char* out, const Row& r) const {
   switch (kind) {
     case Kind::Number: {
       const Number& x = NumberOf(r);

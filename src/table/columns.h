@@ -72,6 +72,8 @@ struct Column {
   }
   // Writes the cell at out (at most kMaxCell characters) and returns its end.
   char* Write(char* out, const Row& r) const;
+  // The cells but those of the model's numbers.
+  [[gnu::noinline]] char* WriteOther(char* out, const Row& r) const;
   // The cell of a Name or Fault column.
   std::string_view Text(const Row& r) const;
   std::string Cell(const Row& r) const;

@@ -492,7 +492,10 @@ const Row& RowEvaluator::Evaluate(const RowEntries& e, InputSet changed) {
     row_.solved = false;
     row_.perforated_to.reset();
   }
-  row_.range = RangeValues{};
+  // Cleared only where there may be something to clear: most tables have
+  // no row given by range.
+  if (strike || range_kept_) row_.range = RangeValues{};
+  range_kept_ = strike.has_value();
   if (strike) FillRange(e, *strike, row_.range);
   row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
   row_.fault.clear();
@@ -763,6 +766,7 @@ const Row& RowEvaluator::Fault(const RowEntries& e, const input::Fault& fault) {
     if (e.flags[static_cast<std::size_t>(f)]) row_.v.*MemberOf(static_cast<Flag>(f)) = true;
   }
   ShotAsGiven(e.shot, row_);
+  range_kept_ = true;
   row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
   row_.fault = FaultText(fault, e.Where());
   KeepGiven(e);

@@ -242,6 +242,9 @@ class RowEvaluator {
   // A fault row was not entered: the next is entered from the start.
   bool stale_ = false;
   bool checked_ = false;
+  // The record may hold a gun, flight or strike from the row before (one
+  // given by range, or a fault's inputs as given).
+  bool range_kept_ = true;
   state::RunState start_;
   // The values of the options found illegal on their own, by input.
   InputSet illegal_ = 0;
