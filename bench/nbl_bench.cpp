@@ -302,7 +302,7 @@ void TableRows(benchmark::State& state, const std::vector<std::string>& args) {
   std::uint64_t rows = 0, evaluations = 0;
   for (auto _ : state) {
     table::RowCursor cursor(r);
-    table::RowEvaluator evaluator(r.solve_plate);
+    table::RowEvaluator evaluator(r);
     do {
       const table::Row& row = evaluator.Evaluate(cursor.entries(), cursor.changed());
       char* p = line.data();
@@ -321,6 +321,42 @@ void TableRows(benchmark::State& state, const std::vector<std::string>& args) {
     state.counters["plates/row"] = static_cast<double>(evaluations) / static_cast<double>(rows);
   }
 }
+
+// The rows of a request entered and evaluated one after another, as one
+// thread of nbl-table (or of the Python module) takes them, without cells:
+// the entry path and the engine.
+void TableEntry(benchmark::State& state, const std::vector<std::string>& args) {
+  const table::Request r = table::ParseArguments(args);
+  std::uint64_t rows = 0;
+  for (auto _ : state) {
+    table::RowCursor cursor(r);
+    table::RowEvaluator evaluator(r);
+    do {
+      benchmark::DoNotOptimize(evaluator.Evaluate(cursor.entries(), cursor.changed()).v.true_nbl);
+      ++rows;
+    } while (cursor.Next());
+  }
+  state.counters["row"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate |
+                                                                           benchmark::Counter::kInvert);
+}
+
+// The same 60,000 rows of a capped 8-inch-class shell with the edge effect in
+// two orders: the velocity fastest, so that a row differs from the one
+// before in the velocity alone, and the diameter fastest, so that every row
+// is a new gun. Each row goes through the same model either way.
+std::vector<std::string> EntryRows(bool gun_fastest) {
+  std::vector<std::string> args = {"--weight", "260", "--cap", "20", "--cap-type", "1", "--edge-effect",
+                                   "--plate", "2.5", "--obliquity", "55"};
+  const std::vector<std::string> diameters = {"--diameter", "7:9.99:0.01"};
+  const std::vector<std::string> velocities = {"--velocity", "1000:2999:10"};
+  const auto& outer = gun_fastest ? velocities : diameters;
+  const auto& inner = gun_fastest ? diameters : velocities;
+  args.insert(args.end(), outer.begin(), outer.end());
+  args.insert(args.end(), inner.begin(), inner.end());
+  return args;
+}
+BENCHMARK_CAPTURE(TableEntry, velocity_fastest, EntryRows(false))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TableEntry, gun_fastest, EntryRows(true))->Unit(benchmark::kMillisecond);
 
 // A part of the 1.2-million-row CSV sweep: a 16-inch capped shell at 10
 // inches, 61 obliquities by 2001 velocities.

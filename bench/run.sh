@@ -54,6 +54,16 @@ awk '/"name":/ { name = $2; gsub(/[",]/, "", name) }
       printf "%s: %.1f ms   target well under 50 ms  %s\n", name, t, (t < 25 ? "met" : "MISSED")
     }
   }' "$tmp/bench.json"
+# The entry of rows that each change the gun against rows where only the
+# velocity changes, the same rows in two orders (bench/table.sh counts the
+# instructions; this is the time).
+awk '/"name":/ { name = $2; gsub(/[",]/, "", name) }
+  /"cpu_time":/ { t = $2; gsub(/,/, "", t) }
+  /"time_unit":/ {
+    if (name == "TableEntry/gun_fastest_median") g = t
+    if (name == "TableEntry/velocity_fastest_median") v = t
+  }
+  END { if (g && v) printf "rows of new guns / velocity-only rows, entry and engine (time): %.2f   goal <= 1.3  %s\n", g / v, (g / v <= 1.3 ? "met" : "MISSED") }' "$tmp/bench.json"
 # The rows given by range: the --solve plate sweep and an immune-zone row,
 # each with the gun's range table made afresh, well under 50 ms; a long range
 # sweep within 3 times the same rows given by velocity and obliquity.

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "digits/decimal.h"
+#include "digits/number_form.h"
 
 namespace nbl::digits {
 namespace {
@@ -110,6 +112,42 @@ TEST(Decimal, WritesWholeUnitsAtTheirPlaces) {
   const std::string most = Scaled(-9223372036854775807LL - 1, kMostScaledPlaces);
   EXPECT_EQ(most, "-0.09223372036854775808");
   EXPECT_LE(most.size(), kMaxScaledLength);
+}
+
+// The single of whole units at a count of places, worked out without the text
+// where it can be, is the single its text reads as: on a fixed-seed sample of
+// every size of units at every count of places, at the edges of the exact
+// doubles, and on and beside the midpoints between two singles, where a
+// double rounded again could miss.
+TEST(Decimal, ScaledUnitsReadAsTheirText) {
+  const auto bits = [](float x) {
+    std::uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+  };
+  const auto check = [&](long long units, int places) {
+    const std::string text = Scaled(units, places);
+    ASSERT_EQ(bits(ScaledSingle(units, places)), bits(NumberFromText(text))) << text;
+  };
+  constexpr long long kExact = 1LL << 53;
+  const long long edges[] = {0, 1, -1, 7, 16777216, 16777217, -16777217, 16777218, kExact - 1, kExact, kExact + 1,
+                             -kExact + 1, -kExact, 8388608LL * 10 + 5, 83886085000000001LL, 34359740416000001LL,
+                             16777217000001LL, 16777216999999LL, 9223372036854775807LL, -9223372036854775807LL};
+  for (const long long units : edges) {
+    for (int places = 0; places <= kMostScaledPlaces; ++places) check(units, places);
+  }
+  // A midpoint written exactly: 2^24 + 1, and 2^40 + 2^16, at every count of
+  // places that leaves its units below 2^53.
+  for (long long m : {16777217LL, 1099511693312LL}) {
+    for (int places = 0; m < kExact; ++places, m *= 10) check(m, places);
+  }
+  std::mt19937_64 random(20250325);
+  for (int n = 0; n < 200000; ++n) {
+    const int length = static_cast<int>(random() % 63) + 1;
+    auto units = static_cast<long long>(random() >> (64 - length));
+    if (random() % 2 == 1) units = -units;
+    check(units, static_cast<int>(random() % (kMostScaledPlaces + 1)));
+  }
 }
 
 TEST(Decimal, WritesPlainAndExponentForms) {

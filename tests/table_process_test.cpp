@@ -191,9 +191,10 @@ TEST(Memory, AHugeRangeIsRefusedAtOnce) {
   EXPECT_NE(rows.err.find("too many combinations"), std::string::npos) << rows.err;
 }
 
-// The text table takes two passes over the rows and keeps none of them:
-// 3.2 million rows in a few MiB, and no progress on a standard error that is
-// not a terminal.
+// The text table evaluates its rows once and keeps the cells that change from
+// row to row between its two passes, in a bounded memory and beyond it in a
+// temporary file: 3.2 million rows in a few MiB, and no progress on a
+// standard error that is not a terminal.
 TEST(Memory, ATextTableOfThreeMillionRowsIsBounded) {
   if (kSanitized) GTEST_SKIP() << "the memory of a sanitizer build is the sanitizer's";
   const Child c = Start({"--plate", "0.5:3:0.5", "--obliquity", "0:80:0.1", "--velocity", "1000:3000:3", "--max-rows",

@@ -7,14 +7,20 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/null_console.h"
+#include "input/answers.h"
 #include "input/entry.h"
+#include "input/fields.h"
 #include "report/engine.h"
 #include "report/values.h"
+#include "state/startup.h"
+#include "support/table_run.h"
 #include "table/columns.h"
 #include "table/options.h"
 #include "table/run.h"
@@ -30,6 +36,13 @@ namespace nbl::table {
 namespace {
 
 bool SameState(const RunState& a, const RunState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A call's arguments on one line, for a failure's trace.
+std::string Joined(const std::vector<std::string>& args) {
+  std::string call;
+  for (const std::string& a : args) call += a + " ";
+  return call;
+}
 
 // The fault an entry throws, in nbl-table's words, or an empty text.
 template <typename Enter>
@@ -65,9 +78,7 @@ const std::vector<std::vector<std::string>> kSweeps = {
 
 TEST(RowEntering, EachRowIsTheStateOfAWholePass) {
   for (const auto& args : kSweeps) {
-    std::string call;
-    for (const std::string& a : args) call += a + " ";
-    SCOPED_TRACE(call);
+    SCOPED_TRACE(Joined(args));
     const Request r = ParseArguments(args);
     RowCursor cursor(r);
     RowEntering entering;
@@ -177,6 +188,84 @@ TEST(Velocity, ChangesOnlyTheOutcomeAtTheVelocity) {
   }
 }
 
+// The dialogue's stages answered through the console's seam with the row's
+// values, as a console would type them (for a value not given, what the
+// table of inputs types: ENTER alone, or the shatter plate's 0); a value the
+// field refuses ends the pass.
+class SeamAnswers final : public Answers {
+ public:
+  explicit SeamAnswers(const RowEntries& e) : e_(e) {}
+  Entry Number(RunState& s, const Field& f) override {
+    const Input input = InputOf(f);
+    const auto i = static_cast<std::size_t>(input);
+    const std::optional<float> entry =
+        e_.given[i] ? std::optional<float>(e_.number[i]) : InfoOf(input).not_given_entry;
+    if (!ApplyEntry(s, f, entry)) throw Refused{};
+    return entry ? Entry::Typed : Entry::Kept;
+  }
+  bool YesNo(Flag q, std::string_view) override { return e_.flags[static_cast<std::size_t>(q)]; }
+  console::Console& Screen() override { return screen_; }
+  struct Refused {};
+
+ private:
+  const RowEntries& e_;
+  console::NullConsole screen_;
+};
+
+// The stages built for given values enter every row as the console's build
+// of the same stages does: the same state, bit for bit, and the same rows
+// refused (a hood with a cap is refused only by the row's own check).
+TEST(GivenAnswers, EnterEachRowAsTheDialogueThroughTheSeam) {
+  for (const auto& args : kSweeps) {
+    SCOPED_TRACE(Joined(args));
+    const Request r = ParseArguments(args);
+    RowCursor cursor(r);
+    do {
+      const RowEntries& e = cursor.entries();
+      RunState given;
+      const bool taken = FaultOf([&] { EnterRow(e, given); }).empty();
+      RunState seam;
+      LoadStartUpValues(seam);
+      SeamAnswers answers(e);
+      bool refused = false;
+      try {
+        EnterRun(seam, answers);
+      } catch (const SeamAnswers::Refused&) {
+        refused = true;
+      }
+      const bool hood_with_cap = e.Given(Input::Hood) && e.Number(Input::Hood) > 0.0f && e.Number(Input::Cap) > 0.0f;
+      EXPECT_EQ(taken, !refused && !hood_with_cap) << "row " << cursor.row();
+      if (taken) {
+        EXPECT_TRUE(SameState(given, seam)) << "row " << cursor.row();
+      }
+    } while (cursor.Next());
+  }
+}
+
+// The check of every row throws the fault of the first row that has one, as
+// the rows entered one at a time find it, on one thread and on several, with
+// the velocity varying fastest (where one velocity stands for all) and
+// options of one value after it.
+TEST(CheckRows, ThrowTheFirstFaultOfTheRowsEnteredOneAtATime) {
+  std::vector<std::vector<std::string>> sweeps = kSweeps;
+  sweeps.push_back({"--diameter", "3,1", "--plate", "2,7,3", "--velocity", "900,1800", "--obliquity", "10"});
+  sweeps.push_back({"--cap", "0,10", "--velocity", "1500:2500:500", "--plate", "2", "--hood", "0"});
+  sweeps.push_back({"--hood", "0,5", "--velocity", "1000,2000", "--cap", "10", "--cap-type", "1"});
+  for (const auto& args : sweeps) {
+    SCOPED_TRACE(Joined(args));
+    const Request r = ParseArguments(args);
+    std::string first;
+    RowCursor cursor(r);
+    do {
+      RunState s;
+      first = FaultOf([&] { EnterRow(cursor.entries(), s); });
+    } while (first.empty() && cursor.Next());
+    for (const unsigned jobs : {1u, 3u}) {
+      EXPECT_EQ(FaultOf([&] { CheckRows(r, jobs); }), first) << jobs << " threads";
+    }
+  }
+}
+
 TEST(RowCursor, SeekGivesTheRowsThatNextGives) {
   const Request r = ParseArguments({"--diameter", "3,8", "--plate", "0.5:2:0.5", "--cap", "0,10", "--velocity", "1,2,3"});
   RowCursor walk(r), jump(r);
@@ -217,14 +306,6 @@ std::string ManyGuns(int count, std::vector<std::size_t>& lines) {
   return file;
 }
 
-// The impacts of a file read with the request, their rows counted.
-Request WithImpacts(const std::vector<std::string>& args, const std::string& file, unsigned jobs) {
-  Request r = ParseArguments(args, [&](const std::string&) {
-    return std::shared_ptr<console::InputFile>(console::InputFile::OfText(file));
-  });
-  ScanImpacts(r, jobs);
-  return r;
-}
 
 // The rows of impacts are read again from any row, as a block of rows on a
 // thread begins: the entries at each row are those of the rows read in
@@ -335,9 +416,7 @@ TEST(Jobs, TheOutputIsTheSameOnAnyNumberOfThreads) {
   calls.push_back({"--hood", "5", "--windscreen", "3", "--obliquity", "0:80:10", "--velocity", "300:3000:300", "--solve",
                    "plate"});
   for (const auto& args : calls) {
-    std::string call;
-    for (const std::string& a : args) call += a + " ";
-    SCOPED_TRACE(call);
+    SCOPED_TRACE(Joined(args));
     const Result one = RunWithJobs(args, "1");
     for (const char* jobs : {"2", "16"}) {
       const Result many = RunWithJobs(args, jobs);

@@ -599,26 +599,17 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
     return false;
   }
   entered_ = true;
-  // Another gun is entered from the start in any case, without keeping the
-  // state before each stage; the row after it then has nothing to start
-  // from but the start.
-  constexpr table::InputSet kFromTheStart = table::Bit(Input::Diameter) | table::Bit(Input::Weight);
-  const state::RunState* entered = &whole_;
+  // The row is entered as nbl-table enters its rows: again only from the
+  // first stage of the dialogue that reads an input which changed, whatever
+  // stage that is (a row the entry refuses leaves the next to be entered
+  // from the start).
   try {
-    if ((changed & kFromTheStart) != 0) {
-      staged_ = false;
-      table::EnterRow(e, whole_);
-    } else {
-      const table::InputSet from = staged_ ? changed : table::kAllInputs;
-      staged_ = true;
-      entering_.Enter(e, from);
-      entered = &entering_.state();
-    }
+    entering_.Enter(e, changed);
   } catch (const input::Fault&) {
     entered_ = false;
     return false;
   }
-  const state::RunState& s = *entered;
+  const state::RunState& s = entering_.state();
   // Only the velocity changed since the row worked out last, whose state
   // and record work_ and row_ hold.
   const bool velocity_only = after_worked && changed == table::Bit(Input::Velocity);

@@ -202,10 +202,6 @@ class RowWorker {
   bool entered_ = false;
   std::uint64_t varying_numbers_ = ~std::uint64_t{0};
   bool varying_flags_ = true;
-  // The stages of entering_ hold the row last entered (else it is entered
-  // from the start next), and the state of a row entered whole.
-  bool staged_ = false;
-  state::RunState whole_{};
   // Whether the inputs and answers the last row gave contradict.
   bool pattern_known_ = false;
   bool pattern_contradicts_ = false;

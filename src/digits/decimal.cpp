@@ -2,10 +2,12 @@
 #include "digits/decimal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
 #include "digits/digit_pairs.h"
+#include "digits/number_form.h"
 
 namespace nbl::digits {
 
@@ -47,6 +49,31 @@ char* WriteScaled(char* out, long long units, int places) {
     out += places;
   }
   return out;
+}
+
+float ScaledSingle(long long units, int places) {
+  // Below 2^53 units and to 22 places, the units and the power of ten are
+  // doubles and their quotient is the exact value rounded once, which lies
+  // in the single range's normal part. Rounded again to a single, it gives
+  // the single nearest to the exact value, unless the double fell exactly
+  // on the midpoint between two singles (the 29 bits a single drops are
+  // then 1 and 28 zeros): the exact value may lie on either side of it.
+  constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  // A whole number of at most 24 bits is a single as it is.
+  constexpr long long kWhole = 1LL << 24;
+  if (places == 0 && units >= -kWhole && units <= kWhole) return static_cast<float>(units);
+  constexpr long long kExact = 1LL << 53;
+  if (places >= 0 && places <= 22 && units > -kExact && units < kExact) {
+    const double q = static_cast<double>(units) / kPowers[places];
+    std::uint64_t bits;
+    std::memcpy(&bits, &q, sizeof bits);
+    constexpr std::uint64_t kDropped = (std::uint64_t{1} << 29) - 1;
+    if ((bits & kDropped) != std::uint64_t{1} << 28) return static_cast<float>(q);
+  }
+  char text[kMaxScaledLength];
+  const char* end = WriteScaled(text, units, places);
+  return NumberFromText(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 [[gnu::always_inline]] inline bool Decimal::Parse(std::string_view text, Decimal& d) {

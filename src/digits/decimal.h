@@ -20,6 +20,10 @@ inline constexpr int kMostScaledPlaces = 20;
 inline constexpr std::size_t kMaxScaledLength = 1 + kMostScaledPlaces + 1 + 1;
 char* WriteScaled(char* out, long long units, int places);
 
+// The single nearest to units x 10^-places, as NumberFromText reads the text
+// WriteScaled writes, without the text where the nearest single is plain.
+float ScaledSingle(long long units, int places);
+
 // An exact ratio of whole numbers: the product of `multiply` over divide x
 // 10^tens.
 struct Ratio {

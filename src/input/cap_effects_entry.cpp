@@ -3,6 +3,7 @@
 #include "input/derivations.h"
 #include "input/entry.h"
 #include "input/fields.h"
+#include "input/given_answers.h"
 #include "texts/screens.h"
 
 namespace nbl::input {
@@ -16,21 +17,20 @@ namespace {
 constexpr std::string_view kRestoringDefaults =
     "RESTORING DEFAULT DROP = -12% & THICKNESS MULTIPLIER = 1.00 FOR FUTURE RUN.";
 
-}  // namespace
-
-void CapIntactAndEdgeEntry(RunState& s, Answers& a) {
-  Console& c = a.Screen();
+template <class A>
+void CapIntactAndEdgeEntry(RunState& s, A& a) {
+  auto& c = a.Screen();
   c.PrintLine();
-  HelpIntactCap(c);
+  Show(c, HelpIntactCap);
   c.PrintLine();
   s.INTACTCAP = 0.0f;
   const bool intact = a.YesNo(Flag::IntactCap, "Allow Intact Cap Effect (Y or N)? ");
   IntactCapAnswer(s, intact);
   if (Asked(Input::IntactMult, s)) {
     c.PrintLine();
-    HelpIntactMult(c);
+    Show(c, HelpIntactMult);
     c.PrintLine();
-    a.Number(s, kIntactMultiplier);
+    a.Number(s, Input::IntactMult);
   }
   c.PrintLine();
 
@@ -40,7 +40,7 @@ void CapIntactAndEdgeEntry(RunState& s, Answers& a) {
     EdgeEffectOff(s);
     return;
   }
-  HelpCapEdge(c);
+  Show(c, HelpCapEdge);
   c.PrintLine();
   if (!a.YesNo(Flag::EdgeEffect, "Allow Cap Edge Effect? ('Y' or 'N'): ")) {
     EdgeEffectOff(s);
@@ -51,15 +51,21 @@ void CapIntactAndEdgeEntry(RunState& s, Answers& a) {
   c.PrintLine();
   c.PrintLine("ENTER NEGATIVE VALUE -- EFFECT CANNOT MAKE PENETRATION MORE DIFFICULT.");
   c.PrintLine();
-  a.Number(s, kEdgeDrop);
+  a.Number(s, Input::EdgeDrop);
 
   c.PrintLine();
   c.PrintLine("ENTER MULTIPLIER TO DEFAULT MINIMUM PLATE THICKNESS TO CAUSE EDGE EFFECT.  IT");
   c.PrintLine("CHANGES ALL VALUES BY THE SAME FRACTION, WHICH MAY NOT BE CORRECT FOR ALL OB.");
   c.PrintLine("NEEDED IF CAP EDGE SHARPER THAN ~133-135 DEG INNER ANGLE USED BY US WWII CAPS.");
   c.PrintLine();
-  a.Number(s, kEdgeMultiplier);
+  a.Number(s, Input::EdgeMult);
   EdgeEffectOccurs(s);
 }
+
+}  // namespace
+
+// The stages for the console's seam and for given values.
+void CapIntactAndEdgeEntry(RunState& s, Answers& a) { CapIntactAndEdgeEntry<Answers>(s, a); }
+void CapIntactAndEdgeEntry(RunState& s, GivenAnswers& a) { CapIntactAndEdgeEntry<GivenAnswers>(s, a); }
 
 }  // namespace nbl::input

@@ -3,6 +3,7 @@
 #include "input/derivations.h"
 #include "input/entry.h"
 #include "input/fields.h"
+#include "input/given_answers.h"
 #include "texts/screens.h"
 
 namespace nbl::input {
@@ -13,17 +14,17 @@ using namespace nbl::texts;
 
 namespace {
 
-void ShatterThicknessLine(Console& c, std::string_view label, float value) {
+template <class Screen>
+void ShatterThicknessLine(Screen& c, std::string_view label, float value) {
   c.PrintText(label);
   c.PrintNumber(value);
   c.PrintLine("CALIBER");
 }
 
-}  // namespace
-
-Next ApCapEntry(RunState& s, Answers& a) {
-  Console& c = a.Screen();
-  const Entry weight = a.Number(s, kCapWeight);
+template <class A>
+Next ApCapEntry(RunState& s, A& a) {
+  auto& c = a.Screen();
+  const Entry weight = a.Number(s, Input::Cap);
   if (s.CAPPCT == 0.0f) {
     CapReset(s);
     return Next::Velocities;
@@ -33,11 +34,11 @@ Next ApCapEntry(RunState& s, Answers& a) {
                                     : "AP Cap replaces any Hood, so Hood Weight zeroed.");
   c.PrintLine();
 
-  a.Number(s, kCapNumber);
+  a.Number(s, Input::CapType);
   CapBaseWeight(s);
 
   c.PrintLine();
-  HelpCapMult(c);
+  Show(c, HelpCapMult);
   s.SOFTCAP = 0.0f;
   c.PrintLine();
   const bool soft = a.YesNo(Flag::SoftCap, "Is AP Cap Soft/Tough = Under 350 Brinell Everywhere? (Y or N) ");
@@ -57,21 +58,21 @@ Next ApCapEntry(RunState& s, Answers& a) {
   }
 
   c.PrintLine();
-  HelpDecapping(c);
+  Show(c, HelpDecapping);
   c.PrintLine();
   c.PrintLine("THIS VALUE CAN BE ACCURATE TO 4 DECIMAL PLACES.");
   c.PrintLine();
-  a.Number(s, kDecapping);
+  a.Number(s, Input::Decap);
   DecappedByThickness(s);
 
   c.PrintLine();
-  HelpCapEffects(c);
+  Show(c, HelpCapEffects);
   c.PrintLine();
-  a.Number(s, kShatterMultiplier);
+  a.Number(s, Input::ShatterMult);
   ShatterThicknessAtObliquity(s);
 
   c.PrintLine();
-  HelpShatterThickness(c);
+  Show(c, HelpShatterThickness);
   c.PrintLine();
   c.PrintLine("SHATTER PLATE THICKNESS DEFAULTS:");
   c.PrintLine("  0.66  CALIBER @ NORMAL FOR HARD CAP #1");
@@ -82,7 +83,7 @@ Next ApCapEntry(RunState& s, Answers& a) {
   ShatterThicknessLine(c, ">>>OLD CAP SHATTER THICKNESS AT NORMAL (0 DEG) IS", s.SHATNORM);
   ShatterThicknessLine(c, ">>>OLD CAP SHATTER THICKNESS AT OB ANGLE       IS", s.SHATOB);
   c.PrintLine();
-  if (a.Number(s, kShatterNormal) == Entry::Kept) {
+  if (a.Number(s, Input::ShatterNormal) == Entry::Kept) {
     c.PrintLine();
     c.PrintLine(">>CAP SHATTER THICKNESS AT NORMAL IN CALIBERS UNCHANGED");
   } else {
@@ -95,5 +96,11 @@ Next ApCapEntry(RunState& s, Answers& a) {
   DecappedByShatter(s);
   return Next::IntactAndEdge;
 }
+
+}  // namespace
+
+// The stages for the console's seam and for given values.
+Next ApCapEntry(RunState& s, Answers& a) { return ApCapEntry<Answers>(s, a); }
+Next ApCapEntry(RunState& s, GivenAnswers& a) { return ApCapEntry<GivenAnswers>(s, a); }
 
 }  // namespace nbl::input

@@ -3,6 +3,7 @@
 #include "input/derivations.h"
 #include "input/entry.h"
 #include "input/fields.h"
+#include "input/given_answers.h"
 #include "texts/screens.h"
 
 namespace nbl::input {
@@ -11,16 +12,19 @@ using namespace nbl::state;
 using namespace nbl::console;
 using namespace nbl::texts;
 
-Next WindscreenAndHoodEntry(RunState& s, Answers& a) {
-  Console& c = a.Screen();
-  a.Number(s, kWindscreen);
+namespace {
+
+template <class A>
+Next WindscreenAndHoodEntry(RunState& s, A& a) {
+  auto& c = a.Screen();
+  a.Number(s, Input::Windscreen);
   if (!Asked(Input::WindscreenMult, s)) {
     NoWindscreen(s);
   } else {
     c.PrintLine();
-    HelpWindscreenVariants(c);
+    Show(c, HelpWindscreenVariants);
     c.PrintLine();
-    a.Number(s, kWindscreenMultiplier);
+    a.Number(s, Input::WindscreenMult);
   }
 
   c.PrintLine();
@@ -29,7 +33,7 @@ Next WindscreenAndHoodEntry(RunState& s, Answers& a) {
   c.PrintLine("PLATE IS UNDER 0.0805 CALIBER, JUST LIKE A TYPE 1 AP CAP.  HOOD EFFECT FOR");
   c.PrintLine("THESE PLATES IS THUS CAUSED BY THICK RING AT BASE OF NOSE, NOT BY DAMAGE.");
   c.PrintLine();
-  a.Number(s, kHood);
+  a.Number(s, Input::Hood);
   if (!Asked(Input::Cap, s)) {
     a.NotAsked(s, kCapWeight);
     CapReset(s);
@@ -39,5 +43,11 @@ Next WindscreenAndHoodEntry(RunState& s, Answers& a) {
   c.PrintLine();
   return Next::CapEntry;
 }
+
+}  // namespace
+
+// The stages for the console's seam and for given values.
+Next WindscreenAndHoodEntry(RunState& s, Answers& a) { return WindscreenAndHoodEntry<Answers>(s, a); }
+Next WindscreenAndHoodEntry(RunState& s, GivenAnswers& a) { return WindscreenAndHoodEntry<GivenAnswers>(s, a); }
 
 }  // namespace nbl::input

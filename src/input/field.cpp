@@ -27,44 +27,11 @@ void EchoValue(Console& c, const Echo& echo, float value) {
   c.PrintLine(singular ? echo.singular : echo.plural);
 }
 
-namespace {
-
-float Rounded(const Field& f, float entered) {
-  if (f.places == kWhole) return entered;
-  const int places = (f.places_below_one >= 0 && entered < 1.0f) ? f.places_below_one : f.places;
-  return RoundPlaces(entered, places);
-}
-
-bool Whole(float x) { return std::floor(x) == x; }
-
-// The typed value through the field's test and rounding, in the field's
-// order. An illegal value leaves the reset value in the field.
-bool TestAndRound(RunState& s, const Field& f, float entered) {
-  float& value = s.*f.value;
-  value = entered;
-  bool legal = std::isfinite(entered);
-  if (legal && f.places == kWhole) legal = Whole(entered);
-  if (legal) {
-    if (f.tested == Tested::Entered) {
-      legal = f.legal(s, entered);
-      if (legal) value = Rounded(f, entered);
-    } else {
-      value = Rounded(f, entered);
-      legal = f.legal(s, value);
-    }
-    legal = legal && std::isfinite(value);
-  }
-  if (!legal) value = f.reset;
-  return legal;
-}
-
-}  // namespace
-
-float RoundedEntry(const Field& f, float entered) { return Rounded(f, entered); }
+float RoundedEntry(const Field& f, float entered) { return rules::Rounded(f, entered); }
 
 bool TooLarge(const Field& f, float entered) {
   if (std::isnan(entered)) return false;
-  return std::isinf(entered) || (f.places != kWhole && std::isinf(Rounded(f, entered)));
+  return std::isinf(entered) || (f.places != kWhole && std::isinf(rules::Rounded(f, entered)));
 }
 
 Entry RunField(RunState& s, Console& c, const Field& f) {
@@ -85,18 +52,11 @@ Entry RunField(RunState& s, Console& c, const Field& f) {
       continue;
     }
     const float entered = digits::NumberFromText(text);
-    if (!TestAndRound(s, f, entered)) continue;
+    if (!rules::TestAndRound(s, f, entered)) continue;
     if (f.accepted) f.accepted(s, &c, entered);
     return Entry::Typed;
   }
 }
 
-bool ApplyEntry(RunState& s, const Field& f, std::optional<float> entered) {
-  if (f.before_prompt) f.before_prompt(s);
-  if (!entered) return !(f.no_value_yet && f.no_value_yet(s));
-  if (!TestAndRound(s, f, *entered)) return false;
-  if (f.accepted) f.accepted(s, nullptr, *entered);
-  return true;
-}
 
 }  // namespace nbl::input

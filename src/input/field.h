@@ -15,9 +15,11 @@
 // than an entry holds (kMaxEntry), whatever it begins with, and an entry whose
 // number is followed directly by a comma and a digit (2,700: the number read
 // would be 2). Other text after the number is ignored (3.5 inches is 3.5).
+#include <cmath>
 #include <optional>
 #include <string_view>
 
+#include "state/rounding.h"
 #include "state/run_state.h"
 #include "console/console.h"
 
@@ -65,12 +67,52 @@ enum class Entry { Kept, Typed };
 
 Entry RunField(state::RunState& s, console::Console& c, const Field& f);
 
+namespace rules {
+
+inline float Rounded(const Field& f, float entered) {
+  if (f.places == kWhole) return entered;
+  const int places = (f.places_below_one >= 0 && entered < 1.0f) ? f.places_below_one : f.places;
+  return state::RoundPlaces(entered, places);
+}
+
+inline bool Whole(float x) { return std::floor(x) == x; }
+
+// The typed value through the field's test and rounding, in the field's
+// order. An illegal value leaves the reset value in the field.
+inline bool TestAndRound(state::RunState& s, const Field& f, float entered) {
+  float& value = s.*f.value;
+  value = entered;
+  bool legal = std::isfinite(entered);
+  if (legal && f.places == kWhole) legal = Whole(entered);
+  if (legal) {
+    if (f.tested == Tested::Entered) {
+      legal = f.legal(s, entered);
+      if (legal) value = Rounded(f, entered);
+    } else {
+      value = Rounded(f, entered);
+      legal = f.legal(s, value);
+    }
+    legal = legal && std::isfinite(value);
+  }
+  if (!legal) value = f.reset;
+  return legal;
+}
+
+}  // namespace rules
+
 // One entry of a field without a console, by the same rules as RunField:
 // no value is the empty entry, which keeps the value in force (and fails for
 // a field that has no legal value yet); a value is tested, rounded and
 // replaced in the field's order. The field's messages are not printed.
 // Returns false for an illegal value, which leaves the reset value in place.
-bool ApplyEntry(state::RunState& s, const Field& f, std::optional<float> entered);
+// (Inline: it is the whole of an entry of nbl-table's rows.)
+inline bool ApplyEntry(state::RunState& s, const Field& f, std::optional<float> entered) {
+  if (f.before_prompt) f.before_prompt(s);
+  if (!entered) return !(f.no_value_yet && f.no_value_yet(s));
+  if (!rules::TestAndRound(s, f, *entered)) return false;
+  if (f.accepted) f.accepted(s, nullptr, *entered);
+  return true;
+}
 
 // The value an entry takes from the field's rounding alone (before its legal
 // test and replacements): 3.0004 for the diameter is 3, 0.000404 for the

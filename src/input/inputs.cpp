@@ -207,6 +207,7 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+const std::array<NumberInput, kInputCount>& kNumberInputTable = kNumbers;
 const std::array<RangeNumberInput, kRangeInputCount>& RangeNumberInputs() { return kRangeNumbers; }
 const std::array<ChoiceInput, kChoiceCount>& ChoiceInputs() { return kChoices; }
 const RangeNumberInput& InfoOf(RangeInput input) { return kRangeNumbers[static_cast<std::size_t>(input)]; }
@@ -231,7 +232,6 @@ std::string ChoiceInput::Legal() const {
 
 const std::array<NumberInput, kInputCount>& NumberInputs() { return kNumbers; }
 const std::array<FlagInput, kFlagCount>& FlagInputs() { return kFlags; }
-const NumberInput& InfoOf(Input input) { return kNumbers[static_cast<std::size_t>(input)]; }
 const FlagInput& InfoOf(Flag flag) { return kFlags[static_cast<std::size_t>(flag)]; }
 
 const InputName& InputRef::Name() const {

@@ -9,6 +9,7 @@
 // and enabled fields, and Python's keywords, checks and docstrings are built
 // from here.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,6 +43,12 @@ enum class Input {
   Velocity,
 };
 inline constexpr int kInputCount = 19;
+
+// A set of numeric inputs, one bit each.
+using InputSet = std::uint64_t;
+static_assert(kInputCount < 64, "an input set holds a bit for every input");
+constexpr InputSet Bit(Input input) { return InputSet{1} << static_cast<int>(input); }
+inline constexpr InputSet kAllInputs = (InputSet{1} << kInputCount) - 1;
 
 // The yes/no answers of the AP cap dialogue.
 enum class Flag { SoftCap, NotchedCap, IntactCap, EdgeEffect };
@@ -132,7 +139,10 @@ struct FlagInput : InputName {
 
 const std::array<NumberInput, kInputCount>& NumberInputs();
 const std::array<FlagInput, kFlagCount>& FlagInputs();
-const NumberInput& InfoOf(Input input);
+// The numeric inputs' rows, for InfoOf (inline: every entry of a row looks
+// its field up here).
+extern const std::array<NumberInput, kInputCount>& kNumberInputTable;
+inline const NumberInput& InfoOf(Input input) { return kNumberInputTable[static_cast<std::size_t>(input)]; }
 const FlagInput& InfoOf(Flag flag);
 
 // Every input in the order the dialogue asks them: a numeric input by its

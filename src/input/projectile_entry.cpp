@@ -3,6 +3,7 @@
 #include "input/derivations.h"
 #include "input/entry.h"
 #include "input/fields.h"
+#include "input/given_answers.h"
 #include "model/tables.h"
 #include "texts/screens.h"
 
@@ -12,15 +13,18 @@ using namespace nbl::state;
 using namespace nbl::console;
 using namespace nbl::texts;
 
-void ProjectileAndPlateEntry(RunState& s, Answers& a) {
-  Console& c = a.Screen();
-  a.Number(s, kDiameter);
+namespace {
+
+template <class A>
+void ProjectileAndPlateEntry(RunState& s, A& a) {
+  auto& c = a.Screen();
+  a.Number(s, Input::Diameter);
   c.PrintLine();
 
   c.PrintLine("WEIGHT CAN BE ENTERED TO 5 DECIMAL PLACES FOR VERY SMALL PROJECTILES.");
   c.PrintLine("IF PROJECTILE WEIGHS 1 POUND OR MORE, 3-DECIMAL-PLACE RULE APPLIES.");
   c.PrintLine();
-  a.Number(s, kWeight);
+  a.Number(s, Input::Weight);
   WeightAndScale(s);
 
   c.PrintLine();
@@ -32,7 +36,7 @@ void ProjectileAndPlateEntry(RunState& s, Answers& a) {
   c.PrintNumber(model::kThinnestPlate * s.D);
   c.PrintLine("INCH");
   c.PrintLine();
-  a.Number(s, kThickness);
+  a.Number(s, Input::Plate);
   ClampPlate(s);
   c.PrintText("PLATE THICKNESS IN CALIBERS =");
   c.PrintNumberLine(s.TD);
@@ -44,7 +48,7 @@ void ProjectileAndPlateEntry(RunState& s, Answers& a) {
   c.PrintLine("THE GIVEN IMPACT CONDITIONS, ASSUMING NO PROJECTILE DAMAGE (BEST ENEMY SHELL).");
   c.PrintLine("= T(STS)/T(PLATE).  STANDARD US NAVY WWII STS/CLASS 'B' ARMOR DEFAULT = 1.00.");
   c.PrintLine();
-  a.Number(s, kQuality);
+  a.Number(s, Input::Quality);
   c.PrintLine();
 
   c.PrintLine("PERCENT ELONGATION (PE) IS HOW MUCH A SAMPLE STRETCHED BEFORE SNAPPING IN TWO");
@@ -54,19 +58,17 @@ void ProjectileAndPlateEntry(RunState& s, Answers& a) {
   c.PrintLine("IF PE IS 25% OR MORE, IT HAS NO EFFECT & ONLY SMALL DEFAULT SCALING USED.  THE");
   c.PrintLine("DEFAULT PE IS 25% (US NAVY WWII STS/CLASS 'B' ARMOR), WHICH IS MAXIMUM USED.");
   c.PrintLine();
-  a.Number(s, kElongation);
+  a.Number(s, Input::Elongation);
   c.PrintLine();
 
-  a.Number(s, kObliquity);
+  a.Number(s, Input::Obliquity);
   c.PrintLine();
   ClampObliquity(s);
   ObliquityAndExactPlate(s);
 
-  HelpActualPlateThickness(c);
+  Show(c, HelpActualPlateThickness);
   c.PrintLine();
 }
-
-namespace {
 
 // What the plate's entry changes in a pass whose entries are all in place.
 void AfterPlateAgain(RunState& s) {
@@ -83,17 +85,24 @@ void AfterPlateAgain(RunState& s) {
   }
 }
 
-}  // namespace
-
-void EnterPlateAgain(RunState& s, Answers& a) {
-  a.Number(s, kThickness);
+template <class A>
+void EnterPlateAgain(RunState& s, A& a) {
+  a.Number(s, Input::Plate);
   AfterPlateAgain(s);
 }
+
+}  // namespace
 
 bool EnterPlateAgain(RunState& s, float plate) {
   if (!ApplyEntry(s, kThickness, plate)) return false;
   AfterPlateAgain(s);
   return true;
 }
+
+// The stages for the console's seam and for given values.
+void ProjectileAndPlateEntry(RunState& s, Answers& a) { ProjectileAndPlateEntry<Answers>(s, a); }
+void EnterPlateAgain(RunState& s, Answers& a) { EnterPlateAgain<Answers>(s, a); }
+void ProjectileAndPlateEntry(RunState& s, GivenAnswers& a) { ProjectileAndPlateEntry<GivenAnswers>(s, a); }
+void EnterPlateAgain(RunState& s, GivenAnswers& a) { EnterPlateAgain<GivenAnswers>(s, a); }
 
 }  // namespace nbl::input

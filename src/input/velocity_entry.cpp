@@ -3,6 +3,7 @@
 // the stages of a pass.
 #include "input/entry.h"
 #include "input/fields.h"
+#include "input/given_answers.h"
 #include "texts/screens.h"
 
 namespace nbl::input {
@@ -11,22 +12,27 @@ using namespace nbl::state;
 using namespace nbl::console;
 using namespace nbl::texts;
 
-void NblAndVelocityEntry(RunState& s, Answers& a) {
-  Console& c = a.Screen();
+namespace {
+
+template <class A>
+void NblAndVelocityEntry(RunState& s, A& a) {
+  auto& c = a.Screen();
   c.PrintLine();
-  HelpVelocities(c);
+  Show(c, HelpVelocities);
   c.PrintLine();
-  a.Number(s, kUserNbl);
+  a.Number(s, Input::UserNbl);
   c.PrintLine();
-  a.Number(s, kVelocity);
+  a.Number(s, Input::Velocity);
 }
 
-void EnterRun(RunState& s, Answers& a) {
+template <class A>
+void EnterRun(RunState& s, A& a) {
   Stage stage = Stage::ProjectileAndPlate;
   while (stage != Stage::Done) stage = EnterStage(stage, s, a);
 }
 
-Stage EnterStage(Stage stage, RunState& s, Answers& a) {
+template <class A>
+Stage EnterStage(Stage stage, RunState& s, A& a) {
   switch (stage) {
     case Stage::ProjectileAndPlate:
       ProjectileAndPlateEntry(s, a);
@@ -47,6 +53,19 @@ Stage EnterStage(Stage stage, RunState& s, Answers& a) {
   return Stage::Done;
 }
 
-void EnterVelocityAgain(RunState& s, Answers& a) { a.Number(s, kVelocity); }
+template <class A>
+void EnterVelocityAgain(RunState& s, A& a) { a.Number(s, Input::Velocity); }
+
+}  // namespace
+
+// The stages for the console's seam and for given values.
+void NblAndVelocityEntry(RunState& s, Answers& a) { NblAndVelocityEntry<Answers>(s, a); }
+void EnterRun(RunState& s, Answers& a) { EnterRun<Answers>(s, a); }
+Stage EnterStage(Stage stage, RunState& s, Answers& a) { return EnterStage<Answers>(stage, s, a); }
+void EnterVelocityAgain(RunState& s, Answers& a) { EnterVelocityAgain<Answers>(s, a); }
+void NblAndVelocityEntry(RunState& s, GivenAnswers& a) { NblAndVelocityEntry<GivenAnswers>(s, a); }
+void EnterRun(RunState& s, GivenAnswers& a) { EnterRun<GivenAnswers>(s, a); }
+Stage EnterStage(Stage stage, RunState& s, GivenAnswers& a) { return EnterStage<GivenAnswers>(stage, s, a); }
+void EnterVelocityAgain(RunState& s, GivenAnswers& a) { EnterVelocityAgain<GivenAnswers>(s, a); }
 
 }  // namespace nbl::input

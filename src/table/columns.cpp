@@ -52,11 +52,10 @@ bool ReadsBack(const Column& c, std::string_view cell, float x) {
   return SameSingle(read, x) || SameSingle(state::RoundPlaces(input::RoundedEntry(*c.entered_by, read), c.places), x);
 }
 
-// A number of the column in its units: the cell as the dialogue's unit
+// A number of the column in metric units: the cell as the dialogue's unit
 // prints it, converted; an input as used with the places it needs to read
 // back as itself (0.0004 pound is 0.000181 kg, not 0.000).
-char* NumberIn(char* out, const Column& c, float x) {
-  if (!c.metric || c.quantity == Quantity::None) return digits::NumberCell(out, x, c.places);
+char* MetricNumber(char* out, const Column& c, float x) {
   char imperial[kMaxCell];
   const char* end = digits::NumberCell(imperial, x, c.places);
   const std::string_view text(imperial, static_cast<std::size_t>(end - imperial));
@@ -67,6 +66,12 @@ char* NumberIn(char* out, const Column& c, float x) {
       return cell;
     }
   }
+}
+
+// A number of the column in its units.
+inline char* NumberIn(char* out, const Column& c, float x) {
+  if (!c.metric || c.quantity == Quantity::None) return digits::NumberCell(out, x, c.places);
+  return MetricNumber(out, c, x);
 }
 
 }  // namespace
@@ -102,6 +107,16 @@ std::string_view VerdictName(Verdict v) {
 }
 
 char* Column::Write(char* out, const Row& r) const {
+  // The model's numbers, most of a row's cells, first and alone, so that
+  // their path saves nothing it does not use.
+  if (kind == Kind::Number && extra_number == nullptr) {
+    const Number& x = r.v.*number;
+    return x ? NumberIn(out, *this, *x) : out;
+  }
+  return WriteOther(out, r);
+}
+
+char* Column::WriteOther(char* out, const Row& r) const {
   switch (kind) {
     case Kind::Number: {
       const Number& x = NumberOf(r);
@@ -139,30 +154,88 @@ std::string_view Column::Text(const Row& r) const {
   return {};
 }
 
-CellWriter::CellWriter(const std::vector<Column>& columns) : columns_(columns), memo_(columns.size()) {}
+CellChanges::CellChanges(const std::vector<Column>& columns) : changed_(columns.size() / 64 + 1, 0) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const Column& c = columns[i];
+    const Place p{i / 64, std::uint64_t{1} << (i % 64)};
+    switch (c.kind) {
+      case Column::Kind::Number:
+      case Column::Kind::Solved:
+        // A number beside the record (the row's gun, flight, strike or zone)
+        // is found through the column.
+        if (c.extra_number != nullptr) {
+          beside_numbers_.push_back({p, &c});
+        } else if (c.kind == Column::Kind::Number) {
+          numbers_.push_back({p, c.number});
+        } else {
+          solved_.push_back({p, c.solved});
+        }
+        break;
+      case Column::Kind::Answer:
+        if (c.extra_answer != nullptr) {
+          beside_answers_.push_back({p, &c});
+        } else {
+          answers_.push_back({p, c.answer});
+        }
+        break;
+      case Column::Kind::Fate:
+        fates_.push_back({p, c.fate});
+        break;
+      case Column::Kind::Verdict:
+        verdicts_.push_back(p);
+        break;
+      case Column::Kind::Name:
+      case Column::Kind::Fault:
+      case Column::Kind::Given:
+      case Column::Kind::Word:
+        texts_.push_back(p);
+        break;
+    }
+  }
+  // The keys in the order Of compares them.
+  keys_.assign(numbers_.size() + solved_.size() + beside_numbers_.size() + answers_.size() + beside_answers_.size() +
+                   fates_.size() + verdicts_.size(),
+               0);
+}
 
-char* CellWriter::Write(char* out, std::size_t column, const Row& r) {
-  const Column& c = columns_[column];
-  const Number* x = nullptr;
-  if (c.kind == Column::Kind::Number || c.kind == Column::Kind::Solved) {
-    x = &c.NumberOf(r);
-  } else {
-    return c.Write(out, r);
-  }
-  if (!*x) return out;
+namespace {
+
+std::uint64_t KeyOf(const Number& x) {
+  if (!x) return 0;
   std::uint32_t bits;
-  std::memcpy(&bits, &**x, sizeof bits);
-  Memo& m = memo_[column];
-  if (m.valid && m.bits == bits) {
-    std::memcpy(out, m.text, kMemoCell);
-    return out + m.size;
+  std::memcpy(&bits, &*x, sizeof bits);
+  return std::uint64_t{1} << 32 | bits;
+}
+
+}  // namespace
+
+const std::vector<std::uint64_t>& CellChanges::Of(const Row& r) {
+  // A key that differs from the column's last, or any key for the first row.
+  const bool all = !known_;
+  std::uint64_t* const changed = changed_.data();
+  for (std::size_t w = 0; w < changed_.size(); ++w) changed[w] = 0;
+  std::uint64_t* key = keys_.data();
+  const auto set = [&](const Place& p, std::uint64_t k) {
+    if (k != *key || all) {
+      *key = k;
+      changed[p.word] |= p.bit;
+    }
+    ++key;
+  };
+  for (const auto& c : numbers_) set(c.place, KeyOf(r.v.*c.member));
+  for (const auto& c : solved_) set(c.place, KeyOf(r.*c.member));
+  for (const auto& c : beside_numbers_) set(c.place, KeyOf(c.member->NumberOf(r)));
+  const auto answer = [](const Answer& a) { return a ? 1 + static_cast<std::uint64_t>(*a) : 0; };
+  for (const auto& c : answers_) set(c.place, answer(r.v.*c.member));
+  for (const auto& c : beside_answers_) set(c.place, answer(c.member->AnswerOf(r)));
+  for (const auto& c : fates_) {
+    const std::optional<Fate>& f = r.v.*c.member;
+    set(c.place, f ? 1 + static_cast<std::uint64_t>(*f) : 0);
   }
-  char* const end = NumberIn(out, c, **x);
-  m.size = static_cast<std::size_t>(end - out);
-  m.valid = m.size <= kMemoCell;
-  m.bits = bits;
-  if (m.valid) std::memcpy(m.text, out, kMemoCell);
-  return end;
+  for (const Place& p : verdicts_) set(p, r.fault.empty() ? 1 + static_cast<std::uint64_t>(r.v.verdict) : 0);
+  for (const Place& p : texts_) changed[p.word] |= p.bit;
+  known_ = true;
+  return changed_;
 }
 
 std::string Column::Cell(const Row& r) const {

@@ -72,6 +72,8 @@ struct Column {
   }
   // Writes the cell at out (at most kMaxCell characters) and returns its end.
   char* Write(char* out, const Row& r) const;
+  // The cells but those of the model's numbers.
+  [[gnu::noinline]] char* WriteOther(char* out, const Row& r) const;
   // The cell of a Name or Fault column.
   std::string_view Text(const Row& r) const;
   std::string Cell(const Row& r) const;
@@ -115,26 +117,42 @@ std::vector<Column> GivenColumns(bool solve_plate);
 // them).
 std::vector<Column> OutputColumns(const Request& r);
 
-// The cells of one row after another: a number column keeps the text of its
-// last value, and a row with the same single there (the inputs that did not
-// change, the limits at another velocity) copies it instead of working the
-// digits out again. One per thread. The room at out must hold kMaxCell
-// characters more than the cell (copies are of kMemoCell characters).
-class CellWriter {
+// Which cells of a row differ from the cells of the row before: a column's
+// cell is made from its value alone (a number from its single, an answer, a
+// fate, the verdict and whether the row is a fault), so the same value is
+// the same cell. A text column (a name, a fault, an input as given, a word)
+// is always taken as changed.
+// One per thread; the rows it is given are one after another.
+class CellChanges {
  public:
-  explicit CellWriter(const std::vector<Column>& columns);
-  char* Write(char* out, std::size_t column, const Row& r);
+  explicit CellChanges(const std::vector<Column>& columns);
+  // No row before the next: each of its cells is new.
+  void Forget() { known_ = false; }
+  // The columns whose cell in r is not the one of the row before, a bit
+  // each (column i is bit i % 64 of word i / 64); r is then the row before.
+  const std::vector<std::uint64_t>& Of(const Row& r);
+  static bool Has(const std::vector<std::uint64_t>& set, std::size_t i) { return (set[i / 64] >> (i % 64) & 1) != 0; }
 
  private:
-  static constexpr std::size_t kMemoCell = 24;
-  struct Memo {
-    bool valid = false;
-    std::uint32_t bits = 0;
-    std::size_t size = 0;
-    char text[kMemoCell];
+  // A column's bit in the set.
+  struct Place {
+    std::size_t word;
+    std::uint64_t bit;
   };
-  const std::vector<Column>& columns_;
-  std::vector<Memo> memo_;
+  template <typename Member>
+  struct Of_ {
+    Place place;
+    Member member;
+  };
+  std::vector<Of_<report::Number report::ReportValues::*>> numbers_;
+  std::vector<Of_<report::Number Row::*>> solved_;
+  std::vector<Of_<report::Answer report::ReportValues::*>> answers_;
+  std::vector<Of_<std::optional<report::Fate> report::ReportValues::*>> fates_;
+  std::vector<Of_<const Column*>> beside_numbers_, beside_answers_;
+  std::vector<Place> verdicts_, texts_;
+  std::vector<std::uint64_t> keys_;  // of the row before, in the order compared
+  std::vector<std::uint64_t> changed_;
+  bool known_ = false;
 };
 
 // The verdict of a row given by range whose strike is outside the model.

@@ -210,18 +210,16 @@ const Item& Values::ItemAt(std::uint64_t& i) const {
 float Values::NumberAt(std::uint64_t i) const {
   const Item& item = ItemAt(i);
   if (!item.range) return item.number;
-  // A whole value of at most 24 bits is its own single, as its text reads
-  // (a metric one is converted as it is).
-  if (item.places == 0) {
-    const long long v = item.start + static_cast<long long>(i) * item.step;
-    if (v >= -(1LL << 24) && v <= (1LL << 24)) {
-      return metric == Quantity::None ? static_cast<float>(v) : FromMetric(metric, static_cast<double>(v));
-    }
+  const long long units = item.start + static_cast<long long>(i) * item.step;
+  if (metric == Quantity::None) return digits::ScaledSingle(units, item.places);
+  // A whole value of at most 24 bits is its own single, as its text reads,
+  // and is converted as it is.
+  if (item.places == 0 && units >= -(1LL << 24) && units <= (1LL << 24)) {
+    return FromMetric(metric, static_cast<double>(units));
   }
   char text[digits::kMaxScaledLength];
-  const char* end = digits::WriteScaled(text, item.start + static_cast<long long>(i) * item.step, item.places);
-  const std::string_view written(text, static_cast<std::size_t>(end - text));
-  return metric == Quantity::None ? ToSingle(written) : FromMetricText(metric, written);
+  const char* end = digits::WriteScaled(text, units, item.places);
+  return FromMetricText(metric, std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 std::string Values::TextAt(std::uint64_t i) const {

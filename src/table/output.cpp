@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "console/console.h"
+#include "console/file_output.h"
 
 namespace nbl::table {
 
@@ -13,5 +14,7 @@ void StreamOutput::Write(std::string_view bytes) {
 }
 
 void FileOutput::Write(std::string_view bytes) { console::WriteAll(fd_, bytes); }
+
+void MessageOutput::Write(std::string_view bytes) { static_cast<void>(console::WriteAllOrError(fd_, bytes)); }
 
 }  // namespace nbl::table

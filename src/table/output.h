@@ -34,4 +34,15 @@ class FileOutput final : public Output {
   int fd_;
 };
 
+// Messages to a file descriptor (standard error), written at once: a write
+// that fails is let go, as there is nowhere left to say so.
+class MessageOutput final : public Output {
+ public:
+  explicit MessageOutput(int fd) : fd_(fd) {}
+  void Write(std::string_view bytes) override;
+
+ private:
+  int fd_;
+};
+
 }  // namespace nbl::table

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace nbl::table {
 
-Progress::Progress(std::ostream& err, bool shown, Clock now) : err_(err), shown_on_(shown), now_(std::move(now)) {
+Progress::Progress(Output& err, bool shown, Clock now) : err_(err), shown_on_(shown), now_(std::move(now)) {
   if (shown_on_) start_ = now_();
 }
 
@@ -42,13 +43,13 @@ void Progress::Update(std::uint64_t done) {
   } else {
     when = std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min";
   }
-  err_ << "\rnbl-table: " << (what_.empty() ? "" : what_ + " ") << std::min(done, total_) / scale_ << " of "
-       << (total_ + scale_ - 1) / scale_ << " " << unit_ << ", " << when << " left\x1b[K" << std::flush;
+  err_.Write("\rnbl-table: " + (what_.empty() ? "" : what_ + " ") + std::to_string(std::min(done, total_) / scale_) +
+             " of " + std::to_string((total_ + scale_ - 1) / scale_) + " " + unit_ + ", " + when + " left\x1b[K");
 }
 
 void Progress::Finish() {
   if (!showing_) return;
-  err_ << "\r\x1b[K" << std::flush;
+  err_.Write("\r\x1b[K");
   showing_ = false;
 }
 

@@ -6,9 +6,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <string_view>
+
+#include "table/output.h"
 
 namespace nbl::table {
 
@@ -16,7 +17,7 @@ class Progress {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   // shown: standard error is a terminal; now: the clock it is timed by.
-  Progress(std::ostream& err, bool shown, Clock now);
+  Progress(Output& err, bool shown, Clock now);
   ~Progress();
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
@@ -28,7 +29,7 @@ class Progress {
   void Finish();
 
  private:
-  std::ostream& err_;
+  Output& err_;
   bool shown_on_;
   Clock now_;
   std::string what_;

@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "console/null_console.h"
 #include "digits/number_form.h"
 #include "input/answers.h"
 #include "input/derivations.h"
 #include "input/entry.h"
 #include "input/fields.h"
+#include "input/given_answers.h"
 #include "report/engine.h"
 #include "report/values.h"
 #include "state/rounding.h"
@@ -43,60 +43,25 @@ std::uint32_t BitsOf(float x) {
   return bits;
 }
 
-// The dialogue answered from the row's options: each field takes the option's
-// value, or when it is not given ENTER alone (or the entry the table of
-// inputs makes for it, the shatter plate's 0); an illegal value is the row's
-// fault. Keeps which inputs it read, and the last field.
-class OptionAnswers final : public Answers {
+// How a fault names the row's values: as the options or the impact give
+// them, and where the impact is.
+class EntryNames final : public ValueNames {
  public:
-  explicit OptionAnswers(const RowEntries& e) : e_(e) {}
-
-  Entry Number(RunState& s, const Field& f) override {
-    const Input input = InputOf(f);
-    read |= Bit(input);
-    last_field = &f;
-    const bool given = e_.Given(input);
-    const std::optional<float> entry = given ? std::optional<float>(e_.Number(input)) : InfoOf(input).not_given_entry;
-    if (ApplyEntry(s, f, entry)) return entry ? Entry::Typed : Entry::Kept;
-    if (!given) {
-      // The only field without a value of its own: the cap type of a cap.
-      if (input != Input::CapType) throw std::logic_error("a field without a value");
-      Fault fault;
-      fault.where = e_.Where();
-      fault.kind = FaultKind::Needed;
-      fault.subject = e_.GivenOf(Input::Cap);
-      fault.other = Given::Number(input);
-      throw fault;
-    }
-    Fault fault = Refused(f, e_.Number(input), e_.GivenOf(input));
-    fault.where = e_.Where();
-    if (input == Input::Plate) fault.diameter = s.D;
-    throw fault;
-  }
-
-  bool YesNo(Flag q, std::string_view) override { return e_.Has(q); }
-
-  Console& Screen() override { return screen_; }
-
-  // A hood skips the cap dialogue; a cap above 0 in the same row contradicts it.
-  void NotAsked(const RunState& s, const Field& f) override {
-    if (&f != &kCapWeight) return;
-    read |= Bit(Input::Cap);
-    if (!e_.Given(Input::Cap)) return;
-    RunState probe = s;
-    if (ApplyEntry(probe, kCapWeight, e_.Number(Input::Cap)) && probe.CAPPCT > 0.0f) {
-      Fault fault = HoodWithCap(e_.GivenOf(Input::Hood), e_.GivenOf(Input::Cap));
-      fault.where = e_.Where();
-      throw fault;
-    }
-  }
-
-  InputSet read = 0;
-  const Field* last_field = nullptr;
+  explicit EntryNames(const RowEntries& e) : e_(e) {}
+  Given Named(Input input) const override { return e_.GivenOf(input); }
+  std::string Where() const override { return e_.Where(); }
 
  private:
   const RowEntries& e_;
-  NullConsole screen_;
+};
+
+// The dialogue answered from the row's options: each field takes the
+// option's value, or ENTER alone when it is not given; an illegal value is
+// the row's fault.
+struct OptionAnswers {
+  explicit OptionAnswers(const RowEntries& e) : names(e), answers(e.number, e.given, e.flags, names) {}
+  EntryNames names;
+  GivenAnswers answers;
 };
 
 }  // namespace
@@ -176,7 +141,9 @@ void RowEntries::Type(Input input, float x) {
 RowCursor::RowCursor(const Request& r)
     : r_(r), rows_(RowCount(r)), per_impact_(SweepRows(r)), at_(r.sweeps.size(), 0) {
   for (int f = 0; f < kFlagCount; ++f) e_.flags[f] = r.flags[f];
-  for (const Sweep& s : r.sweeps) {
+  for (std::size_t k = 0; k < r.sweeps.size(); ++k) {
+    const Sweep& s = r.sweeps[k];
+    if (s.values.size() > 1) varying_.push_back(k);
     if (s.range) {
       const auto i = static_cast<std::size_t>(*s.range);
       e_.shot.given[i] = true;
@@ -289,7 +256,9 @@ bool RowCursor::Next() {
   ++row_;
   changed_ = 0;
   bool carry = true;
-  for (std::size_t k = r_.sweeps.size(); k-- > 0;) {
+  // A sweep of one value never changes: only the others are stepped.
+  for (std::size_t v = varying_.size(); v-- > 0;) {
+    const std::size_t k = varying_[v];
     const Sweep& s = r_.sweeps[k];
     const bool wrapped = ++at_[k] == s.values.size();
     if (wrapped) at_[k] = 0;
@@ -360,14 +329,16 @@ void EnterRow(const RowEntries& e, RunState& s, std::optional<input::Strike>* st
     std::optional<input::Strike> found;
     if (TypeStrike(e, shots, typed, found)) {
       if (strike != nullptr) *strike = found;
-      OptionAnswers answers(typed);
-      EnterRun(s, answers);
+      OptionAnswers o(typed);
+      EnterRun(s, o.answers);
       return;
     }
   }
-  OptionAnswers answers(e);
-  EnterRun(s, answers);
+  OptionAnswers o(e);
+  EnterRun(s, o.answers);
 }
+
+RowEntering::RowEntering() { LoadStartUpValues(start_); }
 
 void RowEntering::Enter(const RowEntries& e, InputSet changed) {
   if (!e.ByRange()) {
@@ -404,16 +375,15 @@ void RowEntering::Enter(const RowEntries& e, InputSet changed) {
 }
 
 void RowEntering::EnterTyped(const RowEntries& e, InputSet changed) {
-  OptionAnswers answers(e);
+  OptionAnswers o(e);
+  GivenAnswers& answers = o.answers;
   Stage stage = Stage::ProjectileAndPlate;
   int first = 0;
   if (valid_) {
-    InputSet read = 0;
-    for (int k = 0; k < stages_; ++k) read |= read_[k];
-    const InputSet hit = changed & read;
+    const InputSet hit = changed & read_all_;
     // The same values read: the same dialogue.
     if (hit == 0) return;
-    if ((hit == Bit(Input::Velocity) && last_field_ == &kVelocity) || hit == Bit(Input::Plate)) {
+    if ((hit == Bit(Input::Velocity) && last_ == Input::Velocity) || hit == Bit(Input::Plate)) {
       // A fault leaves no state to enter again from.
       valid_ = false;
       if (hit == Bit(Input::Plate)) {
@@ -428,22 +398,30 @@ void RowEntering::EnterTyped(const RowEntries& e, InputSet changed) {
     }
     while ((read_[first] & hit) == 0) ++first;
     if (plate_again_) first = 0;
+    restarts_ |= 1u << static_cast<unsigned>(stage_[first]);
+    // From the last stage at or before it whose state was kept.
+    while (first > 0 && !kept_[first]) --first;
     stage = stage_[first];
-    state_ = before_[first];
+    state_ = first == 0 ? start_ : before_[first];
   } else {
-    LoadStartUpValues(state_);
+    state_ = start_;
   }
   valid_ = false;
+  InputSet read = 0;
+  for (int k = 0; k < first; ++k) read |= read_[k];
   int k = first;
   for (; stage != Stage::Done; ++k) {
     stage_[k] = stage;
-    before_[k] = state_;
+    // The state before a stage is kept only where rows have begun again.
+    kept_[k] = k > 0 && (restarts_ >> static_cast<unsigned>(stage) & 1u) != 0;
+    if (kept_[k]) before_[k] = state_;
     answers.read = 0;
     stage = EnterStage(stage, state_, answers);
     read_[k] = answers.read;
+    read |= answers.read;
   }
-  stages_ = k;
-  last_field_ = answers.last_field;
+  read_all_ = read;
+  last_ = answers.last;
   plate_again_ = false;
   valid_ = true;
 }
@@ -514,7 +492,10 @@ const Row& RowEvaluator::Evaluate(const RowEntries& e, InputSet changed) {
     row_.solved = false;
     row_.perforated_to.reset();
   }
-  row_.range = RangeValues{};
+  // Cleared only where there may be something to clear: most tables have
+  // no row given by range.
+  if (strike || range_kept_) row_.range = RangeValues{};
+  range_kept_ = strike.has_value();
   if (strike) FillRange(e, *strike, row_.range);
   row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
   row_.fault.clear();
@@ -785,6 +766,7 @@ const Row& RowEvaluator::Fault(const RowEntries& e, const input::Fault& fault) {
     if (e.flags[static_cast<std::size_t>(f)]) row_.v.*MemberOf(static_cast<Flag>(f)) = true;
   }
   ShotAsGiven(e.shot, row_);
+  range_kept_ = true;
   row_.name = e.impact != nullptr ? std::string_view(e.impact->name) : std::string_view();
   row_.fault = FaultText(fault, e.Where());
   KeepGiven(e);
@@ -902,14 +884,17 @@ class CheckWorker final : public BlockWorker {
 
 Request CheckedSweeps(const Request& request) {
   Request r = request;
-  if (!r.sweeps.empty() && r.sweeps.back().input == Input::Velocity && r.sweeps.back().values.size() > 1) {
+  // (A sweep of one value after it does not vary.)
+  std::size_t fastest = r.sweeps.size();
+  while (fastest > 0 && r.sweeps[fastest - 1].values.size() <= 1) --fastest;
+  if (fastest > 0 && r.sweeps[fastest - 1].input == Input::Velocity) {
     Values first;
     Item item;
-    const Values& all = request.sweeps.back().values;
+    const Values& all = request.sweeps[fastest - 1].values;
     item.text = all.TextAt(0);
     item.number = all.NumberAt(0);
     first.Add(std::move(item));
-    r.sweeps.back().values = std::move(first);
+    r.sweeps[fastest - 1].values = std::move(first);
   }
   return r;
 }

@@ -82,10 +82,9 @@ struct RowEntries {
 };
 
 // A set of inputs, one bit each.
-using InputSet = std::uint64_t;
-static_assert(input::kInputCount < 64, "an input set holds a bit for every input");
-constexpr InputSet Bit(input::Input input) { return InputSet{1} << static_cast<int>(input); }
-inline constexpr InputSet kAllInputs = (InputSet{1} << input::kInputCount) - 1;
+using input::Bit;
+using input::InputSet;
+using input::kAllInputs;
 
 // The rows of a request from any row on, in order (the last sweep varying
 // fastest), and which inputs changed from one row to the next.
@@ -120,6 +119,7 @@ class RowCursor {
   std::uint64_t row_ = 0;
   std::uint64_t impact_ = 0;
   std::vector<std::uint64_t> at_;
+  std::vector<std::size_t> varying_;  // the sweeps of more than one value
   RowEntries e_;
   InputSet changed_ = kAllInputs;
 };
@@ -140,6 +140,7 @@ void EnterRow(const RowEntries& e, state::RunState& s, std::optional<input::Stri
 // state is always the one EnterRow gives. One per thread.
 class RowEntering {
  public:
+  RowEntering();
   // Throws the input::Fault of an illegal value or a contradiction; the next
   // row is then entered from the start. A row given by range is entered
   // with the striking velocity and obliquity of its strike, as EnterRow
@@ -162,14 +163,21 @@ class RowEntering {
 
   bool valid_ = false;
   state::RunState state_;
-  // The stages the last row went through, the state before each, and the
-  // inputs each read.
+  // The start-up values: the state before the first stage.
+  state::RunState start_;
+  // The stages the last row went through, the inputs each read (and all of
+  // them), and the state before each, where it was kept.
   std::array<input::Stage, input::kStageCount> stage_{};
-  std::array<state::RunState, input::kStageCount> before_{};
   std::array<InputSet, input::kStageCount> read_{};
-  int stages_ = 0;
-  // The last field the last row entered.
-  const input::Field* last_field_ = nullptr;
+  InputSet read_all_ = 0;
+  std::array<state::RunState, input::kStageCount> before_{};
+  std::array<bool, input::kStageCount> kept_{};
+  // The stages rows have begun again from, a bit each by Stage: a state is
+  // kept only before one of them (a row that first begins again from
+  // another stage begins from the last state kept before it).
+  unsigned restarts_ = 0;
+  // The last input the last row entered.
+  std::optional<input::Input> last_;
   // The plate was entered again since the stages were: only the state
   // before the first stage still holds.
   bool plate_again_ = false;
@@ -234,6 +242,9 @@ class RowEvaluator {
   // A fault row was not entered: the next is entered from the start.
   bool stale_ = false;
   bool checked_ = false;
+  // The record may hold a gun, flight or strike from the row before (one
+  // given by range, or a fault's inputs as given).
+  bool range_kept_ = true;
   state::RunState start_;
   // The values of the options found illegal on their own, by input.
   InputSet illegal_ = 0;

@@ -9,6 +9,7 @@
 
 #include "table/options.h"
 #include "table/output.h"
+#include "table/writers.h"
 
 namespace nbl::table {
 
@@ -21,6 +22,9 @@ struct RunOptions {
   // How an --impacts file is read (none: from the file system, "-" from
   // standard input).
   FileReader read;
+  // The most of a text table's rows kept in memory between its two passes
+  // (the rest in a temporary file).
+  std::size_t kept_in_memory = kKeptInMemory;
 };
 
 // The status of a run whose reader went away: what a shell shows for a
@@ -31,7 +35,13 @@ inline constexpr int kOutputClosed = 141;
 // the help or the version goes to out; a fault is one line on err, with
 // nothing on out. Returns the exit status: 0, 2 for a fault in the call, 1
 // when the output cannot be written (with one line on err), kOutputClosed,
-// quietly, when the output is a pipe whose reader has gone.
+// quietly, when the output is a pipe whose reader has gone. The messages,
+// and the progress line, are written to err as they come (nbl-table's
+// standard error: a MessageOutput); no stream is made, so that a run of a few
+// rows does not pay for the C++ library's locales at its start.
+int RunTable(const std::vector<std::string>& args, Output& out, Output& err, const RunOptions& options = {});
+// The same with the messages on a stream, and the table too (the tests, the
+// web page's module).
 int RunTable(const std::vector<std::string>& args, Output& out, std::ostream& err, const RunOptions& options = {});
 int RunTable(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -1,8 +1,11 @@
 // nbl-table run in the test's process, and its CSV read back.
 #include "support/table_run.h"
 
+#include <memory>
 #include <sstream>
 
+#include "console/file_input.h"
+#include "table/impacts.h"
 #include "table/options.h"
 #include "table/output.h"
 #include "table/run.h"
@@ -21,6 +24,14 @@ TableResult RunTableHere(const std::vector<std::string>& args, const std::string
   r.status = RunTable(args, o, err, options);
   r.out = out.str();
   r.err = err.str();
+  return r;
+}
+
+Request WithImpacts(const std::vector<std::string>& args, const std::string& file, unsigned jobs) {
+  Request r = ParseArguments(args, [&](const std::string&) {
+    return std::shared_ptr<console::InputFile>(console::InputFile::OfText(file));
+  });
+  if (r.impacts) ScanImpacts(r, jobs);
   return r;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "table/options.h"
+
 namespace nbl::table {
 
 struct TableResult {
@@ -16,6 +18,10 @@ struct TableResult {
 // holds `file`.
 TableResult RunTableHere(const std::vector<std::string>& args, const std::string& file = "",
                          const std::string& name = "guns.csv");
+
+// The request of the arguments, with the rows of an --impacts file holding
+// `file` read and counted as a run reads them, on `jobs` threads.
+Request WithImpacts(const std::vector<std::string>& args, const std::string& file, unsigned jobs = 1);
 
 // The cells of a CSV line, quoted cells read as RFC 4180 writes them.
 std::vector<std::string> CsvCells(const std::string& line);
