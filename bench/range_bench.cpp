@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "input/shot.h"
 #include "table/columns.h"
 #include "table/options.h"
 #include "table/rows.h"
+#include "table/shot.h"
 
 namespace nbl {
 namespace {
@@ -29,7 +29,7 @@ std::vector<std::string> With(std::vector<std::string> more) {
 // Every row of the request on one thread, each written as CSV cells into
 // memory; with `fresh`, the guns are made again each time.
 std::uint64_t RunRows(table::Request& r, bool fresh) {
-  if (fresh) r.guns = std::make_shared<input::GunTables>();
+  if (fresh) r.guns = std::make_shared<table::GunTables>();
   const std::vector<table::Column> columns = table::OutputColumns(r);
   static thread_local std::string line(4096, '\0');
   table::RowCursor cursor(r);

@@ -22,7 +22,7 @@ allowed() {
     texts) echo "state digits console model texts" ;;
     report) echo "state digits console model report" ;;
     trajectory) echo "state digits trajectory" ;;
-    input) echo "state digits console model texts report trajectory input" ;;
+    input) echo "state digits console model texts report input" ;;
     app) echo "state digits console model texts report input app" ;;
     table) echo "state digits console model texts report input trajectory table" ;;
     *) echo "" ;;

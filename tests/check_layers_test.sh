@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # check_layers.sh on small trees: an include that points down passes, one
-# that points up (the trajectory's into the model and into input among them), one between
+# that points up (the trajectory's into the model and into input, input's into the trajectory), one between
 # the two bottom layers, one into the test doubles and one into no layer
 # fail, each named with its file and line; and a front end (the web page's or
 # the Python module's C++) may include the layers and its own files, but
@@ -46,19 +46,21 @@ tree digits_up digits/decimal.cpp console/console.h
 expect digits_up 1 'the digits layer includes "console/console.h"'
 tree state_on_digits state/rounding.cpp digits/number_form.h
 expect state_on_digits 1 'the state layer includes "digits/number_form.h"'
-# The trajectory stands on state and digits alone.
+# The trajectory stands on state and digits alone, and the input layer
+# never on the trajectory: a row given by range (table/shot) is where the
+# two meet, above both.
 tree flight trajectory/flight.cpp state/run_state.h
 expect flight 0 ""
 tree flight_digits trajectory/flight.cpp digits/number_form.h
 expect flight_digits 0 ""
 tree flight_up trajectory/flight.cpp model/tables.h
 expect flight_up 1 'trajectory/flight.cpp:2: the trajectory layer includes "model/tables.h"'
-# The input layer stands on the trajectory (a row given by range takes its
-# striking velocity and obliquity from it); the trajectory never on input.
-tree shot input/shot.cpp trajectory/range_table.h
+tree flight_on_input trajectory/zone.cpp input/inputs.h
+expect flight_on_input 1 'trajectory/zone.cpp:2: the trajectory layer includes "input/inputs.h"'
+tree input_on_flight input/faults.h trajectory/fault.h
+expect input_on_flight 1 'input/faults.h:2: the input layer includes "trajectory/fault.h"'
+tree shot table/shot.cpp trajectory/range_table.h
 expect shot 0 ""
-tree flight_on_input trajectory/zone.cpp input/shot.h
-expect flight_on_input 1 'trajectory/zone.cpp:2: the trajectory layer includes "input/shot.h"'
 tree bare table/rows.cpp rows.h
 expect bare 1 'names no layer'
 tree stranger gui/window.cpp state/run_state.h

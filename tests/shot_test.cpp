@@ -1,4 +1,4 @@
-// Where a range becomes an impact (input/shot.h): the values the dialogue
+// Where a range becomes an impact (table/shot.h): the values the dialogue
 // is given from the trajectory, the strikes outside the model, the faults of
 // a gun and a range named by the input they are about, the rules of the
 // inputs given together, and the guns made once for every thread.
@@ -14,8 +14,8 @@
 #include "digits/number_form.h"
 #include "input/faults.h"
 #include "input/inputs.h"
-#include "input/shot.h"
 #include "input/units.h"
+#include "table/shot.h"
 #include "trajectory/obliquity.h"
 #include "trajectory/range_table.h"
 
@@ -23,6 +23,12 @@ namespace nbl::input {
 namespace {
 
 namespace T = nbl::trajectory;
+using table::GunKey;
+using table::GunTable;
+using table::GunTables;
+using table::PublishedRow;
+using table::ShotInputs;
+using table::ShotSolver;
 
 ShotInputs Gun16(float muzzle_velocity = 2500.0f) {
   ShotInputs in;
@@ -117,7 +123,7 @@ TEST(ShotInputsTable, ValuesLegalOnTheirOwnAsTheirSentencesSay) {
       {RangeInput::Range, std::nanf(""), false},
   };
   for (const LegalCase& c : cases) {
-    EXPECT_EQ(RangeValueLegal(c.input, c.value), c.legal) << InfoOf(c.input).option << " " << c.value;
+    EXPECT_EQ(table::RangeValueLegal(c.input, c.value), c.legal) << InfoOf(c.input).option << " " << c.value;
   }
 }
 
@@ -126,7 +132,7 @@ TEST(Shot, TheDialogueIsGivenTheWholeVelocityAndTheObliquityOfThreePlaces) {
   for (const double range : {5000.0, 12345.0, 20000.0, 31000.0}) {
     ShotInputs in = Gun16();
     in.Set(RangeInput::Range, static_cast<float>(range));
-    const Strike s = solver.At(in, 16.0f, 2700.0f);
+    const table::Shot s = solver.At(in, 16.0f, 2700.0f);
     const T::Flight f = Flown(range);
     EXPECT_EQ(s.flight.striking_velocity, f.striking_velocity) << range;
     EXPECT_EQ(s.velocity_entry, static_cast<float>(std::floor(f.striking_velocity + 0.5))) << range;
@@ -144,11 +150,11 @@ TEST(Shot, ADeckAtShortRangeIsOutsideTheModelAndSteepFireIsNot) {
   ShotInputs in = Gun16();
   in.Choose(Choice::Armour, "deck");
   in.Set(RangeInput::Range, 8000.0f);
-  const Strike near = solver.At(in, 16.0f, 2700.0f);
+  const table::Shot near = solver.At(in, 16.0f, 2700.0f);
   EXPECT_GT(near.obliquity, 80.0);
   EXPECT_TRUE(near.outside_model);
   in.Set(RangeInput::Range, 30000.0f);
-  const Strike far = solver.At(in, 16.0f, 2700.0f);
+  const table::Shot far = solver.At(in, 16.0f, 2700.0f);
   EXPECT_NEAR(far.obliquity, 90.0 - Flown(30000.0).fall, 1e-9);
   EXPECT_FALSE(far.outside_model);
   // 80 degrees once rounded is still the model's (taken as 79.9999); the
@@ -156,7 +162,7 @@ TEST(Shot, ADeckAtShortRangeIsOutsideTheModelAndSteepFireIsNot) {
   const GunTable& gun = solver.Gun(in, 16.0f, 2700.0f);
   bool crossed = false;
   for (double r = 14000.0; r < 22000.0 && !crossed; r += 1.0) {
-    const Strike s = solver.At(gun, in, r, Armour::Deck);
+    const table::Shot s = solver.At(gun, in, r, Armour::Deck);
     if (s.obliquity_entry <= 80.0f) {
       EXPECT_FALSE(s.outside_model) << r;
       crossed = true;
@@ -173,7 +179,7 @@ TEST(Shot, TheStrikeOnAnInclinedBeltAtATargetAngle) {
   in.Set(RangeInput::Range, 20000.0f);
   in.Set(RangeInput::TargetAngle, 60.0f);
   in.Set(RangeInput::BeltInclination, 19.0f);
-  const Strike s = solver.At(in, 16.0f, 2700.0f);
+  const table::Shot s = solver.At(in, 16.0f, 2700.0f);
   const T::Flight f = Flown(20000.0);
   const auto expected = T::OnBelt(f.fall, 60.0, 19.0, 80.0);
   ASSERT_TRUE(expected.ok());
@@ -191,10 +197,10 @@ TEST(Shot, ARangeBeyondTheMaximumNamesTheRangeAndTheMaximum) {
   ASSERT_TRUE(f.subject.range.has_value());
   EXPECT_EQ(*f.subject.range, RangeInput::Range);
   EXPECT_EQ(f.subject.value, "60000");
-  ASSERT_TRUE(f.flight.has_value());
-  EXPECT_EQ(f.flight->kind, T::FaultKind::RangeBeyondMaximum);
-  EXPECT_GT(f.flight->high, 30000.0);
-  EXPECT_LT(f.flight->high, 60000.0);
+  ASSERT_NE(table::FlightOf(f), nullptr);
+  EXPECT_EQ(table::FlightOf(f)->kind, T::FaultKind::RangeBeyondMaximum);
+  EXPECT_GT(table::FlightOf(f)->high, 30000.0);
+  EXPECT_LT(table::FlightOf(f)->high, 60000.0);
   EXPECT_EQ(f.drag, "KD8");
 }
 
@@ -217,10 +223,11 @@ TEST(Shot, AMuzzleVelocityAboveTheDragFunctionNamesItAndTheFunction) {
   in.Set(RangeInput::Range, 10000.0f);
   const Fault f = Thrown([&] { solver.At(in, 16.0f, 2700.0f); });
   EXPECT_EQ(f.kind, FaultKind::Flight);
+  ASSERT_NE(table::FlightOf(f), nullptr);
   EXPECT_EQ(*f.subject.range, RangeInput::MuzzleVelocity);
   EXPECT_EQ(f.subject.value, "3100");
-  EXPECT_EQ(f.flight->kind, T::FaultKind::MuzzleVelocityAboveTable);
-  EXPECT_NEAR(f.flight->high, T::GreatestMuzzleVelocity(T::DragFunction::KD6), 1e-9);
+  EXPECT_EQ(table::FlightOf(f)->kind, T::FaultKind::MuzzleVelocityAboveTable);
+  EXPECT_NEAR(table::FlightOf(f)->high, T::GreatestMuzzleVelocity(T::DragFunction::KD6), 1e-9);
   EXPECT_EQ(f.drag, "KD6");
 }
 
@@ -232,7 +239,8 @@ TEST(Shot, APublishedRowNoFormFactorMeetsNamesItsFigureAndRange) {
   in.Set(RangeInput::Range, 10000.0f);
   const Fault f = Thrown([&] { solver.At(in, 16.0f, 2700.0f); });
   EXPECT_EQ(f.kind, FaultKind::Flight);
-  EXPECT_EQ(f.flight->kind, T::FaultKind::FitRowUnreachable);
+  ASSERT_NE(table::FlightOf(f), nullptr);
+  EXPECT_EQ(table::FlightOf(f)->kind, T::FaultKind::FitRowUnreachable);
   EXPECT_EQ(*f.subject.range, RangeInput::FitElevation);
   EXPECT_EQ(f.subject.item, 1);
   EXPECT_EQ(f.subject.value, "60");

@@ -331,7 +331,7 @@ TEST(RangeOf, TheChartsAgainstRangeAreNblTablesRows) {
     SetGun(e, RangeInput::DeckSlope, "-5");
     SetGun(e, RangeInput::Belt, metric ? "355.6" : "14");
     SetGun(e, RangeInput::Deck, metric ? "177.8" : "7");
-    input::GunTables guns;
+    table::GunTables guns;
     const RangeCharts c = RangeOf(e, guns, 120);
     ASSERT_FALSE(c.refusal) << c.refusal->message;
     ASSERT_EQ(c.fault, "");
@@ -388,7 +388,7 @@ TEST(RangeOf, AGunKeepsItsFitUntilItsInputsChange) {
   SetGun(e, RangeInput::FitElevation, "23.7");
   SetGun(e, RangeInput::FitFall, "33.5");
   e.choice[static_cast<std::size_t>(input::Choice::Drag)] = "best";
-  input::GunTables guns;
+  table::GunTables guns;
   const RangeCharts first = RangeOf(e, guns, 50);
   ASSERT_FALSE(first.refusal) << first.refusal->message;
   EXPECT_NE(first.drag, "best");
@@ -445,7 +445,7 @@ TEST(RangeOf, RefusesTheGunsAndTargetsFieldsInThePagesWords) {
     Entries e = Gun16(c.units);
     for (const auto& [r, text] : c.gun) SetGun(e, r, text);
     e.choice[static_cast<std::size_t>(input::Choice::Drag)] = c.drag;
-    input::GunTables guns;
+    table::GunTables guns;
     const RangeCharts r = RangeOf(e, guns, 50);
     ASSERT_TRUE(r.refusal) << c.message;
     EXPECT_EQ(r.refusal->message, c.message);

@@ -239,7 +239,7 @@ class Guns {
   }
 
  private:
-  nbl::input::GunTables tables_;
+  nbl::table::GunTables tables_;
 };
 
 val RangeArguments(const val& entries, const std::string& ranges, bool trajectory) {

@@ -621,7 +621,7 @@ using input::RangeInput;
 // illegal or no name of its choice.
 struct GunRow {
   std::array<std::string, input::kRangeInputCount> texts;
-  std::vector<input::PublishedRow> published;
+  std::vector<table::PublishedRow> published;
   table::PublishedText published_text;
 };
 
@@ -638,7 +638,7 @@ void FillGun(const Entries& in, GunRow& gun, table::RowEntries& e) {
       throw f;
     }
     const float x = metric ? input::FromMetricText(o.quantity, text) : digits::NumberFromText(text);
-    if (!input::RangeValueLegal(o.input, x)) {
+    if (!table::RangeValueLegal(o.input, x)) {
       input::Fault f;
       f.subject = input::Given::Range(o.input, std::string(text), in.gun_typed_in[k]);
       throw f;
@@ -668,7 +668,7 @@ void FillGun(const Entries& in, GunRow& gun, table::RowEntries& e) {
                                         : digits::NumberFromText(gun.texts[k]);
   };
   if (const std::optional<float> range = list(RangeInput::FitRange)) {
-    input::PublishedRow row;
+    table::PublishedRow row;
     row.range = *range;
     row.elevation = list(RangeInput::FitElevation);
     row.time = list(RangeInput::FitTime);
@@ -688,7 +688,7 @@ void FillGun(const Entries& in, GunRow& gun, table::RowEntries& e) {
 // The row of the charts against range: the projectile and its coverings,
 // without a plate, obliquity or velocity (the range gives them), and the gun
 // and target.
-void FillRangeRow(const Entries& in, Row& row, GunRow& gun, input::GunTables& guns) {
+void FillRangeRow(const Entries& in, Row& row, GunRow& gun, table::GunTables& guns) {
   Fill(in, row);
   for (const Input i : {Input::Plate, Input::Obliquity, Input::Velocity}) row.e.given[Index(i)] = false;
   FillGun(in, gun, row.e);
@@ -731,11 +731,11 @@ std::string StartupText(RangeInput input, Units units) {
   return input::ToMetric(o.quantity, imperial, input::UnitsOf(o.quantity).places_as_used, true);
 }
 
-RangeCharts RangeOf(const Entries& e, input::GunTables& guns, int points) {
+RangeCharts RangeOf(const Entries& e, table::GunTables& guns, int points) {
   RangeCharts out;
   Row row;
   GunRow gun;
-  const std::shared_ptr<input::GunTables> held(std::shared_ptr<input::GunTables>(), &guns);
+  const std::shared_ptr<table::GunTables> held(std::shared_ptr<table::GunTables>(), &guns);
   double greatest = 0;
   try {
     FillRangeRow(e, row, gun, guns);
@@ -746,9 +746,9 @@ RangeCharts RangeOf(const Entries& e, input::GunTables& guns, int points) {
     // immune zone takes them.
     input::CheckShot(row.e.shot.GivenOf(row.e.given), input::ShotUse::ImmuneZone);
     float diameter = 0, weight = 0;
-    input::DiameterAndWeight(row.e.given, row.e.number, diameter, weight);
-    input::ShotSolver shots(held);
-    const input::GunTable& g = shots.Gun(row.e.shot, diameter, weight);
+    table::DiameterAndWeight(row.e.given, row.e.number, diameter, weight);
+    table::ShotSolver shots(held);
+    const table::GunTable& g = shots.Gun(row.e.shot, diameter, weight);
     greatest = g.table->maximum().range;
     out.drag = std::string(trajectory::NameOf(g.drag));
     const auto b = static_cast<std::size_t>(RangeInput::Belt), d = static_cast<std::size_t>(RangeInput::Deck);

@@ -16,7 +16,7 @@
 
 #include "input/faults.h"
 #include "input/inputs.h"
-#include "input/shot.h"
+#include "table/shot.h"
 
 namespace nbl::web {
 
@@ -187,7 +187,7 @@ struct RangeCharts {
 // The guns made ready for the page (their fits and range tables), kept from
 // one call to the next so that a gun is made once, and the best drag
 // function searched for once, until its inputs change.
-RangeCharts RangeOf(const Entries& e, input::GunTables& guns, int points);
+RangeCharts RangeOf(const Entries& e, table::GunTables& guns, int points);
 
 // nbl-table's arguments for the charts against range, in the page's units:
 // the projectile's and coverings' (but the plate, obliquity and velocity),

@@ -267,7 +267,7 @@ void CheckShotRow(const table::RowEntries& e, const ShotCall& call, const std::v
     }
   }
   for (const input::RangeNumberInput& o : input::RangeNumberInputs()) {
-    if (!e.shot.Given(o.input) || input::RangeValueLegal(o.input, e.shot.Number(o.input))) continue;
+    if (!e.shot.Given(o.input) || table::RangeValueLegal(o.input, e.shot.Number(o.input))) continue;
     input::Fault f;
     f.subject = e.GivenOf(o.input);
     throw f;
@@ -377,7 +377,7 @@ void ShotCall::Publish(const std::vector<double>& ranges, const std::array<std::
   constexpr input::RangeInput kLists[] = {input::RangeInput::FitRange, input::RangeInput::FitElevation,
                                           input::RangeInput::FitTime, input::RangeInput::FitFall};
   for (std::size_t k = 0; k < ranges.size(); ++k) {
-    input::PublishedRow row;
+    table::PublishedRow row;
     for (std::size_t l = 0; l < 4; ++l) {
       const std::vector<double>& list = l == 0 ? ranges : figures[l - 1];
       if (list.empty()) {
@@ -388,7 +388,7 @@ void ShotCall::Publish(const std::vector<double>& ranges, const std::array<std::
       const input::Quantity q = metric ? input::InfoOf(which).quantity : input::Quantity::None;
       const float x = q == input::Quantity::None ? static_cast<float>(list[k]) : input::FromMetric(q, list[k]);
       published_text[l].push_back(OptionText(static_cast<float>(list[k]), list[k]));
-      if (!input::RangeValueLegal(which, x)) {
+      if (!table::RangeValueLegal(which, x)) {
         input::Fault f;
         f.subject = input::Given::Range(which, published_text[l].back(),
                                         q != input::Quantity::None ? input::Units::Metric : input::Units::Imperial,
@@ -405,7 +405,7 @@ void ShotCall::Publish(const std::vector<double>& ranges, const std::array<std::
 }
 
 input::ShotGiven ShotCall::Given() const {
-  input::ShotInputs in;
+  table::ShotInputs in;
   in.choice = choice;
   in.chosen = chosen;
   input::ShotGiven g = in.GivenOf({});

@@ -92,10 +92,10 @@ struct ShotCall {
   table::Mode mode = table::Mode::Impacts;
   std::array<int, input::kChoiceCount> choice{};
   std::array<bool, input::kChoiceCount> chosen{};
-  std::vector<input::PublishedRow> published;
+  std::vector<table::PublishedRow> published;
   table::PublishedText published_text;
   bool published_metric = false;
-  std::shared_ptr<input::GunTables> guns = std::make_shared<input::GunTables>();
+  std::shared_ptr<table::GunTables> guns = std::make_shared<table::GunTables>();
 
   // A name chosen; throws the UnknownName fault of any other.
   void Choose(input::Choice c, const std::string& name);

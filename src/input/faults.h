@@ -8,12 +8,12 @@
 // The input layer reports a fault by throwing it: an entry whose answers
 // cannot give a legal value cannot go on.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "input/inputs.h"
-#include "trajectory/fault.h"
 
 namespace nbl::input {
 
@@ -82,6 +82,17 @@ enum class FaultKind {
                      // the model does not take
 };
 
+// What a fault raised above this layer carries beside its values: the
+// trajectory's own fault of a row given by range (table::FlightDetail,
+// read by table::FlightOf). The front end that words a fault of such a
+// kind knows the detail it holds.
+struct FaultDetail {
+  FaultDetail() = default;
+  FaultDetail(const FaultDetail&) = delete;
+  FaultDetail& operator=(const FaultDetail&) = delete;
+  virtual ~FaultDetail() = default;
+};
+
 struct Fault {
   FaultKind kind = FaultKind::Illegal;
   Given subject;
@@ -92,7 +103,7 @@ struct Fault {
   std::optional<float> diameter = {};
   // Flight: the trajectory's fault, in its units (yards, ft/sec, degrees),
   // and the drag function of the gun it is about.
-  std::optional<trajectory::Fault> flight = {};
+  std::shared_ptr<const FaultDetail> detail = {};
   std::string_view drag = {};
   // Where the values are in a file, as its front end names the place
   // ("guns.csv line 3"); with `cell`, the place is the value's own cell

@@ -173,7 +173,7 @@ Input InputOf(const Field& f);
 // take them beside the dialogue's (nbl-table's options and --impacts columns,
 // the page's gun and target sections, the Python module's keywords); a row
 // given by range takes its striking velocity and obliquity from them
-// (input/shot.h). Their stage is Stage::Done: no pass asks them.
+// (table/shot.h). Their stage is Stage::Done: no pass asks them.
 
 enum class RangeInput {
   MuzzleVelocity,

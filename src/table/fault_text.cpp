@@ -9,6 +9,7 @@
 #include "table/columns.h"
 #include "table/options.h"
 #include "input/units.h"
+#include "table/shot.h"
 
 namespace nbl::table {
 
@@ -90,7 +91,7 @@ std::string Legal(const Given& g) { return g.Legal(); }
 // The words of a fault of the trajectory.
 std::string FlightWords(const input::Fault& f, const GivenNamer& named) {
   namespace T = nbl::trajectory;
-  const T::Fault& t = *f.flight;
+  const T::Fault& t = *table::FlightOf(f);
   const std::string subject = named(f.subject, !f.cell);
   const Units units = f.subject.units;
   switch (t.kind) {

@@ -487,7 +487,7 @@ void ReadPublished(const std::array<std::optional<Values>, 4>& lists, const std:
     const std::size_t l = PublishedList(o.input);
     if (!lists[l]) continue;
     for (std::uint64_t k = 0; k < count; ++k) {
-      if (RangeValueLegal(o.input, lists[l]->NumberAt(k))) continue;
+      if (table::RangeValueLegal(o.input, lists[l]->NumberAt(k))) continue;
       Fault f;
       f.subject = Given::Range(o.input, lists[l]->TextAt(k), lists[l]->metric != Quantity::None ? Units::Metric
                                                                                                  : Units::Imperial,
@@ -560,7 +560,7 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
   m.flags.fill(false);
   m.fault.reset();
   if (header.shot_columns) {
-    m.shot = input::ShotInputs{};
+    m.shot = table::ShotInputs{};
     m.shot_metric.fill(false);
     m.published.clear();
     for (std::vector<std::string>& texts : m.published_text) texts.clear();
@@ -641,7 +641,7 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
         m.shot.Set(h.range, x);
         m.shot_text[i].assign(cell);
         m.shot_metric[i] = h.metric;
-        if (check && !RangeValueLegal(h.range, x) && !fault) {
+        if (check && !table::RangeValueLegal(h.range, x) && !fault) {
           fault = Fault{};
           fault->subject = Given::Range(h.range, std::string(cell), h.metric ? Units::Metric : Units::Imperial);
           fault->where = where(k);

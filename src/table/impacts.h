@@ -23,8 +23,8 @@
 #include "console/file_input.h"
 #include "input/faults.h"
 #include "input/inputs.h"
-#include "input/shot.h"
 #include "table/options.h"
+#include "table/shot.h"
 
 namespace nbl::table {
 
@@ -42,10 +42,10 @@ struct Impact {
   // The inputs of the gun and its target its line gives (the published rows
   // in `published`, each list's values as written in published_text;
   // shot.published is left empty: a row's entries point it there).
-  input::ShotInputs shot;
+  table::ShotInputs shot;
   std::array<std::string, input::kRangeInputCount> shot_text{};
   std::array<bool, input::kRangeInputCount> shot_metric{};
-  std::vector<input::PublishedRow> published;
+  std::vector<table::PublishedRow> published;
   PublishedText published_text;
   bool published_metric = false;
   // With --keep-going: the fault of every row of the impact (an illegal value

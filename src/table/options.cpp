@@ -370,7 +370,7 @@ std::vector<std::string_view> OptionNames() {
 // Every value of an option of the gun and its target, on its own.
 void CheckRangeValues(const RangeNumberInput& o, const Values& values) {
   for (std::uint64_t i = 0; i < values.size(); ++i) {
-    if (RangeValueLegal(o.input, values.NumberAt(i))) continue;
+    if (table::RangeValueLegal(o.input, values.NumberAt(i))) continue;
     Fault f;
     f.subject = Given::Range(o.input, values.TextAt(i), values.metric != Quantity::None ? Units::Metric : Units::Imperial);
     throw f;
@@ -428,11 +428,11 @@ const ToolOption* ToolOptionNamed(std::string_view name) {
 
 }  // namespace
 
-void Publish(const std::array<std::optional<Values>, 4>& lists, std::vector<input::PublishedRow>& rows,
+void Publish(const std::array<std::optional<Values>, 4>& lists, std::vector<table::PublishedRow>& rows,
              PublishedText& texts) {
   if (!lists[0]) return;
   for (std::uint64_t k = 0; k < lists[0]->size(); ++k) {
-    input::PublishedRow row;
+    table::PublishedRow row;
     row.range = lists[0]->NumberAt(k);
     if (lists[1]) row.elevation = lists[1]->NumberAt(k);
     if (lists[2]) row.time = lists[2]->NumberAt(k);
@@ -740,7 +740,7 @@ Request ParseArguments(const std::vector<std::string>& args, const FileOpener& o
   }
   r.by_range = r.mode == Mode::Impacts && (shot.Has(RangeInput::Range) || (r.impacts && r.impacts->by_range));
   if (r.mode != Mode::Impacts || r.by_range || shot.Has(RangeInput::MuzzleVelocity)) {
-    r.guns = std::make_shared<input::GunTables>();
+    r.guns = std::make_shared<table::GunTables>();
   }
 
   // The rows of impacts are counted as they are read (ScanImpacts).

@@ -16,8 +16,8 @@
 #include "input/faults.h"
 #include "input/field.h"
 #include "input/inputs.h"
-#include "input/shot.h"
 #include "input/units.h"
+#include "table/shot.h"
 
 namespace nbl::table {
 
@@ -122,7 +122,7 @@ struct Request {
   // list's values as written), as the options give them.
   std::array<int, input::kChoiceCount> choice{};
   std::array<bool, input::kChoiceCount> chosen{};
-  std::vector<input::PublishedRow> published;
+  std::vector<table::PublishedRow> published;
   PublishedText published_text;
   bool published_metric = false;
   // Some row is given by range (an option or a column of the impacts):
@@ -130,7 +130,7 @@ struct Request {
   bool by_range = false;
   // The guns of the rows made ready, for every thread of the run (set where
   // a row has a gun).
-  std::shared_ptr<input::GunTables> guns;
+  std::shared_ptr<table::GunTables> guns;
 
   bool Has(input::Flag f) const { return flags[static_cast<int>(f)]; }
   const Sweep* Find(input::Input input) const;
@@ -206,7 +206,7 @@ void CheckMode(const Request& r, const input::ShotGiven& given);
 // The published rows of the lists of fit-range, fit-elevation, fit-time and
 // fit-fall (in PublishedText's order; the figures' lists none or as long as
 // the ranges'), with each value as written.
-void Publish(const std::array<std::optional<Values>, 4>& lists, std::vector<input::PublishedRow>& rows,
+void Publish(const std::array<std::optional<Values>, 4>& lists, std::vector<table::PublishedRow>& rows,
              PublishedText& texts);
 
 // How the rows of a mode use the gun and its target (input::CheckShot).

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "input/inputs.h"
-#include "input/shot.h"
 #include "report/values.h"
+#include "table/shot.h"
 
 namespace nbl::table {
 

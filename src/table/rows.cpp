@@ -23,8 +23,8 @@
 #include "table/columns.h"
 #include "table/fault_text.h"
 #include "table/impacts.h"
+#include "table/shot.h"
 #include "table/solve.h"
-#include "input/shot.h"
 
 namespace nbl::table {
 
@@ -293,10 +293,10 @@ namespace {
 // no obliquity where the strike is outside the model; false where the
 // diameter or weight is illegal (the row's entry finds that fault). Throws
 // the fault of a gun that cannot fly or a strike the model does not take.
-bool TypeStrike(const RowEntries& e, input::ShotSolver& shots, RowEntries& typed, std::optional<input::Strike>& strike) {
+bool TypeStrike(const RowEntries& e, table::ShotSolver& shots, RowEntries& typed, std::optional<table::Shot>& strike) {
   strike.reset();
   float diameter = 0, weight = 0;
-  if (!input::DiameterAndWeight(e.given, e.number, diameter, weight)) return false;
+  if (!table::DiameterAndWeight(e.given, e.number, diameter, weight)) return false;
   try {
     strike = shots.At(e.shot, diameter, weight);
   } catch (const input::Fault& f) {
@@ -312,21 +312,21 @@ bool TypeStrike(const RowEntries& e, input::ShotSolver& shots, RowEntries& typed
   return true;
 }
 
-std::shared_ptr<input::GunTables> GunsOf(const RowEntries& e) {
+std::shared_ptr<table::GunTables> GunsOf(const RowEntries& e) {
   if (e.guns == nullptr) throw std::logic_error("a row given by range without the guns of its run");
   // Not owned: the run's guns outlive its rows.
-  return std::shared_ptr<input::GunTables>(std::shared_ptr<input::GunTables>(), e.guns);
+  return std::shared_ptr<table::GunTables>(std::shared_ptr<table::GunTables>(), e.guns);
 }
 
 }  // namespace
 
-void EnterRow(const RowEntries& e, RunState& s, std::optional<input::Strike>* strike) {
+void EnterRow(const RowEntries& e, RunState& s, std::optional<table::Shot>* strike) {
   LoadStartUpValues(s);
   if (strike != nullptr) strike->reset();
   if (e.ByRange()) {
-    input::ShotSolver shots(GunsOf(e));
+    table::ShotSolver shots(GunsOf(e));
     RowEntries typed;
-    std::optional<input::Strike> found;
+    std::optional<table::Shot> found;
     if (TypeStrike(e, shots, typed, found)) {
       if (strike != nullptr) *strike = found;
       OptionAnswers o(typed);
@@ -350,13 +350,13 @@ void RowEntering::Enter(const RowEntries& e, InputSet changed) {
     EnterTyped(e, changed);
     return;
   }
-  if (!shots_) shots_ = std::make_unique<input::ShotSolver>(GunsOf(e));
+  if (!shots_) shots_ = std::make_unique<table::ShotSolver>(GunsOf(e));
   if (!TypeStrike(e, *shots_, typed_, strike_)) {
     typed_valid_ = false;
     EnterTyped(e, kAllInputs);
     return;
   }
-  const input::Strike& s = *strike_;
+  const table::Shot& s = *strike_;
   if (!typed_valid_ || BitsOf(s.velocity_entry) != BitsOf(typed_velocity_)) changed |= Bit(Input::Velocity);
   if (!typed_valid_ || s.outside_model != typed_outside_ ||
       (!s.outside_model && BitsOf(s.obliquity_entry) != BitsOf(typed_obliquity_))) {
@@ -474,7 +474,7 @@ const Row& RowEvaluator::Evaluate(const RowEntries& e, InputSet changed) {
   } else {
     entering_.Enter(e, changed);
   }
-  const std::optional<input::Strike>& strike = entering_.strike();
+  const std::optional<table::Shot>& strike = entering_.strike();
   if (strike && strike->outside_model) {
     // No verdict of the model, and no plate found, stands for the strike.
     row_.v = OutsideModel(entering_.state());
@@ -513,7 +513,7 @@ namespace {
 // The model's diameter and weight of a row, as used; the row's fault (its
 // entry names it) where one is illegal.
 void GunOfRow(const RowEntries& e, float& diameter, float& weight) {
-  if (input::DiameterAndWeight(e.given, e.number, diameter, weight)) return;
+  if (table::DiameterAndWeight(e.given, e.number, diameter, weight)) return;
   RunState s;
   EnterRow(e, s);
   throw std::logic_error("a diameter and weight refused alone but entered in the row");
@@ -524,10 +524,10 @@ void GunOfRow(const RowEntries& e, float& diameter, float& weight) {
 void RowEvaluator::Trajectory(const RowEntries& e) {
   float diameter = 0, weight = 0;
   GunOfRow(e, diameter, weight);
-  if (!shots_) shots_ = std::make_unique<input::ShotSolver>(GunsOf(e));
+  if (!shots_) shots_ = std::make_unique<table::ShotSolver>(GunsOf(e));
   try {
-    const input::GunTable& gun = shots_->Gun(e.shot, diameter, weight);
-    input::Strike s;
+    const table::GunTable& gun = shots_->Gun(e.shot, diameter, weight);
+    table::Shot s;
     s.flight = shots_->FlightTo(gun, e.shot, static_cast<double>(e.shot.Number(RangeInput::Range)));
     s.drag = gun.drag;
     FillRange(e, s, row_.range);
@@ -543,8 +543,8 @@ void RowEvaluator::Trajectory(const RowEntries& e) {
   row_.range.outside_model.reset();
 }
 
-void FillRange(const RowEntries& e, const input::Strike& s, RangeValues& out) {
-  const input::ShotInputs& in = e.shot;
+void FillRange(const RowEntries& e, const table::Shot& s, RangeValues& out) {
+  const table::ShotInputs& in = e.shot;
   const auto single = [](double x) { return static_cast<float>(x); };
   out.muzzle_velocity = in.Number(RangeInput::MuzzleVelocity);
   out.drag = trajectory::NameOf(s.drag);
@@ -567,7 +567,7 @@ void FillRange(const RowEntries& e, const input::Strike& s, RangeValues& out) {
   out.outside_model = s.outside_model;
 }
 
-void ShotAsGiven(const input::ShotInputs& in, Row& row) {
+void ShotAsGiven(const table::ShotInputs& in, Row& row) {
   const auto given = [&](RangeInput r, report::Number& out) {
     if (in.Given(r)) out = in.Number(r);
   };
@@ -600,9 +600,9 @@ report::ReportValues OutsideModel(const RunState& entered) {
 
 // --- The immune zone --------------------------------------------------------------
 
-bool ZoneFinder::Resists(int plate, const input::GunTable& gun, double range) {
+bool ZoneFinder::Resists(int plate, const table::GunTable& gun, double range) {
   const input::Armour armour = plate == 0 ? input::Armour::Belt : input::Armour::Deck;
-  input::Strike s;
+  table::Shot s;
   try {
     s = shots_->At(gun, row_->shot, range, armour);
   } catch (const input::Fault& f) {
@@ -624,7 +624,7 @@ bool ZoneFinder::Resists(int plate, const input::GunTable& gun, double range) {
 
 void ZoneFinder::Check(const RowEntries& e) {
   Row out;
-  const input::GunTable& gun = Prepare(e, out);
+  const table::GunTable& gun = Prepare(e, out);
   // The fastest strike, at the nearest range scanned, is one the model
   // takes (or the zone's fault).
   const double nearest = std::min(kNearest, gun.table->maximum().range);
@@ -632,12 +632,12 @@ void ZoneFinder::Check(const RowEntries& e) {
   Resists(1, gun, nearest);
 }
 
-const input::GunTable& ZoneFinder::Prepare(const RowEntries& e, Row& out) {
+const table::GunTable& ZoneFinder::Prepare(const RowEntries& e, Row& out) {
   float diameter = 0, weight = 0;
   GunOfRow(e, diameter, weight);
-  if (!shots_) shots_ = std::make_unique<input::ShotSolver>(GunsOf(e));
+  if (!shots_) shots_ = std::make_unique<table::ShotSolver>(GunsOf(e));
   row_ = &e;
-  const input::GunTable* gun = nullptr;
+  const table::GunTable* gun = nullptr;
   try {
     gun = &shots_->Gun(e.shot, diameter, weight);
   } catch (const input::Fault& f) {
@@ -677,7 +677,7 @@ const input::GunTable& ZoneFinder::Prepare(const RowEntries& e, Row& out) {
 }
 
 void ZoneFinder::Find(const RowEntries& e, Row& out) {
-  const input::GunTable* gun = &Prepare(e, out);
+  const table::GunTable* gun = &Prepare(e, out);
   const double greatest = gun->table->maximum().range;
   const trajectory::Scan scan{std::min(kNearest, greatest), greatest, 100.0, 10.0};
   const trajectory::ImmuneZone z = trajectory::FindImmuneZone(
@@ -685,7 +685,7 @@ void ZoneFinder::Find(const RowEntries& e, Row& out) {
         return trajectory::ZoneVerdicts{Resists(0, *gun, r), Resists(1, *gun, r)};
       },
       scan);
-  input::Strike at;
+  table::Shot at;
   at.drag = gun->drag;
   at.flight.form_factor = gun->table->form_factor().At(0.0);
   FillRange(e, at, out.range);
@@ -795,7 +795,7 @@ const input::Fault* RowEvaluator::ValueFault(const RowEntries& e, InputSet chang
   // The gun's and target's values of the options, on their own.
   for (const input::RangeNumberInput& o : input::RangeNumberInputs()) {
     const auto i = static_cast<std::size_t>(o.input);
-    if (e.shot_values[i] == nullptr || input::RangeValueLegal(o.input, e.shot.number[i])) continue;
+    if (e.shot_values[i] == nullptr || table::RangeValueLegal(o.input, e.shot.number[i])) continue;
     shot_fault_.subject = e.GivenOf(o.input);
     return &shot_fault_;
   }

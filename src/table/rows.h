@@ -13,11 +13,11 @@
 
 #include "input/entry.h"
 #include "input/faults.h"
-#include "input/shot.h"
 #include "report/values.h"
 #include "state/run_state.h"
 #include "table/options.h"
 #include "table/row.h"
+#include "table/shot.h"
 
 namespace nbl::table {
 
@@ -47,14 +47,14 @@ struct RowEntries {
   // The inputs of the gun and its target, and where their texts are (as for
   // the dialogue's inputs above); the published rows' texts by list. The
   // guns of the run, where a row has one.
-  input::ShotInputs shot;
+  table::ShotInputs shot;
   std::array<const Values*, input::kRangeInputCount> shot_values{};
   std::array<std::uint64_t, input::kRangeInputCount> shot_index{};
   std::array<const std::string*, input::kRangeInputCount> shot_written{};
   std::array<bool, input::kRangeInputCount> shot_metric{};
   const PublishedText* published_text = nullptr;
   bool published_metric = false;
-  input::GunTables* guns = nullptr;
+  table::GunTables* guns = nullptr;
 
   bool Given(input::Input input) const { return given.at(static_cast<std::size_t>(input)); }
   float Number(input::Input input) const { return number.at(static_cast<std::size_t>(input)); }
@@ -128,9 +128,9 @@ class RowCursor {
 // every derivation in the dialogue's order. Throws the input::Fault of an
 // illegal value or a contradiction within the row (with the row's place).
 // A row given by range is entered with the striking velocity and obliquity
-// of its strike (input/shot.h), or without an obliquity where the strike
+// of its strike (table/shot.h), or without an obliquity where the strike
 // is outside the model; its strike is put in *strike.
-void EnterRow(const RowEntries& e, state::RunState& s, std::optional<input::Strike>* strike = nullptr);
+void EnterRow(const RowEntries& e, state::RunState& s, std::optional<table::Shot>* strike = nullptr);
 
 // The dialogue of one row after another. A row is entered again only from
 // the first stage of the dialogue that reads an input which changed (the
@@ -149,15 +149,15 @@ class RowEntering {
   // The state of the last row entered.
   const state::RunState& state() const { return state_; }
   // The strike of the last row entered, when it was given by range.
-  const std::optional<input::Strike>& strike() const { return strike_; }
+  const std::optional<table::Shot>& strike() const { return strike_; }
 
  private:
   void EnterTyped(const RowEntries& e, InputSet changed);
   // Rows given by range: the shots of this thread, the row with its typed
   // velocity and obliquity, and what was typed last.
-  std::unique_ptr<input::ShotSolver> shots_;
+  std::unique_ptr<table::ShotSolver> shots_;
   RowEntries typed_;
-  std::optional<input::Strike> strike_;
+  std::optional<table::Shot> strike_;
   float typed_velocity_ = 0, typed_obliquity_ = 0;
   bool typed_outside_ = false, typed_valid_ = false;
 
@@ -236,7 +236,7 @@ class RowEvaluator {
   bool keep_going_;
   bool given_;
   Mode mode_;
-  std::unique_ptr<input::ShotSolver> shots_;
+  std::unique_ptr<table::ShotSolver> shots_;
   std::unique_ptr<ZoneFinder> zones_;
   std::uint64_t faults_ = 0;
   // A fault row was not entered: the next is entered from the start.
@@ -258,11 +258,11 @@ class RowEvaluator {
 
 // The values of the range columns of a row given by range: its gun, flight
 // and strike.
-void FillRange(const RowEntries& e, const input::Strike& s, RangeValues& out);
+void FillRange(const RowEntries& e, const table::Shot& s, RangeValues& out);
 
 // The gun's and the target's inputs a faulty row gives, as given, into the
 // row's range and zone values (as --keep-going writes them).
-void ShotAsGiven(const input::ShotInputs& in, Row& row);
+void ShotAsGiven(const table::ShotInputs& in, Row& row);
 
 // The record of a row given by range whose strike is outside the model: the
 // inputs as used, without the obliquity and what is worked out at it (the
@@ -290,11 +290,11 @@ class ZoneFinder {
 
  private:
   // Whether the plate of the typed row resists the strike at a range.
-  bool Resists(int plate, const input::GunTable& gun, double range);
+  bool Resists(int plate, const table::GunTable& gun, double range);
   // The gun, and the rows of the belt and the deck entered, with the record
   // of the row's inputs as used in out.
-  const input::GunTable& Prepare(const RowEntries& e, Row& out);
-  std::unique_ptr<input::ShotSolver> shots_;
+  const table::GunTable& Prepare(const RowEntries& e, Row& out);
+  std::unique_ptr<table::ShotSolver> shots_;
   std::array<RowEntering, 2> entering_;
   std::array<RowEntries, 2> typed_;
   const RowEntries* row_ = nullptr;

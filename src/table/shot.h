@@ -20,7 +20,9 @@
 // (a shell falling at a few degrees on a deck glances off).
 //
 // Every front end (nbl-table, the Python module, the web page) goes through
-// here. A gun's fitted form factor, its best drag function and its range
+// here: it stands on both the input layer and the trajectory, which know
+// nothing of each other (a flight's fault reaches the input layer's faults
+// only as an opaque FlightDetail). A gun's fitted form factor, its best drag function and its range
 // table are made once and kept (GunTables, shared by threads); each thread
 // keeps the gun it used last (ShotSolver).
 #include <array>
@@ -30,25 +32,27 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "input/faults.h"
 #include "input/inputs.h"
 #include "state/run_state.h"
 #include "trajectory/drag.h"
+#include "trajectory/fault.h"
 #include "trajectory/fit.h"
 #include "trajectory/flight.h"
 #include "trajectory/obliquity.h"
 #include "trajectory/range_table.h"
 #include "trajectory/zone.h"
 
-namespace nbl::input {
+namespace nbl::table {
 
 // Whether a value of a gun or target input is legal on its own, as the
 // table of inputs says (the muzzle velocity against the drag function, the
 // range against the maximum range and the belt and deck against the
 // diameter are checked with the row).
-bool RangeValueLegal(RangeInput input, float value);
+bool RangeValueLegal(input::RangeInput input, float value);
 
 // One published row: a range and the figures given for it.
 struct PublishedRow {
@@ -63,28 +67,28 @@ struct PublishedRow {
 // (ft/sec, yards, degrees, inches). The list inputs (the published rows) are
 // in `published`.
 struct ShotInputs {
-  std::array<float, kRangeInputCount> number{};
-  std::array<bool, kRangeInputCount> given{};
-  std::array<int, kChoiceCount> choice{};  // the index among the choice's names
-  std::array<bool, kChoiceCount> chosen{};
+  std::array<float, input::kRangeInputCount> number{};
+  std::array<bool, input::kRangeInputCount> given{};
+  std::array<int, input::kChoiceCount> choice{};  // the index among the choice's names
+  std::array<bool, input::kChoiceCount> chosen{};
   std::span<const PublishedRow> published;  // held by the front end
 
-  bool Given(RangeInput r) const { return given[static_cast<std::size_t>(r)]; }
-  float Number(RangeInput r) const { return number[static_cast<std::size_t>(r)]; }
+  bool Given(input::RangeInput r) const { return given[static_cast<std::size_t>(r)]; }
+  float Number(input::RangeInput r) const { return number[static_cast<std::size_t>(r)]; }
   // The value given, else the input's start-up value.
-  float NumberOr(RangeInput r) const;
+  float NumberOr(input::RangeInput r) const;
   // The name chosen, else the default.
-  std::string_view Name(Choice c) const;
+  std::string_view Name(input::Choice c) const;
   bool Deck() const;
   bool BestDrag() const;
-  void Set(RangeInput r, float x) {
+  void Set(input::RangeInput r, float x) {
     number[static_cast<std::size_t>(r)] = x;
     given[static_cast<std::size_t>(r)] = true;
   }
   // Chooses a name; false for one that is none of the choice's.
-  bool Choose(Choice c, std::string_view name);
+  bool Choose(input::Choice c, std::string_view name);
   // What the row gives, for CheckShot.
-  ShotGiven GivenOf(const std::array<bool, kInputCount>& numbers) const;
+  input::ShotGiven GivenOf(const std::array<bool, input::kInputCount>& numbers) const;
 };
 
 // A gun as its row gives it: the model's diameter and weight as used, and
@@ -124,7 +128,7 @@ class GunTables {
     std::optional<trajectory::Fault> fault;
     // The figure of each trajectory fit row: which published row, and which
     // figure (the list it is in).
-    std::vector<std::pair<int, RangeInput>> figures;
+    std::vector<std::pair<int, input::RangeInput>> figures;
   };
   std::shared_ptr<const Made> For(const GunKey& key);
   // Guns made so far (for tests and benchmarks).
@@ -143,7 +147,7 @@ class GunTables {
 
 // The strike of the shell at a range, and the values the dialogue takes
 // from it.
-struct Strike {
+struct Shot {
   trajectory::Flight flight;
   trajectory::DragFunction drag = trajectory::kDefaultDrag;
   double obliquity = 0;        // degrees, from the geometry
@@ -164,9 +168,9 @@ class ShotSolver {
   // The gun of a row whose diameter and weight are as used.
   const GunTable& Gun(const ShotInputs& in, float diameter, float weight);
   // The strike at the row's range on the row's armour.
-  Strike At(const ShotInputs& in, float diameter, float weight);
+  Shot At(const ShotInputs& in, float diameter, float weight);
   // The strike at a range, on a belt or a deck at the row's target angle.
-  Strike At(const GunTable& gun, const ShotInputs& in, double range, Armour armour);
+  Shot At(const GunTable& gun, const ShotInputs& in, double range, input::Armour armour);
   // The flight to a range.
   trajectory::Flight FlightTo(const GunTable& gun, const ShotInputs& in, double range);
 
@@ -182,11 +186,21 @@ class ShotSolver {
 // The model's diameter and weight as the dialogue takes a row's values (the
 // start-up values where none is given). False, with nothing set, where the
 // field refuses one: the row's entry finds that fault.
-bool DiameterAndWeight(const std::array<bool, kInputCount>& given, const std::array<float, kInputCount>& number,
+bool DiameterAndWeight(const std::array<bool, input::kInputCount>& given, const std::array<float, input::kInputCount>& number,
                        float& diameter, float& weight);
+
+// The trajectory's fault that an input::Fault of kind Flight carries.
+struct FlightDetail final : input::FaultDetail {
+  explicit FlightDetail(trajectory::Fault f) : flight(std::move(f)) {}
+  trajectory::Fault flight;
+};
+
+// The trajectory's fault of an input::Fault of kind Flight; null for any
+// other.
+const trajectory::Fault* FlightOf(const input::Fault& f);
 
 // The input::Fault of a trajectory fault of a row: its subject the gun or
 // target input it is about.
-Fault FlightFault(const trajectory::Fault& f, const GunTables::Made* made, const ShotInputs& in);
+input::Fault FlightFault(const trajectory::Fault& f, const GunTables::Made* made, const ShotInputs& in);
 
-}  // namespace nbl::input
+}  // namespace nbl::table

@@ -1,11 +1,12 @@
 // Where a range becomes an impact: the gun made ready once, its flight to
 // the range, the obliquity on the armour, and the two values the dialogue
 // takes from them.
-#include "input/shot.h"
+#include "table/shot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -14,9 +15,28 @@
 #include "input/fields.h"
 #include "state/startup.h"
 
-namespace nbl::input {
+namespace nbl::table {
 
 namespace T = nbl::trajectory;
+using input::ApplyEntry;
+using input::Armour;
+using input::Choice;
+using input::ChoiceIndex;
+using input::ChoiceInput;
+using input::Fault;
+using input::FaultKind;
+using input::Given;
+using input::InfoOf;
+using input::Input;
+using input::kBestDrag;
+using input::kDiameter;
+using input::kInputCount;
+using input::kObliquity;
+using input::kVelocity;
+using input::kWeight;
+using input::RangeInput;
+using input::ShotGiven;
+using input::Units;
 
 namespace {
 
@@ -286,8 +306,8 @@ T::Flight ShotSolver::FlightTo(const GunTable& gun, const ShotInputs& in, double
   return *f;
 }
 
-Strike ShotSolver::At(const GunTable& gun, const ShotInputs& in, double range, Armour armour) {
-  Strike s;
+Shot ShotSolver::At(const GunTable& gun, const ShotInputs& in, double range, Armour armour) {
+  Shot s;
   s.flight = FlightTo(gun, in, range);
   s.drag = gun.drag;
   const double target = static_cast<double>(in.NumberOr(RangeInput::TargetAngle));
@@ -315,7 +335,7 @@ Strike ShotSolver::At(const GunTable& gun, const ShotInputs& in, double range, A
   return s;
 }
 
-Strike ShotSolver::At(const ShotInputs& in, float diameter, float weight) {
+Shot ShotSolver::At(const ShotInputs& in, float diameter, float weight) {
   const GunTable& gun = Gun(in, diameter, weight);
   return At(gun, in, static_cast<double>(in.Number(RangeInput::Range)), in.Deck() ? Armour::Deck : Armour::Belt);
 }
@@ -336,10 +356,15 @@ bool DiameterAndWeight(const std::array<bool, kInputCount>& given, const std::ar
   return true;
 }
 
+const T::Fault* FlightOf(const Fault& f) {
+  const auto* d = dynamic_cast<const FlightDetail*>(f.detail.get());
+  return d != nullptr ? &d->flight : nullptr;
+}
+
 Fault FlightFault(const T::Fault& f, const GunTables::Made* made, const ShotInputs& in) {
   Fault fault;
   fault.kind = FaultKind::Flight;
-  fault.flight = f;
+  fault.detail = std::make_shared<const FlightDetail>(f);
   if (made != nullptr && made->gun) fault.drag = T::NameOf(made->gun->drag);
   if (made != nullptr && !made->gun) {
     const std::string_view name = InfoOf(Choice::Drag).names[static_cast<std::size_t>(made->key.drag)];
@@ -409,4 +434,4 @@ Fault FlightFault(const T::Fault& f, const GunTables::Made* made, const ShotInpu
   return fault;
 }
 
-}  // namespace nbl::input
+}  // namespace nbl::table
