@@ -39,21 +39,19 @@ inline bool ShortNumber(const char*& p, const char* end, float& value) {
   const char* q = p;
   const bool negative = q < end && *q == '-';
   if (q < end && (*q == '+' || negative)) ++q;
+  // The digits before and after the point; m wraps beyond 9 of them, which
+  // are refused below.
+  std::uint32_t m = 0;
   const char* const first = q;
-  const char* point = nullptr;
-  std::uint32_t m = 0;  // wraps beyond 9 digits, which are refused below
-  for (; q < end; ++q) {
-    const auto d = static_cast<unsigned>(*q - '0');
-    if (d <= 9) {
-      m = m * 10 + d;
-      continue;
-    }
-    if (*q != '.' || point != nullptr) break;
-    point = q;
+  for (; q < end && static_cast<unsigned>(*q - '0') <= 9; ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+  std::size_t digits = static_cast<std::size_t>(q - first), places = 0;
+  if (q < end && *q == '.') {
+    const char* const fraction = ++q;
+    for (; q < end && static_cast<unsigned>(*q - '0') <= 9; ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+    places = static_cast<std::size_t>(q - fraction);
+    digits += places;
   }
-  const auto digits = static_cast<std::size_t>(q - first) - (point != nullptr ? 1 : 0);
   if (digits == 0 || digits > 7) return false;
-  const auto places = point != nullptr ? static_cast<std::size_t>(q - point - 1) : 0;
   const float v = static_cast<float>(m) / kPowersOfTen[places];
   value = negative ? -v : v;
   p = q;
