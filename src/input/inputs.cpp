@@ -209,6 +209,7 @@ bool SameLetters(std::string_view a, std::string_view b) {
 }  // namespace
 
 const std::array<NumberInput, kInputCount>& kNumberInputTable = kNumbers;
+const std::array<FlagInput, kFlagCount>& kFlagInputTable = kFlags;
 const std::array<RangeNumberInput, kRangeInputCount>& RangeNumberInputs() { return kRangeNumbers; }
 const std::array<ChoiceInput, kChoiceCount>& ChoiceInputs() { return kChoices; }
 const RangeNumberInput& InfoOf(RangeInput input) { return kRangeNumbers[static_cast<std::size_t>(input)]; }
@@ -233,7 +234,6 @@ std::string ChoiceInput::Legal() const {
 
 const std::array<NumberInput, kInputCount>& NumberInputs() { return kNumbers; }
 const std::array<FlagInput, kFlagCount>& FlagInputs() { return kFlags; }
-const FlagInput& InfoOf(Flag flag) { return kFlags[static_cast<std::size_t>(flag)]; }
 
 const InputName& InputRef::Name() const {
   if (flag) return kFlags[static_cast<std::size_t>(index)];
@@ -241,16 +241,6 @@ const InputName& InputRef::Name() const {
 }
 
 const std::array<InputRef, kAllInputCount>& DialogueOrder() { return kDialogueOrder; }
-
-bool Asked(Input input, const RunState& s) {
-  const AskedWhen when = InfoOf(input).asked;
-  return when == nullptr || when(s);
-}
-
-bool Asked(Flag flag, const RunState& s) {
-  const AskedWhen when = InfoOf(flag).asked;
-  return when == nullptr || when(s);
-}
 
 Input InputOf(const Field& f) {
   // The velocity first: rows that differ in it alone enter it alone.
