@@ -77,8 +77,6 @@ std::string Named(const input::Given& g, bool unit = true) {
   return text;
 }
 
-std::string Legal(const input::Given& g) { return g.Legal(); }
-
 // The dialogue answered from the entries, recording what it asks: a value it
 // would refuse is ENTER alone, and so is the cap type where none is given.
 class Recorder final : public input::Answers {
@@ -122,31 +120,12 @@ table::Column InMetric(table::Column c) {
 }  // namespace
 
 std::string FaultText(const input::Fault& f) {
-  using input::FaultKind;
-  switch (f.kind) {
-    case FaultKind::NotANumber:
-      return Named(f.subject, false) + ": not a number";
-    case FaultKind::Illegal:
-    case FaultKind::TooLarge: {
-      std::string text = Named(f.subject) + (f.kind == FaultKind::TooLarge ? ": too large a number; " : ": ") +
-                         "legal is " + Legal(f.subject);
-      if (f.diameter) text += "; the diameter is " + table::DiameterText(*f.diameter, f.subject.units);
-      return text;
-    }
-    case FaultKind::Needed:
-      return Named(f.subject) + " needs " + std::string(f.other.Name().label) + " " + Legal(f.other);
-    case FaultKind::Excludes:
-      return Named(f.subject) + " with " + Named(f.other) + ": " + std::string(f.reason);
-    case FaultKind::Requires:
-      return Named(f.subject) + " without " + Named(f.other) + ": " + std::string(f.reason);
-    case FaultKind::UnknownName:
-    case FaultKind::Flight:
-    case FaultKind::StrikingVelocity:
-      return table::ShotFaultWords(f, [](const input::Given& g, bool) { return Named(g); });
-    case FaultKind::TooManyPlates:
-      break;
-  }
-  return Named(f.subject) + ": too many plates of .001 inch to scan";
+  // A value that is no number is named without a unit.
+  const table::FaultTerms terms{
+      [](const input::Given& g, table::Naming n) { return Named(g, n != table::Naming::NotANumber); },
+      [](const input::Given& g) { return std::string(g.Name().label); },
+      [](const input::Fault& fault) { return Named(fault.subject) + ": too many plates of .001 inch to scan"; }};
+  return table::FaultWords(f, terms);
 }
 
 std::optional<Refusal> Check(const Entries& e) {

@@ -747,32 +747,14 @@ std::string Named(const input::Given& g) {
 }  // namespace
 
 std::string FaultText(const input::Fault& f) {
-  using input::FaultKind;
-  switch (f.kind) {
-    case FaultKind::NotANumber:
-      return Named(f.subject) + ": not a number";
-    case FaultKind::Illegal:
-    case FaultKind::TooLarge: {
-      std::string text = Named(f.subject) + (f.kind == FaultKind::TooLarge ? ": too large a number; " : ": ") +
-                         "legal is " + f.subject.Legal();
-      if (f.diameter) text += "; the diameter is " + table::DiameterText(*f.diameter, f.subject.units);
-      return text;
-    }
-    case FaultKind::Needed:
-      return Named(f.subject) + " needs " + std::string(f.other.Name().keyword) + " " + f.other.Legal();
-    case FaultKind::Excludes:
-      return Named(f.subject) + " with " + Named(f.other) + ": " + std::string(f.reason);
-    case FaultKind::Requires:
-      return Named(f.subject) + " without " + Named(f.other) + ": " + std::string(f.reason);
-    case FaultKind::UnknownName:
-    case FaultKind::Flight:
-    case FaultKind::StrikingVelocity:
-      return table::ShotFaultWords(f, [](const input::Given& g, bool) { return Named(g); });
-    case FaultKind::TooManyPlates:
-      break;
-  }
-  return Named(f.subject) + " with solve_plate: too many plates of .001 inch to scan (legal is a diameter up to 1666 "
-                            "inches)";
+  const table::FaultTerms terms{
+      [](const input::Given& g, table::Naming) { return Named(g); },
+      [](const input::Given& g) { return std::string(g.Name().keyword); },
+      [](const input::Fault& fault) {
+        return Named(fault.subject) +
+               " with solve_plate: too many plates of .001 inch to scan (legal is a diameter up to 1666 inches)";
+      }};
+  return table::FaultWords(f, terms);
 }
 
 namespace {

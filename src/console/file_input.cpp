@@ -1,12 +1,13 @@
 #include "console/file_input.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "console/temporary_file.h"
 
 namespace nbl::console {
 
@@ -16,23 +17,11 @@ using Doing = InputError::Doing;
 
 [[noreturn]] void Fail(Doing doing, int error) { throw InputError{doing, error}; }
 
-// A temporary file for the bytes beyond kKeptInMemory, in TMPDIR or /tmp,
-// with no name left in its folder.
+// A temporary file for the bytes beyond kKeptInMemory.
 int TemporaryFile() {
-  const char* folder = std::getenv("TMPDIR");
-  if (folder == nullptr || *folder == '\0') folder = "/tmp";
-#ifdef O_TMPFILE
-  int fd;
-  do {
-    fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC | O_EXCL, 0600);
-  } while (fd < 0 && errno == EINTR);
-  if (fd >= 0) return fd;
-#endif
-  std::string name = std::string(folder) + "/nbl-table-impacts.XXXXXX";
-  const int made = ::mkostemp(name.data(), O_CLOEXEC);
-  if (made < 0) Fail(Doing::Keeping, errno);
-  ::unlink(name.c_str());
-  return made;
+  const int fd = OpenUnnamedFile(TemporaryFolder());
+  if (fd < 0) Fail(Doing::Keeping, errno);
+  return fd;
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 #include <utility>
 
 #include "console/file_output.h"
+#include "console/temporary_file.h"
 
 namespace nbl::console {
 
@@ -40,12 +39,9 @@ std::uint64_t Spool::Append(std::string_view bytes) {
   }
   if (bytes.empty()) return at;
   if (fd_ < 0) {
-    const char* tmp = std::getenv("TMPDIR");
-    folder_ = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-    std::string path = folder_ + "/nbl-table.XXXXXX";
-    fd_ = ::mkstemp(path.data());
+    folder_ = TemporaryFolder();
+    fd_ = OpenUnnamedFile(folder_);
     if (fd_ < 0) throw SpoolFailed{errno, folder_};
-    ::unlink(path.c_str());
   }
   const int error = WriteAllOrError(fd_, bytes);
   if (error != 0) throw SpoolFailed{error, folder_};

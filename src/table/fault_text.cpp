@@ -157,44 +157,49 @@ std::string ShotFaultWords(const input::Fault& f, const GivenNamer& named) {
   return named(f.subject, !f.cell) + ": legal is " + Legal(f.subject);
 }
 
-namespace {
-
-// "legal is ...", with the diameter an illegal plate is measured against.
-std::string LegalText(const input::Fault& f) {
-  std::string text = "legal is " + f.subject.Legal();
-  if (f.diameter) text += "; the diameter is " + DiameterText(*f.diameter, f.subject.units);
-  return text;
-}
-
-std::string Words(const input::Fault& f) {
+std::string FaultWords(const input::Fault& f, const FaultTerms& t) {
+  const auto named = [&](const Given& g, Naming n) { return t.named(g, n); };
   switch (f.kind) {
     case FaultKind::NotANumber:
-      return Named(f.subject, !f.cell) + ": not a number";
+      return named(f.subject, Naming::NotANumber) + ": not a number";
     case FaultKind::Illegal:
-      return Named(f.subject, !f.cell) + ": " + LegalText(f);
-    case FaultKind::TooLarge:
-      return Named(f.subject, !f.cell) + ": too large a number; " + LegalText(f);
+    case FaultKind::TooLarge: {
+      std::string text = named(f.subject, Naming::ValueAtFault) +
+                         (f.kind == FaultKind::TooLarge ? ": too large a number; " : ": ") + "legal is " +
+                         f.subject.Legal();
+      if (f.diameter) text += "; the diameter is " + DiameterText(*f.diameter, f.subject.units);
+      return text;
+    }
     case FaultKind::Needed:
-      return Named(f.subject) + " needs --" + std::string(f.other.Name().TableOption()) + " " + Legal(f.other);
+      return named(f.subject, Naming::Input) + " needs " + t.needed(f.other) + " " + f.other.Legal();
     case FaultKind::UnknownName:
     case FaultKind::Flight:
     case FaultKind::StrikingVelocity:
-      return ShotFaultWords(f, [](const Given& g, bool by_option) { return Named(g, by_option); });
+      return ShotFaultWords(f, [&](const Given& g, bool by_option) {
+        return named(g, by_option ? Naming::Input : Naming::ValueAtFault);
+      });
     case FaultKind::Excludes:
-      return Named(f.subject) + " with " + Named(f.other) + ": " + std::string(f.reason);
+      return named(f.subject, Naming::Input) + " with " + named(f.other, Naming::Input) + ": " + std::string(f.reason);
     case FaultKind::Requires:
-      return Named(f.subject) + " without " + Named(f.other) + ": " + std::string(f.reason);
+      return named(f.subject, Naming::Input) + " without " + named(f.other, Naming::Input) + ": " +
+             std::string(f.reason);
     case FaultKind::TooManyPlates:
       break;
   }
-  return "--solve plate with --diameter " + digits::CellText(f.diameter.value_or(0.0f), 3) +
-         ": too many plates of .001 inch to scan (legal is a diameter up to 1666 inches)";
+  return t.too_many_plates(f);
 }
 
-}  // namespace
-
 std::string FaultText(const input::Fault& f) {
-  const std::string words = Words(f);
+  // A value read from a cell of a file is named by its place, the option
+  // by the cell's column.
+  const FaultTerms terms{
+      [&f](const Given& g, Naming n) { return Named(g, n == Naming::Input || !f.cell); },
+      [](const Given& g) { return "--" + std::string(g.Name().TableOption()); },
+      [](const input::Fault& fault) {
+        return "--solve plate with --diameter " + digits::CellText(fault.diameter.value_or(0.0f), 3) +
+               ": too many plates of .001 inch to scan (legal is a diameter up to 1666 inches)";
+      }};
+  const std::string words = FaultWords(f, terms);
   return f.where.empty() ? words : f.where + ": " + words;
 }
 
