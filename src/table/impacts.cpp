@@ -544,19 +544,26 @@ struct Fields {
   std::array<std::uint32_t, kInputCount> legal_bits{};
 };
 
+// Whether an input's field takes a value not found legal before (its
+// single's bits), kept as the input's last legal value if it does.
+bool NewValueLegal(const ImpactHeader& header, Input input, float value, std::uint32_t bits, Fields& room) {
+  RunState s = header.start;
+  if (!ApplyEntry(s, *InfoOf(input).field, value)) return false;
+  const auto i = static_cast<std::size_t>(input);
+  room.legal_known |= std::uint32_t{1} << i;
+  room.legal_bits[i] = bits;
+  return true;
+}
+
 // Whether an input's field takes a value of an impact (the plate's aside,
 // whose legal range depends on the diameter). A value found legal in the
 // impact before is legal again.
-bool Legal(const ImpactHeader& header, Input input, float value, Fields& room) {
+inline bool Legal(const ImpactHeader& header, Input input, float value, Fields& room) {
   const auto i = static_cast<std::size_t>(input);
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   if ((room.legal_known & (std::uint32_t{1} << i)) != 0 && room.legal_bits[i] == bits) return true;
-  RunState s = header.start;
-  if (!ApplyEntry(s, *InfoOf(input).field, value)) return false;
-  room.legal_known |= std::uint32_t{1} << i;
-  room.legal_bits[i] = bits;
-  return true;
+  return NewValueLegal(header, input, value, bits, room);
 }
 
 // The answers and inputs an impact gives (a bit each in `given_bits`) checked
@@ -705,21 +712,14 @@ std::size_t ReadUsualImpact(std::string_view text, bool whole, const ImpactHeade
   return static_cast<std::size_t>(p - text.data());
 }
 
-// The next record of `records` as an impact: false at the end. A malformed
+// The next record of `records` as an impact, whatever its line: false at
+// the end. A malformed
 // line throws TableError; an illegal value or answers that contradict each
 // other are the impact's fault, which without keep_going is thrown. With
 // `check` false, the values are taken as a reading before found them (legal,
 // without keep_going), and not checked again.
-bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::string& file, bool keep_going,
-                bool check, Fields& room, Impact& m) {
-  if (!header.shot_columns && !records.cut()) {
-    std::uint64_t breaks = 0;
-    const std::size_t length = ReadUsualImpact(records.rest(), true, header, check, records.line(), room, m, breaks);
-    if (length > 0) {
-      records.Passed(length, breaks);
-      return true;
-    }
-  }
+bool ReadAnyImpact(CsvRecords& records, const ImpactHeader& header, const std::string& file, bool keep_going,
+                   bool check, Fields& room, Impact& m) {
   const std::vector<Heading>& headings = header.headings;
   const std::size_t columns = headings.size();
   // Room for every field at once, so that an impact's texts stay where they
@@ -866,6 +866,20 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
     m.fault = std::move(fault);
   }
   return true;
+}
+
+// ReadAnyImpact, the usual line on its own path.
+inline bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::string& file, bool keep_going,
+                       bool check, Fields& room, Impact& m) {
+  if (!header.shot_columns && !records.cut()) {
+    std::uint64_t breaks = 0;
+    const std::size_t length = ReadUsualImpact(records.rest(), true, header, check, records.line(), room, m, breaks);
+    if (length > 0) {
+      records.Passed(length, breaks);
+      return true;
+    }
+  }
+  return ReadAnyImpact(records, header, file, keep_going, check, room, m);
 }
 
 // Reads from a file's start until a record ends (or the file does, or the
