@@ -598,6 +598,45 @@ void CheckImpactAnswers(const ImpactHeader& header, const Impact& m, std::uint32
   room.answers_given = given_bits;
 }
 
+// An impact made ready for the record that begins on `line`: no name, no
+// input or answer given, no fault (the gun and target are the caller's).
+void Clear(Impact& m, std::uint64_t line) {
+  m.line = line;
+  m.name = {};
+  m.given.fill(false);
+  m.metric.fill(false);
+  m.flags.fill(false);
+  m.fault.reset();
+}
+
+// An answer's cell (yes, no or empty for no, in any letter case) taken into
+// the impact; false for any other text.
+bool TakeAnswer(const Heading& h, std::string_view cell, Impact& m, std::uint32_t& given_bits) {
+  if (SameLetters(cell, "yes")) {
+    m.flags[static_cast<std::size_t>(h.flag)] = true;
+    given_bits |= std::uint32_t{1} << (kInputCount + static_cast<int>(h.flag));
+    return true;
+  }
+  return cell.empty() || SameLetters(cell, "no");
+}
+
+// A number's cell, not empty, taken into the impact, its value given where
+// it is read already; false when the cell is no number.
+bool TakeNumber(const Heading& h, std::string_view cell, const float* read, Impact& m, std::uint32_t& given_bits) {
+  const auto i = static_cast<std::size_t>(h.input);
+  if (read != nullptr) {
+    m.number[i] = *read;
+  } else if (!digits::WholeNumberFromText(cell, m.number[i])) {
+    return false;
+  }
+  m.given[i] = true;
+  given_bits |= std::uint32_t{1} << i;
+  m.metric[i] = h.metric;
+  if (h.metric) m.number[i] = FromMetricText(InfoOf(h.input).quantity, cell);
+  m.text[i] = cell;
+  return true;
+}
+
 // The usual line read on a path of its own: the record at the start of
 // `text` when it holds no quote, begins with no empty line, has a field for
 // each column and nothing to report (every number, name and answer well
@@ -612,30 +651,16 @@ std::size_t ReadUsualImpact(std::string_view text, bool whole, const ImpactHeade
   const char* const end = p + text.size();
   breaks = 0;
   if (p == end || *p == '\n' || *p == '\r') return 0;
-  m.line = line;
-  m.name = {};
-  m.given.fill(false);
-  m.metric.fill(false);
-  m.flags.fill(false);
-  m.fault.reset();
+  Clear(m, line);
   std::uint32_t given_bits = 0;
   // A number cell, not empty, given its value where it is read already:
   // false when the line is not read here.
   const auto number = [&](const Heading& h, std::string_view cell, const float* read) {
     // A line given by range takes its velocity and obliquity from it.
     if (header.options_by_range && (h.input == Input::Velocity || h.input == Input::Obliquity)) return true;
-    const auto i = static_cast<std::size_t>(h.input);
-    if (read != nullptr) {
-      m.number[i] = *read;
-    } else if (!digits::WholeNumberFromText(cell, m.number[i])) {
-      return false;
-    }
-    m.given[i] = true;
-    given_bits |= std::uint32_t{1} << i;
-    m.metric[i] = h.metric;
-    if (h.metric) m.number[i] = FromMetricText(InfoOf(h.input).quantity, cell);
-    m.text[i] = cell;
-    return !check || h.input == Input::Plate || Legal(header, h.input, m.number[i], room);
+    if (!TakeNumber(h, cell, read, m, given_bits)) return false;
+    return !check || h.input == Input::Plate ||
+           Legal(header, h.input, m.number[static_cast<std::size_t>(h.input)], room);
   };
   const std::vector<Heading>& headings = header.headings;
   const std::size_t columns = headings.size();
@@ -687,12 +712,7 @@ std::size_t ReadUsualImpact(std::string_view text, bool whole, const ImpactHeade
         m.name = cell;
         break;
       case Heading::Kind::Answer:
-        if (SameLetters(cell, "yes")) {
-          m.flags[static_cast<std::size_t>(h.flag)] = true;
-          given_bits |= std::uint32_t{1} << (kInputCount + static_cast<int>(h.flag));
-        } else if (!cell.empty() && !SameLetters(cell, "no")) {
-          return 0;
-        }
+        if (!TakeAnswer(h, cell, m, given_bits)) return 0;
         break;
       case Heading::Kind::Number:
         if (!cell.empty() && !number(h, cell, last == number_end ? &x : nullptr)) return 0;
@@ -731,12 +751,7 @@ bool ReadAnyImpact(CsvRecords& records, const ImpactHeader& header, const std::s
     Fail(Where(file, line) + ": " + (room.more ? "more than " : "") + std::to_string(room.count) + " field" +
          (room.count == 1 && !room.more ? "" : "s") + " where the header has " + std::to_string(columns));
   }
-  m.line = line;
-  m.name = {};
-  m.given.fill(false);
-  m.metric.fill(false);
-  m.flags.fill(false);
-  m.fault.reset();
+  Clear(m, line);
   if (header.shot_columns) {
     m.shot = table::ShotInputs{};
     m.shot_metric.fill(false);
@@ -774,10 +789,7 @@ bool ReadAnyImpact(CsvRecords& records, const ImpactHeader& header, const std::s
         break;
       }
       case Heading::Kind::Answer:
-        if (SameLetters(cell, "yes")) {
-          m.flags[static_cast<std::size_t>(h.flag)] = true;
-          given_bits |= std::uint32_t{1} << (kInputCount + static_cast<int>(h.flag));
-        } else if (!cell.empty() && !SameLetters(cell, "no")) {
+        if (!TakeAnswer(h, cell, m, given_bits)) {
           Fail(where(k) + ": '" + Shown(cell) + "': legal is yes or no (or empty for no)");
         }
         break;
@@ -830,15 +842,10 @@ bool ReadAnyImpact(CsvRecords& records, const ImpactHeader& header, const std::s
       case Heading::Kind::Number: {
         if (cell.empty()) break;
         const auto i = static_cast<std::size_t>(h.input);
-        if (!digits::WholeNumberFromText(cell, m.number[i])) {
+        if (!TakeNumber(h, cell, nullptr, m, given_bits)) {
           Fail(where(k) + ": '" + Shown(cell) +
                (digits::NumberLength(cell) > 0 ? "' has text after its number" : "' is not a number"));
         }
-        m.given[i] = true;
-        given_bits |= std::uint32_t{1} << i;
-        m.metric[i] = h.metric;
-        if (h.metric) m.number[i] = FromMetricText(InfoOf(h.input).quantity, cell);
-        m.text[i] = cell;
         // The plate's legal range depends on the diameter: the row's entry
         // finds it.
         if (!check || fault || h.input == Input::Plate) break;
