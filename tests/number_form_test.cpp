@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,41 @@ TEST_P(NumberFromTextTest, IsAWholeNumberOnlyWhenNothingElseIsThere) {
   EXPECT_EQ(whole, NumberLength(text) == text.size() && !text.empty() && text[0] != ' ' && text[0] != '\t')
       << '"' << text << '"';
   EXPECT_EQ(value, whole ? GetParam().value : -99.0f) << '"' << text << '"';
+}
+
+// The usual number of a cell read where it starts: at most 7 digits, read up
+// to what follows them (an exponent, another point, a comma), which is left
+// to the caller; anything else is refused, the place unmoved.
+TEST(ShortNumber, ReadsUpToSevenDigitsAndStopsBeforeWhatFollows) {
+  struct Case {
+    const char* text;
+    std::size_t length;  // 0: refused
+    float value;
+  };
+  for (const Case& c : {Case{"1.23,4", 4, 1.23f}, Case{"45.6\n", 4, 45.6f}, Case{"2.5E1", 3, 2.5f},
+                        Case{"1.2.3", 3, 1.2f}, Case{"1234567", 7, 1234567.0f}, Case{"123456.7", 8, 123456.7f},
+                        Case{"0.0301", 6, 0.0301f}, Case{".5", 2, 0.5f}, Case{"5.", 2, 5.0f}, Case{"+4 ", 2, 4.0f},
+                        Case{"-12", 3, -12.0f}, Case{"12345678", 0, 0}, Case{"1234.5678", 0, 0}, Case{".", 0, 0},
+                        Case{"-", 0, 0}, Case{"-.", 0, 0}, Case{" 7", 0, 0}, Case{"", 0, 0}, Case{"x1", 0, 0}}) {
+    const std::string_view text = c.text;
+    const char* p = text.data();
+    float value = -99.0f;
+    const bool read = ShortNumber(p, text.data() + text.size(), value);
+    EXPECT_EQ(read, c.length > 0) << '"' << c.text << '"';
+    EXPECT_EQ(static_cast<std::size_t>(p - text.data()), c.length) << '"' << c.text << '"';
+    EXPECT_EQ(value, read ? c.value : -99.0f) << '"' << c.text << '"';
+    // What it reads is what NumberFromText reads of the same digits.
+    if (read) {
+      EXPECT_EQ(value, NumberFromText(text.substr(0, c.length))) << '"' << c.text << '"';
+    }
+  }
+  // A negative zero keeps its sign, as the reading of a typed -0 does.
+  const std::string_view zero = "-0";
+  const char* p = zero.data();
+  float value = 1.0f;
+  ASSERT_TRUE(ShortNumber(p, zero.data() + zero.size(), value));
+  EXPECT_TRUE(std::signbit(value));
+  EXPECT_EQ(std::signbit(value), std::signbit(NumberFromText(zero)));
 }
 
 TEST(NumberFromText, BeyondTheSingleRangeIsInfinite) {

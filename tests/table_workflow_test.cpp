@@ -666,6 +666,42 @@ TEST(Impacts, QuotedFieldsLineEndsAndIgnoredColumnsAreRead) {
   EXPECT_EQ(Table({"--impacts", "guns.csv", "--columns", "diameter"}, "diameter\n").out, "diameter\n");
 }
 
+// The usual line (no quote, no blank, each number at most 7 digits) and the
+// same cells written every other way read alike: quoted, blanks and tabs
+// around them, CR LF, empty lines, more digits, an exponent, the last line
+// without its line break. The lines of each way alternate with usual ones,
+// over several marks and blocks of the rows' reading again, on one and
+// three threads.
+TEST(Impacts, TheUsualLineAndEveryOtherWayOfWritingItReadAlike) {
+  const std::vector<std::string> ways = {"{s},\"{d}\",{w}", "{s}, {d}\t, {w} ", "\" {s}\",{d},\"{w}\"",
+                                         "{s},{d},{w}\r", "\n{s},{d},{w}", "{s},{d}000000,{w}", "{s},{d},{w}e0"};
+  const auto fill = [](std::string line, const std::string& d, const std::string& w, const std::string& s) {
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{d}", d}, {"{w}", w}, {"{s}", s}}) {
+      line.replace(line.find(key), key.size(), value);
+    }
+    return line;
+  };
+  std::string usual = "soft-cap,diameter,weight\n", other = usual;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string d = std::to_string(3 + i % 13) + "." + std::to_string(i % 10);
+    const std::string w = std::to_string(20 + i) + ".5";
+    const std::string soft = i % 3 == 0 ? "yes" : "no";
+    usual += soft + "," + d + "," + w + "\n";
+    other += (i % 2 == 0 ? soft + "," + d + "," + w : fill(ways[(i / 2) % ways.size()], d, w, soft)) + "\n";
+  }
+  other.pop_back();
+  const std::vector<std::string> columns = {"--columns", "diameter,weight,soft_cap,true_nbl,verdict"};
+  for (const char* jobs : {"1", "3"}) {
+    std::vector<std::string> args = {"--impacts", "guns.csv", "--jobs", jobs};
+    args.insert(args.end(), columns.begin(), columns.end());
+    const Result a = Table(args, usual), b = Table(args, other);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(Lines(a.out).size(), 1501u);
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(b.out, a.out) << jobs << " threads";
+  }
+}
+
 // A quoted name is kept as written, its blanks with it; blanks outside the
 // quotes, and around a name not quoted, are no part of it.
 TEST(Impacts, AQuotedNameKeepsItsBlanks) {

@@ -586,30 +586,12 @@ float NumberFromText(std::string_view text) {
 }
 
 bool WholeNumberFromText(std::string_view text, float& value) {
-  // The usual number read at once: a sign, at most 7 digits and a point, as
-  // SpanValue reads it.
+  // The usual number read at once.
   const char* p = text.data();
   const char* const end = p + text.size();
-  const bool negative = p < end && *p == '-';
-  if (p < end && (*p == '+' || negative)) ++p;
-  std::uint32_t m = 0;
-  std::size_t digits = 0, places = 0;
-  bool point = false;
-  for (; p < end; ++p) {
-    const auto d = static_cast<unsigned>(*p - '0');
-    if (d <= 9) {
-      m = m * 10 + d;  // wraps beyond 9 digits, which are read below
-      ++digits;
-      places += point ? 1 : 0;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (p == end && digits > 0 && digits <= 7) {
-    const float v = static_cast<float>(m) / kSinglePowersOfTen[places];
-    value = negative ? -v : v;
+  float x = 0.0f;
+  if (ShortNumber(p, end, x) && p == end) {
+    value = x;
     return true;
   }
   const NumberSpan span = FindNumber(text);

@@ -3,6 +3,7 @@
 // places, and the reading of typed numbers. All of it is exact integer
 // arithmetic on the single's binary value: no printf, no C locale.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,37 @@ float NumberFromText(std::string_view text);
 // number and nothing else (no blanks around it); else false, and value
 // untouched.
 bool WholeNumberFromText(std::string_view text, float& value);
+
+// The usual number typed, at the start of [p, end): a sign, then at most 7
+// digits with at most one point among them, and no exponent. Its mantissa m
+// is then below 2^24 and the value m / 10^k, with 10^k a single too: one
+// division of two exact singles rounds it to the nearest, as NumberFromText
+// does. Moves p past its digits and returns true when the text begins so
+// (what follows is the caller's to judge: an exponent, another point); else
+// false, p and value untouched.
+inline bool ShortNumber(const char*& p, const char* end, float& value) {
+  constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+  const char* q = p;
+  const bool negative = q < end && *q == '-';
+  if (q < end && (*q == '+' || negative)) ++q;
+  // The digits before and after the point; m wraps beyond 9 of them, which
+  // are refused below.
+  std::uint32_t m = 0;
+  const char* const first = q;
+  for (; q < end && static_cast<unsigned>(*q - '0') <= 9; ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+  std::size_t digits = static_cast<std::size_t>(q - first), places = 0;
+  if (q < end && *q == '.') {
+    const char* const fraction = ++q;
+    for (; q < end && static_cast<unsigned>(*q - '0') <= 9; ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+    places = static_cast<std::size_t>(q - fraction);
+    digits += places;
+  }
+  if (digits == 0 || digits > 7) return false;
+  const float v = static_cast<float>(m) / kPowersOfTen[places];
+  value = negative ? -v : v;
+  p = q;
+  return true;
+}
 
 // The length of the number NumberFromText reads at the start of a text,
 // leading blanks included; 0 when the text does not begin with a number. A

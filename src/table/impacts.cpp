@@ -185,6 +185,15 @@ class CsvRecords {
 
   std::size_t at() const { return at_; }
   std::uint64_t line() const { return line_; }
+  // The text from the next record on, and whether it may end within a
+  // record (cut), for a reading of its own; Passed takes such a reading's
+  // record, its length and its line breaks.
+  std::string_view rest() const { return text_.substr(at_); }
+  bool cut() const { return cut_; }
+  void Passed(std::size_t length, std::uint64_t breaks) {
+    at_ += length;
+    line_ += breaks;
+  }
 
  private:
   // Reads one field; true when it ends the record.
@@ -535,13 +544,202 @@ struct Fields {
   std::array<std::uint32_t, kInputCount> legal_bits{};
 };
 
-// The next record of `records` as an impact: false at the end. A malformed
+// Whether an input's field takes a value not found legal before (its
+// single's bits), kept as the input's last legal value if it does.
+bool NewValueLegal(const ImpactHeader& header, Input input, float value, std::uint32_t bits, Fields& room) {
+  RunState s = header.start;
+  if (!ApplyEntry(s, *InfoOf(input).field, value)) return false;
+  const auto i = static_cast<std::size_t>(input);
+  room.legal_known |= std::uint32_t{1} << i;
+  room.legal_bits[i] = bits;
+  return true;
+}
+
+// Whether an input's field takes a value of an impact (the plate's aside,
+// whose legal range depends on the diameter). A value found legal in the
+// impact before is legal again.
+inline bool Legal(const ImpactHeader& header, Input input, float value, Fields& room) {
+  const auto i = static_cast<std::size_t>(input);
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  if ((room.legal_known & (std::uint32_t{1} << i)) != 0 && room.legal_bits[i] == bits) return true;
+  return NewValueLegal(header, input, value, bits, room);
+}
+
+// The answers and inputs an impact gives (a bit each in `given_bits`) checked
+// with the options' against each other and the mode: throws the Fault (its
+// place left for the caller), else keeps them as checked. Those of the
+// impact before need no check again where the file gives no gun or target
+// (they are then all there is).
+void CheckImpactAnswers(const ImpactHeader& header, const Impact& m, std::uint32_t given_bits, Fields& room) {
+  if (!header.shot_columns && room.answers_checked && given_bits == room.answers_given) return;
+  std::array<bool, kFlagCount> flags{};
+  std::array<bool, kInputCount> given{};
+  for (std::size_t f = 0; f < flags.size(); ++f) flags[f] = header.option_flags[f] || m.flags[f];
+  for (std::size_t i = 0; i < given.size(); ++i) given[i] = header.option_given[i] || m.given[i];
+  // A plate with --solve plate is refused with the header.
+  CheckAnswers(flags, given);
+  input::ShotGiven shot = header.options;
+  const input::ShotGiven line_gives = m.shot.GivenOf(given);
+  for (std::size_t i = 0; i < shot.range.size(); ++i) shot.range[i] = shot.range[i] || line_gives.range[i];
+  for (std::size_t c = 0; c < shot.choice.size(); ++c) shot.choice[c] = shot.choice[c] || line_gives.choice[c];
+  shot.number = given;
+  if (!m.published.empty()) {
+    for (const RangeInput l : {RangeInput::FitRange, RangeInput::FitElevation, RangeInput::FitTime,
+                               RangeInput::FitFall}) {
+      shot.range[static_cast<std::size_t>(l)] = !m.published_text[PublishedList(l)].front().empty();
+    }
+  }
+  // The name chosen in the line, else the option's.
+  if (m.shot.chosen[static_cast<std::size_t>(input::Choice::Drag)]) shot.best_drag = m.shot.BestDrag();
+  if (m.shot.chosen[static_cast<std::size_t>(input::Choice::Armour)]) shot.deck = m.shot.Deck();
+  input::CheckShot(shot, header.use);
+  room.answers_checked = true;
+  room.answers_given = given_bits;
+}
+
+// An impact made ready for the record that begins on `line`: no name, no
+// input or answer given, no fault (the gun and target are the caller's).
+void Clear(Impact& m, std::uint64_t line) {
+  m.line = line;
+  m.name = {};
+  m.given.fill(false);
+  m.metric.fill(false);
+  m.flags.fill(false);
+  m.fault.reset();
+}
+
+// An answer's cell (yes, no or empty for no, in any letter case) taken into
+// the impact; false for any other text.
+bool TakeAnswer(const Heading& h, std::string_view cell, Impact& m, std::uint32_t& given_bits) {
+  if (SameLetters(cell, "yes")) {
+    m.flags[static_cast<std::size_t>(h.flag)] = true;
+    given_bits |= std::uint32_t{1} << (kInputCount + static_cast<int>(h.flag));
+    return true;
+  }
+  return cell.empty() || SameLetters(cell, "no");
+}
+
+// A number's cell, not empty, taken into the impact, its value given where
+// it is read already; false when the cell is no number.
+bool TakeNumber(const Heading& h, std::string_view cell, const float* read, Impact& m, std::uint32_t& given_bits) {
+  const auto i = static_cast<std::size_t>(h.input);
+  if (read != nullptr) {
+    m.number[i] = *read;
+  } else if (!digits::WholeNumberFromText(cell, m.number[i])) {
+    return false;
+  }
+  m.given[i] = true;
+  given_bits |= std::uint32_t{1} << i;
+  m.metric[i] = h.metric;
+  if (h.metric) m.number[i] = FromMetricText(InfoOf(h.input).quantity, cell);
+  m.text[i] = cell;
+  return true;
+}
+
+// The usual line read on a path of its own: the record at the start of
+// `text` when it holds no quote, begins with no empty line, has a field for
+// each column and nothing to report (every number, name and answer well
+// formed, every value legal, its answers agreeing), read as ReadImpact reads
+// it. Returns its length with its line break, and the line breaks in it (0
+// or 1); 0 for any other record, which ReadImpact reads and words what it
+// finds. `whole`: the text ends where a record does (else a record that
+// reaches its end may go on beyond it). The file gives no gun or target.
+std::size_t ReadUsualImpact(std::string_view text, bool whole, const ImpactHeader& header, bool check,
+                            std::uint64_t line, Fields& room, Impact& m, std::uint64_t& breaks) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  breaks = 0;
+  if (p == end || *p == '\n' || *p == '\r') return 0;
+  Clear(m, line);
+  std::uint32_t given_bits = 0;
+  // A number cell, not empty, given its value where it is read already:
+  // false when the line is not read here.
+  const auto number = [&](const Heading& h, std::string_view cell, const float* read) {
+    // A line given by range takes its velocity and obliquity from it.
+    if (header.options_by_range && (h.input == Input::Velocity || h.input == Input::Obliquity)) return true;
+    if (!TakeNumber(h, cell, read, m, given_bits)) return false;
+    return !check || h.input == Input::Plate ||
+           Legal(header, h.input, m.number[static_cast<std::size_t>(h.input)], room);
+  };
+  const std::vector<Heading>& headings = header.headings;
+  const std::size_t columns = headings.size();
+  for (std::size_t k = 0; k < columns; ++k) {
+    const Heading& h = headings[k];
+    const bool final = k + 1 == columns;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    const char* const begin = p;
+    // A number cell's usual number, read on the way to the cell's end: it is
+    // the cell's value when nothing but blanks follow it there.
+    float x = 0.0f;
+    const char* number_end = nullptr;
+    if (h.kind == Heading::Kind::Number && digits::ShortNumber(p, end, x)) {
+      // The usual cell: the number, then the comma or the line's LF.
+      if (p < end && *p == (final ? '\n' : ',')) {
+        const std::string_view cell(begin, static_cast<std::size_t>(p - begin));
+        ++p;
+        if (final) breaks = 1;
+        if (!number(h, cell, &x)) return 0;
+        continue;
+      }
+      number_end = p;
+    }
+    while (p < end && !kEndsAField[static_cast<unsigned char>(*p)]) ++p;
+    const char* last = p;
+    while (last > begin && (last[-1] == ' ' || last[-1] == '\t')) --last;
+    const std::string_view cell(begin, static_cast<std::size_t>(last - begin));
+    // The field's end: a comma before the last column's, a line break (LF,
+    // CR LF) or the text's end after it.
+    if (p == end) {
+      if (!final || !whole) return 0;
+    } else if (*p == ',') {
+      if (final) return 0;
+      ++p;
+    } else if (*p == '\n' && final) {
+      ++p;
+      breaks = 1;
+    } else if (*p == '\r' && final && p + 1 < end && p[1] == '\n') {
+      p += 2;
+      breaks = 1;
+    } else {
+      return 0;  // a quote, or a CR that ends no line, or too few fields
+    }
+    switch (h.kind) {
+      case Heading::Kind::Ignored:
+        break;
+      case Heading::Kind::Name:
+        if (HoldsControls(cell)) return 0;
+        m.name = cell;
+        break;
+      case Heading::Kind::Answer:
+        if (!TakeAnswer(h, cell, m, given_bits)) return 0;
+        break;
+      case Heading::Kind::Number:
+        if (!cell.empty() && !number(h, cell, last == number_end ? &x : nullptr)) return 0;
+        break;
+      case Heading::Kind::Range:
+      case Heading::Kind::Choice:
+        return 0;
+    }
+  }
+  if (check) {
+    try {
+      CheckImpactAnswers(header, m, given_bits, room);
+    } catch (const Fault&) {
+      return 0;
+    }
+  }
+  return static_cast<std::size_t>(p - text.data());
+}
+
+// The next record of `records` as an impact, whatever its line: false at
+// the end. A malformed
 // line throws TableError; an illegal value or answers that contradict each
 // other are the impact's fault, which without keep_going is thrown. With
 // `check` false, the values are taken as a reading before found them (legal,
 // without keep_going), and not checked again.
-bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::string& file, bool keep_going,
-                bool check, Fields& room, Impact& m) {
+bool ReadAnyImpact(CsvRecords& records, const ImpactHeader& header, const std::string& file, bool keep_going,
+                   bool check, Fields& room, Impact& m) {
   const std::vector<Heading>& headings = header.headings;
   const std::size_t columns = headings.size();
   // Room for every field at once, so that an impact's texts stay where they
@@ -553,12 +751,7 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
     Fail(Where(file, line) + ": " + (room.more ? "more than " : "") + std::to_string(room.count) + " field" +
          (room.count == 1 && !room.more ? "" : "s") + " where the header has " + std::to_string(columns));
   }
-  m.line = line;
-  m.name = {};
-  m.given.fill(false);
-  m.metric.fill(false);
-  m.flags.fill(false);
-  m.fault.reset();
+  Clear(m, line);
   if (header.shot_columns) {
     m.shot = table::ShotInputs{};
     m.shot_metric.fill(false);
@@ -596,10 +789,7 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
         break;
       }
       case Heading::Kind::Answer:
-        if (SameLetters(cell, "yes")) {
-          m.flags[static_cast<std::size_t>(h.flag)] = true;
-          given_bits |= std::uint32_t{1} << (kInputCount + static_cast<int>(h.flag));
-        } else if (!cell.empty() && !SameLetters(cell, "no")) {
+        if (!TakeAnswer(h, cell, m, given_bits)) {
           Fail(where(k) + ": '" + Shown(cell) + "': legal is yes or no (or empty for no)");
         }
         break;
@@ -652,29 +842,15 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
       case Heading::Kind::Number: {
         if (cell.empty()) break;
         const auto i = static_cast<std::size_t>(h.input);
-        if (!digits::WholeNumberFromText(cell, m.number[i])) {
+        if (!TakeNumber(h, cell, nullptr, m, given_bits)) {
           Fail(where(k) + ": '" + Shown(cell) +
                (digits::NumberLength(cell) > 0 ? "' has text after its number" : "' is not a number"));
         }
-        m.given[i] = true;
-        given_bits |= std::uint32_t{1} << i;
-        m.metric[i] = h.metric;
-        if (h.metric) m.number[i] = FromMetricText(InfoOf(h.input).quantity, cell);
-        m.text[i] = cell;
         // The plate's legal range depends on the diameter: the row's entry
         // finds it.
         if (!check || fault || h.input == Input::Plate) break;
-        // A value found legal in the impact before is legal again.
-        std::uint32_t bits;
-        std::memcpy(&bits, &m.number[i], sizeof bits);
-        if ((room.legal_known & (std::uint32_t{1} << i)) != 0 && room.legal_bits[i] == bits) break;
-        RunState s = header.start;
-        const Field& f = *InfoOf(h.input).field;
-        if (ApplyEntry(s, f, m.number[i])) {
-          room.legal_known |= std::uint32_t{1} << i;
-          room.legal_bits[i] = bits;
-        } else {
-          fault = Refused(f, m.number[i],
+        if (!Legal(header, h.input, m.number[i], room)) {
+          fault = Refused(*InfoOf(h.input).field, m.number[i],
                           Given::Number(h.input, std::string(cell), h.metric ? Units::Metric : Units::Imperial));
           fault->where = where(k);
           fault->cell = true;
@@ -685,37 +861,11 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
   }
   if (header.shot_columns) ReadPublished(lists, list_where, m);
   if (check && !fault) {
-    // The answers and inputs given, which the impact before may have had
-    // too (where the file gives no gun or target, they are all there is).
-    if (header.shot_columns || !room.answers_checked || given_bits != room.answers_given) {
-      std::array<bool, kFlagCount> flags{};
-      std::array<bool, kInputCount> given{};
-      for (std::size_t f = 0; f < flags.size(); ++f) flags[f] = header.option_flags[f] || m.flags[f];
-      for (std::size_t i = 0; i < given.size(); ++i) given[i] = header.option_given[i] || m.given[i];
-      // A plate with --solve plate is refused with the header.
-      try {
-        CheckAnswers(flags, given);
-        input::ShotGiven shot = header.options;
-        const input::ShotGiven line_gives = m.shot.GivenOf(given);
-        for (std::size_t i = 0; i < shot.range.size(); ++i) shot.range[i] = shot.range[i] || line_gives.range[i];
-        for (std::size_t c = 0; c < shot.choice.size(); ++c) shot.choice[c] = shot.choice[c] || line_gives.choice[c];
-        shot.number = given;
-        if (!m.published.empty()) {
-          for (const RangeInput l : {RangeInput::FitRange, RangeInput::FitElevation, RangeInput::FitTime,
-                                     RangeInput::FitFall}) {
-            shot.range[static_cast<std::size_t>(l)] = !m.published_text[PublishedList(l)].front().empty();
-          }
-        }
-        // The name chosen in the line, else the option's.
-        if (m.shot.chosen[static_cast<std::size_t>(input::Choice::Drag)]) shot.best_drag = m.shot.BestDrag();
-        if (m.shot.chosen[static_cast<std::size_t>(input::Choice::Armour)]) shot.deck = m.shot.Deck();
-        input::CheckShot(shot, header.use);
-        room.answers_checked = true;
-        room.answers_given = given_bits;
-      } catch (Fault& f) {
-        f.where = Where(file, line);
-        fault = std::move(f);
-      }
+    try {
+      CheckImpactAnswers(header, m, given_bits, room);
+    } catch (Fault& f) {
+      f.where = Where(file, line);
+      fault = std::move(f);
     }
   }
   if (fault) {
@@ -723,6 +873,20 @@ bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::stri
     m.fault = std::move(fault);
   }
   return true;
+}
+
+// ReadAnyImpact, the usual line on its own path.
+inline bool ReadImpact(CsvRecords& records, const ImpactHeader& header, const std::string& file, bool keep_going,
+                       bool check, Fields& room, Impact& m) {
+  if (!header.shot_columns && !records.cut()) {
+    std::uint64_t breaks = 0;
+    const std::size_t length = ReadUsualImpact(records.rest(), true, header, check, records.line(), room, m, breaks);
+    if (length > 0) {
+      records.Passed(length, breaks);
+      return true;
+    }
+  }
+  return ReadAnyImpact(records, header, file, keep_going, check, room, m);
 }
 
 // Reads from a file's start until a record ends (or the file does, or the
@@ -1352,6 +1516,19 @@ const Impact& ImpactReader::At(std::uint64_t index) {
     for (; next_ < index; ++next_) {
       const std::string_view record = NextRecord();
       for (const char c : record) line_ += c == '\n' ? 1 : 0;
+    }
+  }
+  if (!list_.header->shot_columns && at_ < buffer_.size()) {
+    // The usual line, read where it is held if it is held whole.
+    std::uint64_t breaks = 0;
+    const std::size_t length =
+        ReadUsualImpact(std::string_view(buffer_).substr(at_), buffer_offset_ + buffer_.size() >= list_.end,
+                        *list_.header, keep_going_, line_, scratch_->room, impact_, breaks);
+    if (length > 0) {
+      at_ += length;
+      line_ += breaks;
+      ++next_;
+      return impact_;
     }
   }
   const std::string_view record = NextRecord();
