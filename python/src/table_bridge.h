@@ -178,6 +178,10 @@ class RowWorker {
   // change with it keep.
   void WriteCells(const table::Row& r, bool faulty, bool velocity_only, const std::vector<void*>& cells,
                   std::size_t row);
+  // The cell of column k of the row: its code (a text column) or its number
+  // (NaN for an empty cell), the number worked out again only where its
+  // value is not the one it showed last.
+  void CellOfRow(std::size_t k, const table::Row& r, bool faulty, float& cell, std::uint8_t& code);
   // A number column's cell of the row (its finite number x): the single its
   // text reads back as. A column mostly shows the value it showed in the
   // row before (an input that did not change, a limit at another
@@ -236,8 +240,19 @@ class RowWorker {
     std::size_t from = 0;
     float last = 0.0f;
     std::uint8_t code = 0;
+    // A number of the record itself (neither the plate solve's nor one
+    // beside the record), read without going through the column.
+    report::Number report::ReportValues::*number = nullptr;
   };
   std::vector<CellOf> cells_;
+  // The columns that change with the velocity alone, and the others, by
+  // index: a row that differs from the one before only in the velocity
+  // writes the first and goes on with the runs of the others, which are
+  // all open after any row written (kept_open_) until the cells are
+  // flushed.
+  std::vector<std::size_t> moving_;
+  std::vector<std::size_t> kept_;
+  bool kept_open_ = false;
   std::size_t next_row_ = 0;  // the row after the last written
   // The open run of a column written, up to the row end.
   static void FlushColumn(CellOf& c, void* out, std::size_t end);
