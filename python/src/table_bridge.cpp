@@ -472,7 +472,8 @@ RowWorker::RowWorker(bool solve_plate, bool metric, const std::vector<int>& chos
     cell.with_velocity = solve_ || shot_ != nullptr || c.kind == Column::Kind::Verdict ||
                          (c.kind == Column::Kind::Number && report::ChangesWithVelocity(c.number));
     if (c.kind == Column::Kind::Number && c.extra_number == nullptr) cell.number = c.number;
-    (cell.with_velocity ? moving_ : kept_).push_back(cells_.size());
+    if (!c.metric) cell.places = c.places;
+    (!cell.with_velocity ? kept_ : cell.text ? moving_texts_ : moving_numbers_).push_back(cells_.size());
     cells_.push_back(cell);
   }
   // Without a column that changes with the velocity (and in a table of
@@ -644,25 +645,18 @@ float RowWorker::NumberCell(std::size_t column, const table::Row& r, float x) {
   return ReadCell(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
-void RowWorker::CellOfRow(std::size_t k, const table::Row& r, bool faulty, float& cell, std::uint8_t& code) {
+inline float RowWorker::NumberCellOf(std::size_t k, const table::Row& r) {
   CellOf& c = cells_[k];
-  if (c.text) {
-    code = CodeOf(columns_[k], r, faulty);
-    return;
-  }
   const report::Number& x = c.number != nullptr ? r.v.*c.number : columns_[k].NumberOf(r);
-  if (!x || !std::isfinite(*x)) {
-    cell = kNaN;
-    return;
-  }
+  if (!x || !std::isfinite(*x)) return kNaN;
   // The cell of the value the column showed last, else worked out (the bits
   // kept start as a NaN's, which no finite value has).
   const std::uint32_t bits = BitsOf(*x);
   if (bits != c.bits) {
     c.bits = bits;
-    c.cell = NumberCell(k, r, *x);
+    c.cell = c.places >= 0 && std::fabs(*x) < 1e7f ? digits::FixedValue(*x, c.places) : NumberCell(k, r, *x);
   }
-  cell = c.cell;
+  return c.cell;
 }
 
 void RowWorker::WriteCells(const table::Row& r, bool faulty, bool velocity_only, const std::vector<void*>& cells,
@@ -681,26 +675,17 @@ void RowWorker::WriteCells(const table::Row& r, bool faulty, bool velocity_only,
         columns[k].open = true;
         columns[k].from = row;
       }
+      kept_open_ = true;
     }
-    kept_open_ = true;
-    for (const std::size_t k : moving_) {
-      float cell = kNaN;
-      std::uint8_t code = 0;
-      CellOfRow(k, r, faulty, cell, code);
-      if (columns[k].text) {
-        static_cast<std::uint8_t*>(out[k])[row] = code;
-      } else {
-        static_cast<float*>(out[k])[row] = cell;
-      }
-    }
+    for (const std::size_t k : moving_numbers_) static_cast<float*>(out[k])[row] = NumberCellOf(k, r);
+    for (const std::size_t k : moving_texts_) static_cast<std::uint8_t*>(out[k])[row] = CodeOf(columns_[k], r, faulty);
     return;
   }
   const std::size_t n = cells_.size();
   for (std::size_t k = 0; k < n; ++k) {
     CellOf& c = columns[k];
-    float cell = kNaN;
-    std::uint8_t code = 0;
-    CellOfRow(k, r, faulty, cell, code);
+    const std::uint8_t code = c.text ? CodeOf(columns_[k], r, faulty) : 0;
+    const float cell = c.text ? kNaN : NumberCellOf(k, r);
     if (c.with_velocity) {
       // A cell of its own in most rows.
       if (c.text) {
