@@ -69,7 +69,7 @@ Entry RunField(state::RunState& s, console::Console& c, const Field& f);
 
 namespace rules {
 
-inline float Rounded(const Field& f, float entered) {
+[[gnu::always_inline]] inline float Rounded(const Field& f, float entered) {
   if (f.places == kWhole) return entered;
   const int places = (f.places_below_one >= 0 && entered < 1.0f) ? f.places_below_one : f.places;
   return state::RoundPlaces(entered, places);
@@ -79,7 +79,7 @@ inline bool Whole(float x) { return std::floor(x) == x; }
 
 // The typed value through the field's test and rounding, in the field's
 // order. An illegal value leaves the reset value in the field.
-inline bool TestAndRound(state::RunState& s, const Field& f, float entered) {
+[[gnu::always_inline]] inline bool TestAndRound(state::RunState& s, const Field& f, float entered) {
   float& value = s.*f.value;
   value = entered;
   bool legal = std::isfinite(entered);
@@ -106,7 +106,7 @@ inline bool TestAndRound(state::RunState& s, const Field& f, float entered) {
 // replaced in the field's order. The field's messages are not printed.
 // Returns false for an illegal value, which leaves the reset value in place.
 // (Inline: it is the whole of an entry of nbl-table's rows.)
-inline bool ApplyEntry(state::RunState& s, const Field& f, std::optional<float> entered) {
+[[gnu::always_inline]] inline bool ApplyEntry(state::RunState& s, const Field& f, std::optional<float> entered) {
   if (f.before_prompt) f.before_prompt(s);
   if (!entered) return !(f.no_value_yet && f.no_value_yet(s));
   if (!rules::TestAndRound(s, f, *entered)) return false;

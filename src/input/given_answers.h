@@ -15,6 +15,7 @@
 #include "input/answers.h"
 #include "input/faults.h"
 #include "input/field.h"
+#include "input/fields.h"
 #include "input/inputs.h"
 #include "state/run_state.h"
 
@@ -42,14 +43,15 @@ class GivenAnswers {
                const std::array<bool, kFlagCount>& flags, const ValueNames& names)
       : number_(&number), given_(&given), flags_(&flags), names_(&names) {}
 
-  Entry Number(state::RunState& s, Input input) {
+  [[gnu::always_inline]] Entry Number(state::RunState& s, Input input) {
     const auto i = static_cast<std::size_t>(input);
     read |= Bit(input);
     last = input;
-    const NumberInput& n = InfoOf(input);
     const bool given = (*given_)[i];
-    const std::optional<float> entry = given ? std::optional<float>((*number_)[i]) : n.not_given_entry;
-    if (!ApplyEntry(s, *n.field, entry)) Refuse(s, input, given);
+    const std::optional<float> entry = given ? std::optional<float>((*number_)[i]) : InfoOf(input).not_given_entry;
+    // The field known where the stage names its input: its rules compiled
+    // into the stage.
+    if (!ApplyEntry(s, FieldOf(input), entry)) Refuse(s, input, given);
     return entry ? Entry::Typed : Entry::Kept;
   }
   bool YesNo(Flag q, std::string_view) const { return (*flags_)[static_cast<std::size_t>(q)]; }

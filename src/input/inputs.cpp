@@ -25,9 +25,10 @@ using S = Stage;
 constexpr std::string_view kProjectile = "Projectile and plate";
 constexpr std::string_view kCap = "AP cap";
 
-constexpr NumberInput Number(InputName name, Input input, const Field* field, Quantity q, std::string_view unit,
-                             std::string_view legal, std::string_view metric_legal = {}) {
-  NumberInput n{name, input, field, q, unit, legal, metric_legal};
+// Each input's field is FieldOf(input) (input/fields.h).
+constexpr NumberInput Number(InputName name, Input input, Quantity q, std::string_view unit, std::string_view legal,
+                             std::string_view metric_legal = {}) {
+  NumberInput n{name, input, &FieldOf(input), q, unit, legal, metric_legal};
   return n;
 }
 
@@ -40,57 +41,57 @@ constexpr NumberInput NotGiven(NumberInput n, float entry, std::string_view said
 
 constexpr std::array<NumberInput, kInputCount> kNumbers{{
     Number({"diameter", "diameter", "Projectile diameter", kProjectile, S::ProjectileAndPlate}, Input::Diameter,
-           &kDiameter, Q::Length, "inches", "above 0 once rounded to 3 places",
+           Q::Length, "inches", "above 0 once rounded to 3 places",
            "above 0 once converted to inches and rounded to 3 places"),
     Number({"weight", "weight", "Projectile total weight", kProjectile, S::ProjectileAndPlate}, Input::Weight,
-           &kWeight, Q::Weight, "pounds", "above 0 once rounded to 3 places (5 places below 1 pound)",
+           Q::Weight, "pounds", "above 0 once rounded to 3 places (5 places below 1 pound)",
            "above 0 once converted to pounds and rounded to 3 places (5 places below 1 pound)"),
-    Number({"plate", "plate", "Plate thickness", kProjectile, S::ProjectileAndPlate}, Input::Plate, &kThickness,
+    Number({"plate", "plate", "Plate thickness", kProjectile, S::ProjectileAndPlate}, Input::Plate,
            Q::Length, "inches",
            ".001 to 6 calibers as T/D rounded to 3 places (the plate is rounded to 3 places; 6 calibers is taken "
            "as D x 5.99999)",
            ".001 to 6 calibers as T/D rounded to 3 places (the plate is converted to inches and rounded to 3 "
            "places; 6 calibers is taken as D x 5.99999)"),
     Number({"quality", "quality", "Plate quality factor", kProjectile, S::ProjectileAndPlate}, Input::Quality,
-           &kQuality, Q::None, "T(STS)/T(plate)", "above 0 once rounded to 3 places"),
+           Q::None, "T(STS)/T(plate)", "above 0 once rounded to 3 places"),
     Number({"elongation", "elongation", "Percent elongation of the armour", kProjectile, S::ProjectileAndPlate},
-           Input::Elongation, &kElongation, Q::None, "percent", "10 or more, 3 places (above 25 is taken as 25)"),
+           Input::Elongation, Q::None, "percent", "10 or more, 3 places (above 25 is taken as 25)"),
     Number({"obliquity", "obliquity", "Obliquity angle", kProjectile, S::ProjectileAndPlate}, Input::Obliquity,
-           &kObliquity, Q::None, "degrees", "0 to 80, 3 places (80 is taken as 79.9999)"),
+           Q::None, "degrees", "0 to 80, 3 places (80 is taken as 79.9999)"),
     Number({"windscreen", "windscreen", "Windscreen weight", "Windscreen", S::WindscreenAndHood}, Input::Windscreen,
-           &kWindscreen, Q::None, "percent of the weight", "0 to 25 once rounded to 3 places (0 = no windscreen)"),
+           Q::None, "percent of the weight", "0 to 25 once rounded to 3 places (0 = no windscreen)"),
     Number({"windscreen-mult", "windscreen_mult", "Windscreen effect multiplier", "Windscreen",
             S::WindscreenAndHood, WithWindscreen},
-           Input::WindscreenMult, &kWindscreenMultiplier, Q::None, "multiplier", "above 0, 3 places"),
-    Number({"hood", "hood", "Hood weight", "Hood", S::WindscreenAndHood}, Input::Hood, &kHood, Q::None,
+           Input::WindscreenMult, Q::None, "multiplier", "above 0, 3 places"),
+    Number({"hood", "hood", "Hood weight", "Hood", S::WindscreenAndHood}, Input::Hood, Q::None,
            "percent of the weight", "0 to 50, 3 places (0 = no hood)"),
-    Number({"cap", "cap", "AP cap weight", kCap, S::ApCap, WithoutHood}, Input::Cap, &kCapWeight, Q::None,
+    Number({"cap", "cap", "AP cap weight", kCap, S::ApCap, WithoutHood}, Input::Cap, Q::None,
            "percent of the weight", "0 to 50, 3 places (0 = no AP cap)"),
     Number({"cap-type", "cap_type", "AP cap #", kCap, S::ApCap, WithCap, "cap-model",
             "the modelled cap it behaves like, not how firmly the cap is held (a Type 1 or Type 2 cap in nbl's "
             "help)"},
-           Input::CapType, &kCapNumber, Q::None, "1 = 6-in Mk 35-5, 2 = Army 76mm M62", "1 or 2"),
-    Number({"decap", "decap", "Decapping plate thickness", kCap, S::ApCap, WithCap}, Input::Decap, &kDecapping,
+           Input::CapType, Q::None, "1 = 6-in Mk 35-5, 2 = Army 76mm M62", "1 or 2"),
+    Number({"decap", "decap", "Decapping plate thickness", kCap, S::ApCap, WithCap}, Input::Decap,
            Q::None, "calibers", "0.0301 to 0.25, 4 places"),
     Number({"shatter-mult", "shatter_mult", "Shattered cap effect multiplier", kCap, S::ApCap, WithCap},
-           Input::ShatterMult, &kShatterMultiplier, Q::None, "multiplier", "above 0, 3 places"),
+           Input::ShatterMult, Q::None, "multiplier", "above 0, 3 places"),
     NotGiven(Number({"shatter-normal", "shatter_normal", "Cap shatter plate at normal", kCap, S::ApCap, WithCap},
-                    Input::ShatterNormal, &kShatterNormal, Q::None, "calibers",
+                    Input::ShatterNormal, Q::None, "calibers",
                     "at most 1, 3 places (0 or below = the cap's default: .66 cap 1, .528 cap 2, .33 soft/tough)"),
              0.0f, "the default of the row's cap and hardness, as 0 gives (where nbl's first run keeps 0.66)"),
     Number({"intact-mult", "intact_mult", "Intact cap effect multiplier", kCap, S::IntactAndEdge, WithIntactEffect},
-           Input::IntactMult, &kIntactMultiplier, Q::None, "multiplier", "above 0, 3 places"),
+           Input::IntactMult, Q::None, "multiplier", "above 0, 3 places"),
     Number({"edge-drop", "edge_drop", "Edge effect % NBL drop", kCap, S::IntactAndEdge, WithEdgeEffect},
-           Input::EdgeDrop, &kEdgeDrop, Q::None, "percent NBL change", "below 0, 3 places"),
+           Input::EdgeDrop, Q::None, "percent NBL change", "below 0, 3 places"),
     Number({"edge-mult", "edge_mult", "Edge effect thickness multiplier", kCap, S::IntactAndEdge, WithEdgeEffect},
-           Input::EdgeMult, &kEdgeMultiplier, Q::None, "multiplier", "0.1 to 2, 3 places"),
+           Input::EdgeMult, Q::None, "multiplier", "0.1 to 2, 3 places"),
     // A velocity in metres per second becomes the nearest whole ft/sec: 0.1524
     // m/s is half of one, and 1066.9524 m/s rounds to 3500.
-    Number({"user-nbl", "user_nbl", "Non-M79 bare-nosed NBL", "User NBL", S::Velocities}, Input::UserNbl, &kUserNbl,
+    Number({"user-nbl", "user_nbl", "Non-M79 bare-nosed NBL", "User NBL", S::Velocities}, Input::UserNbl,
            Q::Velocity, "ft/sec", "whole, at most 3500 (0 or below = the M79 computation)",
            "at most 1066.9524 m/s, taken as the nearest whole ft/sec (below 0.1524 m/s = the M79 computation)"),
     Number({"velocity", "velocity", "Striking velocity", "Striking velocity", S::Velocities}, Input::Velocity,
-           &kVelocity, Q::Velocity, "ft/sec", "whole, 1 to 3500",
+           Q::Velocity, "ft/sec", "whole, 1 to 3500",
            "0.1524 to 1066.9524 m/s, taken as the nearest whole ft/sec"),
 }};
 
@@ -208,6 +209,7 @@ bool SameLetters(std::string_view a, std::string_view b) {
 }  // namespace
 
 const std::array<NumberInput, kInputCount>& kNumberInputTable = kNumbers;
+const std::array<FlagInput, kFlagCount>& kFlagInputTable = kFlags;
 const std::array<RangeNumberInput, kRangeInputCount>& RangeNumberInputs() { return kRangeNumbers; }
 const std::array<ChoiceInput, kChoiceCount>& ChoiceInputs() { return kChoices; }
 const RangeNumberInput& InfoOf(RangeInput input) { return kRangeNumbers[static_cast<std::size_t>(input)]; }
@@ -232,7 +234,6 @@ std::string ChoiceInput::Legal() const {
 
 const std::array<NumberInput, kInputCount>& NumberInputs() { return kNumbers; }
 const std::array<FlagInput, kFlagCount>& FlagInputs() { return kFlags; }
-const FlagInput& InfoOf(Flag flag) { return kFlags[static_cast<std::size_t>(flag)]; }
 
 const InputName& InputRef::Name() const {
   if (flag) return kFlags[static_cast<std::size_t>(index)];
@@ -240,16 +241,6 @@ const InputName& InputRef::Name() const {
 }
 
 const std::array<InputRef, kAllInputCount>& DialogueOrder() { return kDialogueOrder; }
-
-bool Asked(Input input, const RunState& s) {
-  const AskedWhen when = InfoOf(input).asked;
-  return when == nullptr || when(s);
-}
-
-bool Asked(Flag flag, const RunState& s) {
-  const AskedWhen when = InfoOf(flag).asked;
-  return when == nullptr || when(s);
-}
 
 Input InputOf(const Field& f) {
   // The velocity first: rows that differ in it alone enter it alone.

@@ -139,11 +139,12 @@ struct FlagInput : InputName {
 
 const std::array<NumberInput, kInputCount>& NumberInputs();
 const std::array<FlagInput, kFlagCount>& FlagInputs();
-// The numeric inputs' rows, for InfoOf (inline: every entry of a row looks
-// its field up here).
+// The inputs' rows, for InfoOf (inline: the entry of a row asks them whether
+// an input is asked).
 extern const std::array<NumberInput, kInputCount>& kNumberInputTable;
+extern const std::array<FlagInput, kFlagCount>& kFlagInputTable;
 inline const NumberInput& InfoOf(Input input) { return kNumberInputTable[static_cast<std::size_t>(input)]; }
-const FlagInput& InfoOf(Flag flag);
+inline const FlagInput& InfoOf(Flag flag) { return kFlagInputTable[static_cast<std::size_t>(flag)]; }
 
 // Every input in the order the dialogue asks them: a numeric input by its
 // index in NumberInputs(), or an answer by its index in FlagInputs().
@@ -157,8 +158,14 @@ const std::array<InputRef, kAllInputCount>& DialogueOrder();
 
 // Whether the dialogue asks for the input in the state it holds when its turn
 // comes (or, on the state a whole pass leaves, whether the pass asked it).
-bool Asked(Input input, const state::RunState& s);
-bool Asked(Flag flag, const state::RunState& s);
+inline bool Asked(Input input, const state::RunState& s) {
+  const AskedWhen when = InfoOf(input).asked;
+  return when == nullptr || when(s);
+}
+inline bool Asked(Flag flag, const state::RunState& s) {
+  const AskedWhen when = InfoOf(flag).asked;
+  return when == nullptr || when(s);
+}
 
 // The input whose field this is (a field of NumberInputs()).
 Input InputOf(const Field& f);
