@@ -156,7 +156,7 @@ TEST(Velocity, ChangesOnlyTheOutcomeAtTheVelocity) {
       EnterRow(e, s);
       chain.V = s.V;
       const report::ReportValues other = report::Evaluate(s);
-      chained = report::WorkOutAtVelocity(chain, chained);
+      report::WorkOutAtVelocity(chain, chained);
       ASSERT_EQ(other.limit, at.limit) << "row " << n << " at " << v;
       ASSERT_EQ(chained.limit, other.limit) << "row " << n << " at " << v;
       ASSERT_TRUE(chained.verdict == other.verdict && chained.base_first == other.base_first)

@@ -471,6 +471,9 @@ RowWorker::RowWorker(bool solve_plate, bool metric, const std::vector<int>& chos
     // A row given by range has its own striking velocity: nothing is kept.
     cell.with_velocity = solve_ || shot_ != nullptr || c.kind == Column::Kind::Verdict ||
                          (c.kind == Column::Kind::Number && report::ChangesWithVelocity(c.number));
+    if (c.kind == Column::Kind::Number && c.extra_number == nullptr) cell.number = c.number;
+    if (!c.metric) cell.places = c.places;
+    (!cell.with_velocity ? kept_ : cell.text ? moving_texts_ : moving_numbers_).push_back(cells_.size());
     cells_.push_back(cell);
   }
   // Without a column that changes with the velocity (and in a table of
@@ -621,7 +624,7 @@ bool RowWorker::Work(const RowInputs& in, const std::vector<void*>& cells, std::
     // The cells of the row before: row_ is its record.
   } else if (velocity_only) {
     work_.V = s.V;
-    row_.v = report::WorkOutAtVelocity(work_, row_.v);
+    report::WorkOutAtVelocity(work_, row_.v);
   } else {
     work_ = s;
     row_.v = report::Evaluate(work_);
@@ -642,6 +645,20 @@ float RowWorker::NumberCell(std::size_t column, const table::Row& r, float x) {
   return ReadCell(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
+inline float RowWorker::NumberCellOf(std::size_t k, const table::Row& r) {
+  CellOf& c = cells_[k];
+  const report::Number& x = c.number != nullptr ? r.v.*c.number : columns_[k].NumberOf(r);
+  if (!x || !std::isfinite(*x)) return kNaN;
+  // The cell of the value the column showed last, else worked out (the bits
+  // kept start as a NaN's, which no finite value has).
+  const std::uint32_t bits = BitsOf(*x);
+  if (bits != c.bits) {
+    c.bits = bits;
+    c.cell = c.places >= 0 && std::fabs(*x) < 1e7f ? digits::FixedValue(*x, c.places) : NumberCell(k, r, *x);
+  }
+  return c.cell;
+}
+
 void RowWorker::WriteCells(const table::Row& r, bool faulty, bool velocity_only, const std::vector<void*>& cells,
                            std::size_t row) {
   if (row != next_row_) Flush(cells);
@@ -650,35 +667,25 @@ void RowWorker::WriteCells(const table::Row& r, bool faulty, bool velocity_only,
   // anything a pointer shows.
   CellOf* const columns = cells_.data();
   void* const* const out = cells.data();
+  if (velocity_only) {
+    // The columns that do not change with the velocity keep their cells:
+    // their runs of equal cells go on (opened again after a flush).
+    if (!kept_open_) {
+      for (const std::size_t k : kept_) {
+        columns[k].open = true;
+        columns[k].from = row;
+      }
+      kept_open_ = true;
+    }
+    for (const std::size_t k : moving_numbers_) static_cast<float*>(out[k])[row] = NumberCellOf(k, r);
+    for (const std::size_t k : moving_texts_) static_cast<std::uint8_t*>(out[k])[row] = CodeOf(columns_[k], r, faulty);
+    return;
+  }
   const std::size_t n = cells_.size();
   for (std::size_t k = 0; k < n; ++k) {
     CellOf& c = columns[k];
-    // A column that does not change with the velocity keeps its cell where
-    // only the velocity changed: its run of equal cells goes on.
-    if (velocity_only && !c.with_velocity) {
-      if (!c.open) {
-        c.open = true;
-        c.from = row;
-      }
-      continue;
-    }
-    float cell = kNaN;
-    std::uint8_t code = 0;
-    if (c.text) {
-      code = CodeOf(columns_[k], r, faulty);
-    } else {
-      const report::Number& x = columns_[k].NumberOf(r);
-      if (x && std::isfinite(*x)) {
-        // The cell of the value the column showed last, else worked out (the
-        // bits kept start as a NaN's, which no finite value has).
-        const std::uint32_t bits = BitsOf(*x);
-        if (bits != c.bits) {
-          c.bits = bits;
-          c.cell = NumberCell(k, r, *x);
-        }
-        cell = c.cell;
-      }
-    }
+    const std::uint8_t code = c.text ? CodeOf(columns_[k], r, faulty) : 0;
+    const float cell = c.text ? kNaN : NumberCellOf(k, r);
     if (c.with_velocity) {
       // A cell of its own in most rows.
       if (c.text) {
@@ -695,6 +702,7 @@ void RowWorker::WriteCells(const table::Row& r, bool faulty, bool velocity_only,
     c.open = true;
     c.from = row;
   }
+  kept_open_ = true;
 }
 
 void RowWorker::FlushColumn(CellOf& c, void* out, std::size_t end) {
@@ -709,6 +717,7 @@ void RowWorker::FlushColumn(CellOf& c, void* out, std::size_t end) {
 
 void RowWorker::Flush(const std::vector<void*>& cells) {
   for (std::size_t k = 0; k < cells_.size(); ++k) FlushColumn(cells_[k], cells[k], next_row_);
+  kept_open_ = false;
 }
 
 void RowWorker::WriteFault(const RowInputs& in, const std::vector<void*>& cells, std::size_t row) {

@@ -178,6 +178,9 @@ class RowWorker {
   // change with it keep.
   void WriteCells(const table::Row& r, bool faulty, bool velocity_only, const std::vector<void*>& cells,
                   std::size_t row);
+  // The cell of number column k of the row (NaN for an empty cell), worked
+  // out again only where its value is not the one it showed last.
+  float NumberCellOf(std::size_t k, const table::Row& r);
   // A number column's cell of the row (its finite number x): the single its
   // text reads back as. A column mostly shows the value it showed in the
   // row before (an input that did not change, a limit at another
@@ -236,8 +239,23 @@ class RowWorker {
     std::size_t from = 0;
     float last = 0.0f;
     std::uint8_t code = 0;
+    // A number of the record itself (neither the plate solve's nor one
+    // beside the record), read without going through the column.
+    report::Number report::ReportValues::*number = nullptr;
+    // The places of a number column in the dialogue's units, whose cell
+    // below 10,000,000 is digits::FixedValue's (-1 in metric units).
+    int places = -1;
   };
   std::vector<CellOf> cells_;
+  // The number and text columns that change with the velocity alone, and
+  // the others, by index: a row that differs from the one before only in the velocity
+  // writes the first and goes on with the runs of the others, which are
+  // all open after any row written (kept_open_) until the cells are
+  // flushed.
+  std::vector<std::size_t> moving_numbers_;
+  std::vector<std::size_t> moving_texts_;
+  std::vector<std::size_t> kept_;
+  bool kept_open_ = false;
   std::size_t next_row_ = 0;  // the row after the last written
   // The open run of a column written, up to the row end.
   static void FlushColumn(CellOf& c, void* out, std::size_t end);

@@ -188,9 +188,12 @@ ReportValues WorkOutFromKeDensity(RunState& s) {
   return v;
 }
 
-ReportValues WorkOutAtVelocity(RunState& s, ReportValues v) {
+void WorkOutAtVelocity(RunState& s, ReportValues& v) {
   StrikingVelocity(s);
-  if (!v.limit) return WorkOut(s);
+  if (!v.limit) {
+    v = WorkOut(s);
+    return;
+  }
   // The base-first state compares the velocity with the nose-first limit;
   // the rest of what WorkOut worked out before the outcome stands.
   BaseFirstState(s);
@@ -205,9 +208,11 @@ ReportValues WorkOutAtVelocity(RunState& s, ReportValues v) {
   Outcome(s, v);
   // The rest of the record was finite before.
   for (Number ReportValues::*x : kWithVelocity) {
-    if (!Finite(v.*x)) return InputsOf(s);
+    if (!Finite(v.*x)) {
+      v = InputsOf(s);
+      return;
+    }
   }
-  return v;
 }
 
 }  // namespace nbl::report

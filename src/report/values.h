@@ -110,11 +110,11 @@ ReportValues WorkOutFromKeDensity(state::RunState& s);
 
 // The record of a run that differs from one already worked out only in the
 // striking velocity: s is the state WorkOut (or this) left for that run,
-// with this run's V, and `before` its record. Only what the velocity changes
-// is worked out again (VINT, the base-first state, the outcome, the velocity
-// in the record); the record and the state are WorkOut's for this run. For
-// a table whose velocity varies fastest.
-ReportValues WorkOutAtVelocity(state::RunState& s, ReportValues before);
+// with this run's V, and v its record, which becomes this run's in place.
+// Only what the velocity changes is worked out again (VINT, the base-first
+// state, the outcome, the velocity in the record); the record and the state
+// are WorkOut's for this run. For a table whose velocity varies fastest.
+void WorkOutAtVelocity(state::RunState& s, ReportValues& v);
 
 // The inputs as used, without the model: what WorkOut gives a run without a
 // limit.
