@@ -13,26 +13,10 @@
 # NBL_BENCH_JOBS sets "every core" (default: nproc). Needs GNU time as
 # /usr/bin/time for the memory.
 set -euo pipefail
-[[ $# -ge 1 && $# -le 2 ]] || {
-  echo "usage: bench/impacts.sh BUILD_DIR [RUNS]" >&2
-  exit 2
-}
-build=$1
-runs=${2:-${NBL_BENCH_RUNS:-5}}
-jobs=${NBL_BENCH_JOBS:-$(nproc)}
-table=$build/nbl-table
-[[ -x $table ]] || {
-  echo "impacts.sh: no nbl-table in $build (make bench builds it)" >&2
-  exit 1
-}
-tmp=$(mktemp -d "${TMPDIR:-/var/tmp}/nbl-impacts-bench.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+table_bench_arguments impacts.sh "$@"
 # What nbl-table keeps of a pipe beyond its first 8 MiB goes here too.
 export TMPDIR=$tmp
-
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 
 echo "nbl-table --impacts: medians of $runs runs, $jobs threads for every core ($(nproc) cores here)"
 

@@ -100,10 +100,8 @@ timed() {
   { time "$2"; } 2>>"$1"
 }
 
-# Median of the numbers on standard input.
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+# median, shared with the other scripts.
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # One untimed run of each, then the timed runs in turn, so that both sides of
 # each ratio see the same state of the machine.

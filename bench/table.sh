@@ -20,29 +20,14 @@
 # NBL_BENCH_JOBS sets "every core" (default: nproc). Needs GNU time as
 # /usr/bin/time; valgrind for the instruction count (skipped without it).
 set -euo pipefail
-[[ $# -ge 1 && $# -le 2 ]] || {
-  echo "usage: bench/table.sh BUILD_DIR [RUNS]" >&2
-  exit 2
-}
-build=$1
-runs=${2:-${NBL_BENCH_RUNS:-5}}
-jobs=${NBL_BENCH_JOBS:-$(nproc)}
-table=$build/nbl-table
-[[ -x $table ]] || {
-  echo "table.sh: no nbl-table in $build (make bench builds it)" >&2
-  exit 1
-}
-tmp=$(mktemp -d "${TMPDIR:-/var/tmp}/nbl-table-bench.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+table_bench_arguments table.sh "$@"
 
 gun=(--diameter 16 --weight 2700 --cap 10 --cap-type 1)
 sweep=("${gun[@]}" --obliquity 0:60:0.1 --velocity 1000:3000:1 --plate 10 --max-rows 2000000)
 solve=("${gun[@]}" --obliquity 0:80:1 --velocity 800:3000:10 --solve plate)
 plain=("${gun[@]}" --obliquity 0:80:1 --velocity 800:3000:10 --plate 10)
 
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 # The median wall time (s) of RUNS runs of a command, its output to $out.
 out=/dev/null
 wall() {
