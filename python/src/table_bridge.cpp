@@ -219,12 +219,7 @@ void ShotEntries(const RowInputs& in, const ShotCall& call, table::RowEntries& e
     e.shot.given[r] = !o.list && !std::isnan(in.shot[r]);
     e.shot.number[r] = e.shot.given[r] ? in.shot[r] : 0.0f;
   }
-  e.shot.choice = call.choice;
-  e.shot.chosen = call.chosen;
-  e.shot.published = call.published;
-  e.published_text = &call.published_text;
-  e.published_metric = call.published_metric;
-  e.guns = call.guns.get();
+  e.TakeGun(call);
 }
 
 // The texts of a row's values as the caller gave them, for a message.

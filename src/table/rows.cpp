@@ -156,12 +156,7 @@ RowCursor::RowCursor(const Request& r)
     e_.values[i] = &s.values;
     e_.metric[i] = s.values.metric != Quantity::None;
   }
-  e_.shot.choice = r.choice;
-  e_.shot.chosen = r.chosen;
-  e_.shot.published = r.published;
-  e_.published_text = &r.published_text;
-  e_.published_metric = r.published_metric;
-  e_.guns = r.guns.get();
+  e_.TakeGun(r);
   if (r.impacts) {
     e_.impacts = r.impacts.get();
     if (rows_ > 0) reader_ = std::make_unique<ImpactReader>(*r.impacts, r.keep_going);

@@ -56,6 +56,18 @@ struct RowEntries {
   bool published_metric = false;
   table::GunTables* guns = nullptr;
 
+  // The gun's choices, published rows and guns that every row of a call
+  // shares (nbl-table's Request, the Python module's call).
+  template <class Call>
+  void TakeGun(const Call& c) {
+    shot.choice = c.choice;
+    shot.chosen = c.chosen;
+    shot.published = c.published;
+    published_text = &c.published_text;
+    published_metric = c.published_metric;
+    guns = c.guns.get();
+  }
+
   bool Given(input::Input input) const { return given.at(static_cast<std::size_t>(input)); }
   float Number(input::Input input) const { return number.at(static_cast<std::size_t>(input)); }
   // The value as a fault names it: as written, in the units it was given in;
